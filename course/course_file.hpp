@@ -1,0 +1,46 @@
+#pragma once
+// The editor's operations on a course file: load one hole, count the
+// holes, and save one hole into its place (asking for a file name when
+// there is none), with the tee, green and cup flags they keep.
+
+#include "hole_record.hpp"
+#include "machine.hpp"
+
+#include <cstdint>
+
+namespace tarvell {
+
+inline constexpr int FILE_NAME_BYTES = 80; // at most 79 characters and a NUL
+inline constexpr std::int16_t MAX_HOLES = 32767;
+
+// The hole being edited and what the file operations know of it.
+struct EditedHole {
+    HoleMap hole{};
+    char course_file_name[FILE_NAME_BYTES] = {}; // empty: no file
+    std::int16_t has_tee = 0;
+    std::int16_t has_green = 0;
+    std::int16_t has_cup = 0;
+};
+
+// 1 when a regular file of that name exists; a directory or "" is not.
+std::int16_t file_exists(FileSystem& files, const char* name);
+
+// Copies name into the course file name; 0, leaving it unchanged, when the
+// name is longer than 79 characters (a name is never cut into another).
+std::int16_t set_course_file_name(EditedHole& edited, const char* name);
+
+// Fills the hole from hole n (from 1) of the course file and sets the three
+// flags from its cells: 1 when the whole record was read. When the file
+// ends first, what was stored before the missing byte stays (the flags
+// included) and 0 is returned; when it cannot be opened, nothing changes.
+std::int16_t load_hole(FileSystem& files, EditedHole& edited, std::int16_t n);
+
+// Number of whole holes in the file (at most 32,767), 0 when hole 1 does
+// not load; leaves the map as the final, failed load leaves it.
+std::int16_t count_holes(FileSystem& files, EditedHole& edited);
+
+// Writes the hole as hole n of the course file, asking on the prompt row for
+// a file name (and whether to overwrite) when the name is no existing file.
+void save_hole(Machine& machine, EditedHole& edited, std::int16_t n, std::int16_t prompt_row);
+
+} // namespace tarvell

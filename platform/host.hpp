@@ -1,0 +1,52 @@
+#pragma once
+// What a host gives the machine: keys, time, the text streams and a place to
+// show the screen. The base class is the simplest host: it reads the
+// process's clock and writes to the process's standard streams; each real
+// host (headless, window, terminal, test) overrides what it has.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tarvell {
+
+class Machine;
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Called once by the machine built on this host, before the program
+    // runs: a host may set the machine up here (line echo, first keys).
+    virtual void attach(Machine& machine);
+
+    // Called whenever a program waits and the keyboard buffer is empty; a
+    // timeout of 0 only looks, and never ends the program.
+    // Shows the screen first when video memory or the cursor changed, then
+    // waits until the host has put a key into machine.keyboard or timeout_ms
+    // have passed (a negative timeout has no limit). When no key can ever
+    // come (the end of standard input, a closed window, a key script used
+    // up), it ends the program through machine.halt().
+    virtual void wait_input(Machine& machine, int timeout_ms) = 0;
+
+    // Sleeps about ms milliseconds without looking for keys (the tick waits
+    // use it). Test hosts advance their clock instead.
+    virtual void sleep_ms(Machine& machine, int ms);
+
+    // Microseconds on a monotonic clock; the tick counter is made from it.
+    virtual std::uint64_t monotonic_us();
+
+    // The shift-state byte. The default reports the state recorded with the
+    // key last read, for hosts that only learn modifiers with each key.
+    virtual std::uint8_t shift_state(const Machine& machine);
+
+    // Console text of a program whose console is not the graphics screen.
+    virtual void write_output(const char* bytes, std::size_t count);
+    // Error text; standard error by default.
+    virtual void write_error(const char* bytes, std::size_t count);
+
+    // Called once after the program has ended, with its exit status, before
+    // the process ends: a host may show the last screen or write pictures.
+    virtual void program_ended(Machine& machine, int status);
+};
+
+} // namespace tarvell

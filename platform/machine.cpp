@@ -1,0 +1,136 @@
+#include "machine.hpp"
+
+#include "video_console.hpp"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace tarvell {
+
+Machine::Machine(Host& host, FileSystem& files, ConsoleKind console_kind)
+    : host_(&host), files_(&files), console_kind_(console_kind), start_us_(host.monotonic_us())
+{
+    host.attach(*this);
+}
+
+bool Machine::key_waiting(int timeout_ms)
+{
+    if (keyboard.empty())
+        host_->wait_input(*this, timeout_ms);
+    return !keyboard.empty();
+}
+
+KeyEntry Machine::take_key()
+{
+    while (keyboard.empty())
+        host_->wait_input(*this, -1);
+    KeyEntry entry = keyboard.pop();
+    last_key_shift_state = entry.shift_state;
+    text_since_key_wait = false;
+    return entry;
+}
+
+std::uint8_t Machine::shift_state()
+{
+    return host_->shift_state(*this);
+}
+
+std::uint16_t Machine::ticks()
+{
+    // 1,193,182 Hz divided by 65,536: the PC timer's 18.2 ticks a second.
+    const std::uint64_t elapsed_us = host_->monotonic_us() - start_us_;
+    return static_cast<std::uint16_t>(elapsed_us * 1193182ULL / (65536ULL * 1000000ULL));
+}
+
+void Machine::idle(int ms)
+{
+    host_->sleep_ms(*this, ms < 0 ? 0 : ms);
+}
+
+void Machine::write_char(std::uint8_t character)
+{
+    text_since_key_wait = true;
+    if (console_kind_ == ConsoleKind::GRAPHICS) {
+        video_console_write(*this, character);
+    } else {
+        const char byte = static_cast<char>(character);
+        host_->write_output(&byte, 1);
+    }
+}
+
+void Machine::write_output(const char* text)
+{
+    if (text == nullptr)
+        return;
+    if (console_kind_ == ConsoleKind::TEXT) {
+        text_since_key_wait = text_since_key_wait || text[0] != '\0';
+        host_->write_output(text, std::strlen(text));
+        return;
+    }
+    for (const char* p = text; *p != '\0'; ++p)
+        write_char(static_cast<std::uint8_t>(*p));
+}
+
+void Machine::print(const char* format, ...)
+{
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    write_output(buffer);
+}
+
+void Machine::write_error(const char* text)
+{
+    if (text != nullptr)
+        host_->write_error(text, std::strlen(text));
+}
+
+std::int16_t Machine::read_line(char* buffer, std::int16_t size)
+{
+    if (buffer == nullptr || size <= 0)
+        return 0;
+    std::int16_t length = 0;
+    bool fit = true;
+    buffer[0] = '\0';
+    for (;;) {
+        const std::uint8_t character = key_character(take_key().code);
+        if (character == '\r' || character == '\n') {
+            if (echo_line_input)
+                write_output("\r\n");
+            break;
+        }
+        if (character == '\b') {
+            if (length > 0) {
+                buffer[--length] = '\0';
+                if (echo_line_input)
+                    write_output("\b \b");
+            }
+            continue;
+        }
+        if (character < 0x20 || character == 0x7F)
+            continue; // keys without a character and control keys type nothing
+        if (length < size - 1) {
+            buffer[length++] = static_cast<char>(character);
+            buffer[length] = '\0';
+        } else {
+            fit = false;
+        }
+        if (echo_line_input)
+            write_char(character);
+    }
+    return fit ? 1 : 0;
+}
+
+void Machine::halt(int status, const char* message)
+{
+    if (message != nullptr) {
+        write_error(message);
+        write_error("\n");
+    }
+    throw MachineHalt{status};
+}
+
+} // namespace tarvell

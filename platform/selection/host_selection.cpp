@@ -1,0 +1,62 @@
+#include "host_selection.hpp"
+
+#include "console_host.hpp"
+#include "headless_host.hpp"
+#include "terminal_host.hpp"
+#include "window_host.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace tarvell {
+
+namespace {
+
+std::unique_ptr<Host> refuse(const std::string& reason)
+{
+    std::fprintf(stderr, "%s\n", reason.c_str());
+    return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<Host> open_graphics_host(const HostRequest& request)
+{
+    const char* chosen = std::getenv("TARVELL_DISPLAY");
+    std::string error;
+    if (chosen != nullptr && chosen[0] != '\0') {
+        std::unique_ptr<Host> host;
+        if (std::strcmp(chosen, "headless") == 0)
+            host = open_headless_host(request, error);
+        else if (std::strcmp(chosen, "window") == 0)
+            host = open_window_host(request, error);
+        else if (std::strcmp(chosen, "terminal") == 0)
+            host = open_terminal_host(request, error);
+        else
+            return refuse(std::string(request.program_name) + ": TARVELL_DISPLAY must be headless, window or terminal, not \"" +
+                          chosen + "\"");
+        if (!host)
+            return refuse(std::string(request.program_name) + ": " + error);
+        return host;
+    }
+    if (auto host = open_window_host(request, error))
+        return host;
+    const std::string window_error = error;
+    if (::isatty(0) && ::isatty(1)) {
+        if (auto host = open_terminal_host(request, error))
+            return host;
+        return refuse(std::string(request.program_name) + ": " + error);
+    }
+    return refuse(std::string(request.program_name) + ": no display to open a window on (" + window_error +
+                  ") and no terminal; set TARVELL_DISPLAY=headless to run without a screen");
+}
+
+std::unique_ptr<Host> open_text_host()
+{
+    return open_console_host();
+}
+
+} // namespace tarvell

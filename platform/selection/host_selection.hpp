@@ -1,0 +1,20 @@
+#pragma once
+// Picks the host a program runs on.
+
+#include "host.hpp"
+#include "host_request.hpp"
+
+#include <memory>
+
+namespace tarvell {
+
+// For the graphics programs: TARVELL_DISPLAY chooses "headless", "window" or
+// "terminal"; without it, a window when a display can be opened, else the
+// terminal when standard input and output are one. Returns nullptr after
+// saying why in one line on standard error.
+std::unique_ptr<Host> open_graphics_host(const HostRequest& request);
+
+// For the console programs: the terminal, or the pipes they are given.
+std::unique_ptr<Host> open_text_host();
+
+} // namespace tarvell

@@ -1,0 +1,54 @@
+#include "test_host.hpp"
+
+#include "machine.hpp"
+#include "pc_keyboard.hpp"
+
+namespace tarvell {
+
+void TestHost::queue_key(KeyCode code, std::uint8_t shift_state)
+{
+    queue_.push_back(KeyEntry{code, shift_state});
+}
+
+void TestHost::queue_text(std::string_view text, std::uint8_t shift_state)
+{
+    for (char c : text)
+        queue_key(pc_character_key_code(static_cast<std::uint8_t>(c), shift_state), shift_state);
+}
+
+void TestHost::wait_input(Machine& machine, int timeout_ms)
+{
+    if (timeout_ms == 0)
+        return;
+    ++key_waits;
+    if (on_key_wait)
+        on_key_wait(machine);
+    if (queue_.empty())
+        machine.halt(KEYS_USED_UP_STATUS, "test host: no keys left");
+    machine.keyboard.push(queue_.front());
+    queue_.pop_front();
+    clock_us += 1000;
+}
+
+void TestHost::sleep_ms(Machine&, int ms)
+{
+    if (ms > 0)
+        clock_us += static_cast<std::uint64_t>(ms) * 1000;
+}
+
+void TestHost::write_output(const char* bytes, std::size_t count)
+{
+    output.append(bytes, count);
+}
+
+void TestHost::write_error(const char* bytes, std::size_t count)
+{
+    errors.append(bytes, count);
+}
+
+void TestHost::program_ended(Machine&, int status)
+{
+    ended_status = status;
+}
+
+} // namespace tarvell

@@ -1,0 +1,47 @@
+#pragma once
+// An in-memory host for tests: keys queued by the test are typed one at a
+// time as the program waits, console and error text is captured, and the
+// clock moves only when the program waits or sleeps. When the queue is used
+// up and the program waits for a key, the program ends with status 3.
+
+#include "host.hpp"
+#include "keyboard_buffer.hpp"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tarvell {
+
+class TestHost : public Host {
+public:
+    static constexpr int KEYS_USED_UP_STATUS = 3;
+
+    void queue_key(KeyCode code, std::uint8_t shift_state = SHIFT_NUM_LOCK);
+    // Each character as the US key that types it.
+    void queue_text(std::string_view text, std::uint8_t shift_state = SHIFT_NUM_LOCK);
+    std::size_t keys_left() const { return queue_.size(); }
+
+    void wait_input(Machine& machine, int timeout_ms) override;
+    void sleep_ms(Machine& machine, int ms) override;
+    std::uint64_t monotonic_us() override { return clock_us; }
+    void write_output(const char* bytes, std::size_t count) override;
+    void write_error(const char* bytes, std::size_t count) override;
+    void program_ended(Machine& machine, int status) override;
+
+    // Called at every wait for a key while the keyboard buffer is empty,
+    // before the next key is typed: a test can look at the screen there.
+    std::function<void(Machine&)> on_key_wait;
+
+    std::string output;
+    std::string errors;
+    std::uint64_t clock_us = 0;
+    int key_waits = 0;
+    int ended_status = -1000;
+
+private:
+    std::deque<KeyEntry> queue_;
+};
+
+} // namespace tarvell
