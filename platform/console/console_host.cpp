@@ -3,7 +3,7 @@
 
 namespace tarvell {
 
-std::unique_ptr<Host> open_console_host()
+std::unique_ptr<Host> open_console_host(const char*)
 {
     return nullptr;
 }

@@ -9,6 +9,6 @@
 
 namespace tarvell {
 
-std::unique_ptr<Host> open_console_host();
+std::unique_ptr<Host> open_console_host(const char* program_name);
 
 } // namespace tarvell

@@ -54,9 +54,9 @@ std::unique_ptr<Host> open_graphics_host(const HostRequest& request)
                   ") and no terminal; set TARVELL_DISPLAY=headless to run without a screen");
 }
 
-std::unique_ptr<Host> open_text_host()
+std::unique_ptr<Host> open_text_host(const char* program_name)
 {
-    return open_console_host();
+    return open_console_host(program_name);
 }
 
 } // namespace tarvell

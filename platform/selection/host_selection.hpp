@@ -14,7 +14,8 @@ namespace tarvell {
 // saying why in one line on standard error.
 std::unique_ptr<Host> open_graphics_host(const HostRequest& request);
 
-// For the console programs: the terminal, or the pipes they are given.
-std::unique_ptr<Host> open_text_host();
+// For the console programs: the terminal, or the pipes they are given;
+// program_name is for its messages.
+std::unique_ptr<Host> open_text_host(const char* program_name);
 
 } // namespace tarvell
