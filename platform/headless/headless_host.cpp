@@ -1,12 +1,120 @@
-// Not built yet: the headless host reports that it is unavailable.
 #include "headless_host.hpp"
+
+#include "key_script.hpp"
+#include "machine.hpp"
+#include "png_writer.hpp"
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace tarvell {
 
-std::unique_ptr<Host> open_headless_host(const HostRequest&, std::string& error)
+namespace {
+
+class HeadlessHost final : public Host {
+public:
+    HeadlessHost(std::string program_name, std::vector<KeyScriptAction> script, std::string final_shot)
+        : program_name_(std::move(program_name)), script_(std::move(script)), final_shot_(std::move(final_shot))
+    {
+    }
+
+    void wait_input(Machine& machine, int timeout_ms) override
+    {
+        // A look without waiting takes a key when there is one, but only a
+        // real wait may end the program, and shots wait for a real wait too.
+        if (timeout_ms == 0 && !key_ahead())
+            return;
+        take_shots(machine.video);
+        if (next_ >= script_.size()) {
+            std::string message = program_name_ + ": no keys left in the key script while the program waits for one";
+            if (!final_shot_.empty())
+                message += "; the last screen goes to " + final_shot_;
+            machine.halt(HEADLESS_KEYS_USED_UP_STATUS, message.c_str());
+        }
+        if (machine.keyboard.push(script_[next_].key))
+            ++next_;
+    }
+
+    void program_ended(Machine& machine, int) override
+    {
+        take_shots(machine.video);
+        for (std::size_t i = next_; i < script_.size(); ++i) {
+            if (script_[i].kind == KeyScriptAction::Kind::SHOT)
+                report(script_[i].shot_file + " not written: the program ended before that point of the key script");
+        }
+        if (!final_shot_.empty())
+            write_shot(machine.video, final_shot_);
+    }
+
+private:
+    // Whether the script still holds a key (not only shots).
+    bool key_ahead() const
+    {
+        for (std::size_t i = next_; i < script_.size(); ++i) {
+            if (script_[i].kind == KeyScriptAction::Kind::KEY)
+                return true;
+        }
+        return false;
+    }
+
+    // Writes every shot that stands before the next key.
+    void take_shots(const FrameBuffer& screen)
+    {
+        while (next_ < script_.size() && script_[next_].kind == KeyScriptAction::Kind::SHOT) {
+            write_shot(screen, script_[next_].shot_file);
+            ++next_;
+        }
+    }
+
+    void write_shot(const FrameBuffer& screen, const std::string& path)
+    {
+        std::string error;
+        if (!write_screen_png(screen, path.c_str(), error))
+            report(error);
+    }
+
+    void report(const std::string& text)
+    {
+        const std::string line = program_name_ + ": " + text + "\n";
+        write_error(line.data(), line.size());
+    }
+
+    std::string program_name_;
+    std::vector<KeyScriptAction> script_;
+    std::size_t next_ = 0;
+    std::string final_shot_;
+};
+
+// An environment variable's value, or "" when it is unset.
+std::string environment(const char* name)
 {
-    error = "the headless display is not available in this build";
-    return nullptr;
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+} // namespace
+
+std::unique_ptr<Host> open_headless_host(const HostRequest& request, std::string& error)
+{
+    const std::string keys = environment("TARVELL_KEYS");
+    const std::string keys_file = environment("TARVELL_KEYS_FILE");
+    if (!keys.empty() && !keys_file.empty()) {
+        error = "set TARVELL_KEYS or TARVELL_KEYS_FILE, not both";
+        return nullptr;
+    }
+    std::string script = keys;
+    if (!keys_file.empty() && !read_key_script_file(keys_file.c_str(), script, error))
+        return nullptr;
+    std::vector<KeyScriptAction> actions;
+    if (!parse_key_script(script, actions, error)) {
+        if (!keys_file.empty())
+            error += " of " + keys_file;
+        return nullptr;
+    }
+    const char* program_name = request.program_name;
+    std::string name = program_name != nullptr && program_name[0] != '\0' ? program_name : "headless";
+    return std::make_unique<HeadlessHost>(std::move(name), std::move(actions), environment("TARVELL_SCREENSHOT"));
 }
 
 } // namespace tarvell

@@ -1,4 +1,16 @@
 #pragma once
+// The headless host: runs a graphics program with no display, for tests,
+// scripted runs and pictures for the documentation. It is chosen with
+// TARVELL_DISPLAY=headless and reads, when it opens:
+//   TARVELL_KEYS        a key script (see key_script.hpp), or
+//   TARVELL_KEYS_FILE   the name of a file holding one (not both);
+//   TARVELL_SCREENSHOT  a PNG file for the final screen, however the
+//                       program ends.
+// Keys are given one at each wait, at once; {shot:FILE} actions write the
+// screen when the program next waits for a key. When the script has no key
+// left and the program waits for one, the program ends with exit status 3
+// after a line on standard error. Console text of text-mode programs goes
+// to standard output.
 
 #include "host.hpp"
 #include "host_request.hpp"
@@ -8,7 +20,11 @@
 
 namespace tarvell {
 
-// Opens the headless host; nullptr with the reason in error when it cannot.
+// Exit status of a program whose key script ran out while it waited.
+inline constexpr int HEADLESS_KEYS_USED_UP_STATUS = 3;
+
+// Opens the headless host from the environment; nullptr with the reason in
+// error when it cannot (a malformed or unreadable key script).
 std::unique_ptr<Host> open_headless_host(const HostRequest& request, std::string& error);
 
 } // namespace tarvell

@@ -1,0 +1,283 @@
+#include "headless_host.hpp"
+
+#include "console.hpp"
+#include "host_file_system.hpp"
+#include "machine.hpp"
+#include "png_writer.hpp"
+#include "scratch_directory.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tarvell {
+namespace {
+
+using testing::ScratchDirectory;
+
+constexpr const char* VARIABLES[] = {"TARVELL_KEYS", "TARVELL_KEYS_FILE", "TARVELL_SCREENSHOT"};
+
+struct ReadKey {
+    KeyCode code;
+    std::uint8_t shift_state;
+    bool operator==(const ReadKey&) const = default;
+};
+
+// A program run on the headless host inside a scratch directory, with the
+// host's variables set only as each test asks.
+class HeadlessRun : public ::testing::Test {
+protected:
+    HeadlessRun() { clear_variables(); }
+    ~HeadlessRun() override { clear_variables(); }
+
+    static void clear_variables()
+    {
+        for (const char* name : VARIABLES)
+            ::unsetenv(name);
+    }
+    static void set(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
+
+    std::unique_ptr<Host> open_host()
+    {
+        std::string error;
+        auto host = open_headless_host(HostRequest{"demo", ""}, error);
+        EXPECT_NE(host, nullptr) << error;
+        return host;
+    }
+
+    // Runs body on a graphics machine and returns its exit status, keeping
+    // what it wrote on standard error.
+    template <typename Body>
+    int run(Body&& body, ConsoleKind kind = ConsoleKind::GRAPHICS)
+    {
+        auto host = open_host();
+        if (!host)
+            return -1000;
+        Machine machine(*host, files, kind);
+        ::testing::internal::CaptureStderr();
+        const int status = run_program(machine, [&] { return body(machine); });
+        errors = ::testing::internal::GetCapturedStderr();
+        final_screen = machine.video;
+        return status;
+    }
+
+    // Waits for a key the way the programs do, by polling.
+    static std::uint16_t wait_key(Machine& machine)
+    {
+        while (key_waiting(machine) == 0) {
+        }
+        return read_key(machine);
+    }
+
+    static FrameBuffer screenshot(const char* path)
+    {
+        FrameBuffer screen;
+        std::string error;
+        EXPECT_TRUE(read_screen_png(path, screen, error)) << error;
+        return screen;
+    }
+
+    // Lights one byte's pixels of a line: a mark that shows in a picture.
+    static void mark(Machine& machine, int line)
+    {
+        machine.video.bytes[static_cast<std::size_t>(video_offset(8 * line, line))] = 0xFF;
+    }
+
+    ScratchDirectory scratch;
+    HostFileSystem files;
+    std::string errors;
+    FrameBuffer final_screen;
+};
+
+bool same_pixels(const FrameBuffer& a, const FrameBuffer& b)
+{
+    for (int y = 0; y < SCREEN_HEIGHT_PX; ++y)
+        for (int x = 0; x < SCREEN_WIDTH_PX; ++x)
+            if (video_pixel(a, x, y) != video_pixel(b, x, y))
+                return false;
+    return true;
+}
+
+TEST_F(HeadlessRun, KeysComeInOrderWithTheirShiftStates)
+{
+    set("TARVELL_KEYS", "aA{Shift+Right}{CapsLock}{Shift+b}{KP8}{Esc}");
+    std::vector<ReadKey> keys;
+    const int status = run([&](Machine& machine) {
+        for (;;) {
+            const std::uint16_t code = wait_key(machine);
+            keys.push_back(ReadKey{code, shift_state(machine)});
+            if (code == 0x011B)
+                return 0;
+        }
+    });
+    EXPECT_EQ(status, 0);
+    const std::uint8_t num = SHIFT_NUM_LOCK;
+    const std::uint8_t caps = SHIFT_CAPS_LOCK;
+    const std::vector<ReadKey> expected = {
+        {0x1E61, num},         {0x1E41, num | SHIFT_LEFT},        {0x4D00, num | SHIFT_LEFT},
+        {0x3062, num | caps | SHIFT_LEFT}, {0x4838, num | caps}, {0x011B, num | caps},
+    };
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(errors, "");
+}
+
+TEST_F(HeadlessRun, ShotShowsTheScreenAtTheNextWait)
+{
+    set("TARVELL_KEYS", "a{shot:first.png}b{shot:second.png}{shot:again.png}{Esc}");
+    std::vector<FrameBuffer> at_waits;
+    const int status = run([&](Machine& machine) {
+        for (int line = 0;; ++line) {
+            at_waits.push_back(machine.video);
+            if (wait_key(machine) == 0x011B)
+                return 0;
+            mark(machine, line);
+        }
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(at_waits.size(), 3u);
+    EXPECT_TRUE(same_pixels(screenshot("first.png"), at_waits[1]));
+    EXPECT_TRUE(same_pixels(screenshot("second.png"), at_waits[2]));
+    EXPECT_TRUE(same_pixels(screenshot("again.png"), at_waits[2]));
+    EXPECT_FALSE(same_pixels(at_waits[1], at_waits[2]));
+}
+
+TEST_F(HeadlessRun, UsedUpScriptEndsWithStatus3AndTheFinalScreen)
+{
+    set("TARVELL_KEYS", "x{shot:end.png}");
+    set("TARVELL_SCREENSHOT", "final.png");
+    FrameBuffer at_second_wait;
+    const auto start = std::chrono::steady_clock::now();
+    const int status = run([&](Machine& machine) {
+        wait_key(machine);
+        mark(machine, 3);
+        at_second_wait = machine.video;
+        wait_key(machine);
+        mark(machine, 4); // never reached
+        return 0;
+    });
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(status, HEADLESS_KEYS_USED_UP_STATUS);
+    EXPECT_EQ(errors,
+              "demo: no keys left in the key script while the program waits for one; the last screen goes to final.png\n");
+    EXPECT_TRUE(same_pixels(screenshot("end.png"), at_second_wait));
+    EXPECT_TRUE(same_pixels(screenshot("final.png"), at_second_wait));
+    // Running out ends the wait at once, without spinning or sleeping.
+    EXPECT_LT(elapsed, std::chrono::milliseconds(500));
+}
+
+TEST_F(HeadlessRun, ProgramThatEndsFirstStillGetsItsPictures)
+{
+    set("TARVELL_KEYS", "{shot:pending.png}a{shot:later.png}");
+    set("TARVELL_SCREENSHOT", "final.png");
+    const int status = run([&](Machine& machine) {
+        mark(machine, 1);
+        return 7;
+    });
+    EXPECT_EQ(status, 7);
+    EXPECT_TRUE(same_pixels(screenshot("pending.png"), final_screen));
+    EXPECT_TRUE(same_pixels(screenshot("final.png"), final_screen));
+    EXPECT_FALSE(ScratchDirectory::exists("later.png"));
+    EXPECT_EQ(errors, "demo: later.png not written: the program ended before that point of the key script\n");
+}
+
+TEST_F(HeadlessRun, LookingWithoutWaitingNeverEndsTheProgram)
+{
+    set("TARVELL_KEYS", "q{shot:look.png}");
+    std::vector<std::uint16_t> looks;
+    const int status = run([&](Machine& machine) {
+        looks.push_back(key_ready(machine));
+        looks.push_back(read_key(machine));
+        mark(machine, 2);
+        looks.push_back(key_ready(machine));
+        looks.push_back(console_key(machine));
+        // A look takes no shot either: it waits for the real wait below.
+        looks.push_back(ScratchDirectory::exists("look.png") ? 1 : 0);
+        wait_key(machine);
+        return 0;
+    });
+    EXPECT_EQ(status, HEADLESS_KEYS_USED_UP_STATUS);
+    EXPECT_EQ(looks, (std::vector<std::uint16_t>{0x1071, 0x1071, 0, 0, 0}));
+    EXPECT_TRUE(same_pixels(screenshot("look.png"), final_screen));
+}
+
+TEST_F(HeadlessRun, KeysComeFromAFile)
+{
+    ScratchDirectory::write_text("keys.txt", "ab\n{Enter}\n");
+    set("TARVELL_KEYS_FILE", "keys.txt");
+    std::vector<std::uint16_t> codes;
+    const int status = run([&](Machine& machine) {
+        for (;;)
+            codes.push_back(wait_key(machine));
+        return 0;
+    });
+    EXPECT_EQ(status, HEADLESS_KEYS_USED_UP_STATUS);
+    EXPECT_EQ(codes, (std::vector<std::uint16_t>{0x1E61, 0x3062, 0x1C0D}));
+}
+
+TEST_F(HeadlessRun, FailedShotIsReportedAndTheRunGoesOn)
+{
+    set("TARVELL_KEYS", "{shot:no/such/dir/x.png}{Esc}");
+    std::uint16_t code = 0;
+    const int status = run([&](Machine& machine) {
+        code = wait_key(machine);
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(code, 0x011B);
+    EXPECT_NE(errors.find("demo: cannot write screenshot \"no/such/dir/x.png\""), std::string::npos) << errors;
+}
+
+TEST_F(HeadlessRun, TextConsoleGoesToStandardOutput)
+{
+    ::testing::internal::CaptureStdout();
+    const int status = run(
+        [&](Machine& machine) {
+            machine.print("%d holes\n", 18);
+            return 0;
+        },
+        ConsoleKind::TEXT);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "18 holes\n");
+    EXPECT_EQ(status, 0);
+}
+
+struct RefusalCase {
+    const char* keys;
+    const char* keys_file;
+    std::string error;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out)
+{
+    *out << "keys " << (c.keys != nullptr ? c.keys : "unset") << ", file " << (c.keys_file != nullptr ? c.keys_file : "unset");
+}
+
+class HeadlessRefusal : public HeadlessRun, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(HeadlessRefusal, RefusesBeforeTheProgramStarts)
+{
+    ScratchDirectory::write_text("bad.txt", "ok\n{Nope}");
+    if (GetParam().keys != nullptr)
+        set("TARVELL_KEYS", GetParam().keys);
+    if (GetParam().keys_file != nullptr)
+        set("TARVELL_KEYS_FILE", GetParam().keys_file);
+    std::string error;
+    EXPECT_EQ(open_headless_host(HostRequest{"demo", ""}, error), nullptr);
+    EXPECT_EQ(error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environment, HeadlessRefusal,
+    ::testing::Values(
+        RefusalCase{"ab{Nope}", nullptr, "key script: unknown key name \"Nope\" at character 4"},
+        RefusalCase{"{shot:}", nullptr, "key script: empty shot file name at character 7"},
+        RefusalCase{nullptr, "bad.txt", "key script: unknown key name \"Nope\" at character 5 of bad.txt"},
+        RefusalCase{nullptr, "missing.txt", "cannot open key script file \"missing.txt\": No such file or directory"},
+        RefusalCase{"a", "bad.txt", "set TARVELL_KEYS or TARVELL_KEYS_FILE, not both"}));
+
+} // namespace
+} // namespace tarvell
