@@ -1,0 +1,216 @@
+#include "course_file.hpp"
+
+#include "console.hpp"
+
+#include <cstring>
+
+namespace tarvell {
+
+namespace {
+
+constexpr const char* BLANKS_21 = "                     ";
+constexpr const char* BLANKS_22 = "                      ";
+constexpr const char* BLANKS_27 = "                           ";
+constexpr const char* SAVED_MESSAGE = "Saved.Hit any key          ";
+constexpr const char* SAVE_FAILED_MESSAGE = "Save failed.Hit any key    ";
+
+std::int32_t record_offset_bytes(std::int32_t n)
+{
+    return (n - 1) * static_cast<std::int32_t>(HOLE_RECORD_SIZE);
+}
+
+// Reads the next byte into value; false at the end of the file or on a
+// failed read, which a load treats alike.
+bool next_byte(FileSystem& files, FileHandle file, std::int16_t& value)
+{
+    value = files.read_byte(file);
+    return value >= 0;
+}
+
+// Reads one record from the file's position into the map, setting the
+// flags from its cells; 0 at the first byte the file does not have, with
+// everything read before it kept.
+std::int16_t read_record(FileSystem& files, FileHandle file, EditedHole& edited)
+{
+    std::int16_t value = 0;
+    HoleMap& hole = edited.hole;
+    if (!next_byte(files, file, value)) // the marker, never looked at
+        return 0;
+    if (!next_byte(files, file, value))
+        return 0;
+    hole.par = value;
+    for (int y = 0; y < GRID_ROWS; ++y) {
+        for (int x = 0; x < GRID_COLUMNS; ++x) {
+            if (!next_byte(files, file, value))
+                return 0;
+            hole.terrain[x][y] = value;
+            if (value == TERRAIN_GREEN)
+                edited.has_green = 1;
+            if (value == TERRAIN_TEE)
+                edited.has_tee = 1;
+        }
+    }
+    for (int y = 0; y < GRID_ROWS; ++y) {
+        for (int x = 0; x < GRID_COLUMNS; ++x) {
+            if (!next_byte(files, file, value))
+                return 0;
+            hole.slope[x][y] = value;
+            if (value == SLOPE_CUP)
+                edited.has_cup = 1;
+        }
+    }
+    return 1;
+}
+
+// The load itself, for any hole number a 32-bit offset can reach, so that
+// counting can look one hole past the last 16-bit number.
+//
+// The record is reached with one seek rather than by reading the bytes
+// before it; the result is the same, because skipping stores nothing: a
+// file that ends inside the skipped part leaves the first read at its end.
+std::int16_t load_record(FileSystem& files, EditedHole& edited, std::int32_t n)
+{
+    if (n < 1)
+        return 0;
+    const FileHandle file = files.open(edited.course_file_name, OpenMode::READ);
+    if (file == NO_FILE)
+        return 0;
+    edited.has_tee = 0;
+    edited.has_green = 0;
+    edited.has_cup = 0;
+    std::int16_t ok = files.seek(file, record_offset_bytes(n));
+    if (ok)
+        ok = read_record(files, file, edited);
+    files.close(file);
+    return ok;
+}
+
+// Counting by loading hole after hole; used when the file's size cannot
+// be had or does not agree with what the file lets us read.
+std::int16_t count_by_loading(FileSystem& files, EditedHole& edited)
+{
+    if (!load_record(files, edited, 1))
+        return 0;
+    std::int16_t count = 1;
+    while (count < MAX_HOLES && load_record(files, edited, static_cast<std::int32_t>(count) + 1))
+        ++count;
+    return count;
+}
+
+// Shows the end of a save on the prompt row until a key is pressed.
+void show_save_result(Machine& machine, std::int16_t prompt_row, const char* message)
+{
+    write_text_at(machine, 0, prompt_row, message);
+    wait_console_key(machine);
+    write_text_at(machine, 0, prompt_row, BLANKS_27);
+}
+
+} // namespace
+
+std::int16_t file_exists(FileSystem& files, const char* name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return 0;
+    return files.file_exists(name) ? 1 : 0;
+}
+
+std::int16_t set_course_file_name(EditedHole& edited, const char* name)
+{
+    if (name == nullptr)
+        return 0;
+    const std::size_t length = std::strlen(name);
+    if (length >= static_cast<std::size_t>(FILE_NAME_BYTES))
+        return 0;
+    std::memcpy(edited.course_file_name, name, length + 1);
+    return 1;
+}
+
+std::int16_t load_hole(FileSystem& files, EditedHole& edited, std::int16_t n)
+{
+    return load_record(files, edited, n);
+}
+
+std::int16_t count_holes(FileSystem& files, EditedHole& edited)
+{
+    const FileHandle file = files.open(edited.course_file_name, OpenMode::READ);
+    if (file == NO_FILE)
+        return 0;
+    const std::int32_t size_bytes = files.size(file);
+    files.close(file);
+    if (size_bytes < 0)
+        return count_by_loading(files, edited);
+
+    // Loading holes 1 to the last whole one leaves nothing of the earlier
+    // ones, so only the last whole hole and the failed load after it need
+    // to be done. Past 32,767 holes the count stops, holding hole 32,767.
+    const std::int32_t whole_holes = size_bytes / HOLE_RECORD_SIZE;
+    if (whole_holes == 0) {
+        load_record(files, edited, 1);
+        return 0;
+    }
+    const std::int32_t counted = whole_holes > MAX_HOLES ? MAX_HOLES : whole_holes;
+    if (!load_record(files, edited, counted))
+        return count_by_loading(files, edited);
+    if (counted == whole_holes && load_record(files, edited, counted + 1))
+        return count_by_loading(files, edited); // the file grew meanwhile
+    return static_cast<std::int16_t>(counted);
+}
+
+void save_hole(Machine& machine, EditedHole& edited, std::int16_t n, std::int16_t prompt_row)
+{
+    FileSystem& files = machine.files();
+    FileHandle file = NO_FILE;
+    if (n < 1) {
+        // No such place in any file: refused before a file is touched.
+        show_save_result(machine, prompt_row, SAVE_FAILED_MESSAGE);
+        return;
+    }
+    if (file_exists(files, edited.course_file_name)) {
+        file = files.open(edited.course_file_name, OpenMode::READ_WRITE);
+        if (file == NO_FILE)
+            return;
+    } else {
+        write_text_at(machine, 0, prompt_row, BLANKS_21);
+        write_text_at(machine, 0, prompt_row, "filename:");
+        cursor_on(machine);
+        char typed[FILE_NAME_BYTES] = {};
+        const std::int16_t fit = machine.read_line(typed, FILE_NAME_BYTES);
+        cursor_off(machine);
+        // A line too long for a name is refused as a whole, like no name
+        // at all: cutting it could name some other file.
+        if (!fit) {
+            edited.course_file_name[0] = '\0';
+            return;
+        }
+        std::memcpy(edited.course_file_name, typed, sizeof typed);
+
+        if (file_exists(files, edited.course_file_name)) {
+            write_text_at(machine, 0, prompt_row, edited.course_file_name);
+            write_text(machine, " Overwrite OK?(Y/N)");
+            std::int16_t answer = 0;
+            do
+                answer = wait_console_key(machine);
+            while (answer != 'y' && answer != 'Y' && answer != 'n' && answer != 'N');
+            if (answer == 'n' || answer == 'N') {
+                write_text_at(machine, 0, prompt_row, BLANKS_22);
+                edited.course_file_name[0] = '\0';
+                return;
+            }
+        }
+        file = files.open(edited.course_file_name, OpenMode::WRITE);
+        if (file == NO_FILE)
+            return;
+    }
+
+    // A failed seek, write or close (a full disk, a failing flush) is
+    // reported rather than announced as saved.
+    std::int16_t saved = files.seek(file, record_offset_bytes(n));
+    if (saved)
+        saved = write_hole_record(files, file, edited.hole);
+    if (!files.close(file))
+        saved = 0;
+
+    show_save_result(machine, prompt_row, saved ? SAVED_MESSAGE : SAVE_FAILED_MESSAGE);
+}
+
+} // namespace tarvell

@@ -32,15 +32,23 @@ std::int16_t set_course_file_name(EditedHole& edited, const char* name);
 // Fills the hole from hole n (from 1) of the course file and sets the three
 // flags from its cells: 1 when the whole record was read. When the file
 // ends first, what was stored before the missing byte stays (the flags
-// included) and 0 is returned; when it cannot be opened, nothing changes.
+// included) and 0 is returned; when it cannot be opened, or n is below 1,
+// nothing changes. Seeks to the record, so its cost does not grow with n.
 std::int16_t load_hole(FileSystem& files, EditedHole& edited, std::int16_t n);
 
-// Number of whole holes in the file (at most 32,767), 0 when hole 1 does
-// not load; leaves the map as the final, failed load leaves it.
+// Number of whole holes in the file, 0 when hole 1 does not load; leaves
+// the map as loading hole after hole until one fails leaves it, but takes
+// the count from the file's size. A file of more than 32,767 holes counts
+// as 32,767, with hole 32,767 loaded.
 std::int16_t count_holes(FileSystem& files, EditedHole& edited);
 
 // Writes the hole as hole n of the course file, asking on the prompt row for
 // a file name (and whether to overwrite) when the name is no existing file.
+// Ends silently when the file cannot be opened or created, and when the
+// typed name is empty or longer than 79 characters (the name then ends
+// empty); a refused overwrite empties the name. Otherwise shows "Saved." or,
+// when a seek, write or close failed or n is below 1, "Save failed." until
+// a key comes.
 void save_hole(Machine& machine, EditedHole& edited, std::int16_t n, std::int16_t prompt_row);
 
 } // namespace tarvell

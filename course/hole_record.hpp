@@ -74,6 +74,10 @@ std::int16_t write_hole_record(FileSystem& files, FileHandle file, const HoleMap
 // Every terrain cell to one code, every slope cell to another.
 void fill_hole(HoleMap& hole, std::int16_t terrain, std::int16_t slope);
 
+// A new hole: all rough, all level, par 4.
+inline constexpr std::int16_t NEW_HOLE_PAR = 4;
+void make_new_hole(HoleMap& hole);
+
 // The editor's legend texts, in legend order: terrain codes 0 to 6, 8 and 9
 // (the ring, 7, has no key and no legend row), and slope codes 0 to 5.
 inline constexpr int TERRAIN_LEGEND_ROWS = 9;

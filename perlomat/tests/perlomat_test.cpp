@@ -1,0 +1,295 @@
+#include "perlomat.hpp"
+
+#include "faulty_file_system.hpp"
+#include "host_file_system.hpp"
+#include "perlomat_fixture.hpp"
+#include "scratch_directory.hpp"
+#include "test_host.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tarvell {
+namespace {
+
+using testing::Bytes;
+using testing::first_bytes;
+using testing::joined;
+using testing::new_record;
+using testing::old_record;
+using testing::ScratchDirectory;
+
+const std::string TEMP = "$$$.$$$";
+const std::string READ_ERROR = "Fileread Error\n";
+const std::string WRITE_ERROR = "Filewrite Error\n";
+const std::string OPEN_FAILED = "file can't open\n";
+
+// The program run in-process on real files in a scratch directory, through
+// a file system that can fail on purpose.
+class Perlomat : public ::testing::Test {
+protected:
+    ScratchDirectory scratch;
+    HostFileSystem host_files;
+    FaultyFileSystem files{host_files};
+    TestHost host;
+    Machine machine{host, files, ConsoleKind::TEXT};
+
+    int run(std::vector<const char*> arguments)
+    {
+        arguments.insert(arguments.begin(), "perlomat");
+        return run_program(machine, [&] {
+            return run_perlomat(machine, static_cast<int>(arguments.size()), arguments.data());
+        });
+    }
+
+    static std::vector<std::string> listing() { return ScratchDirectory::list(); }
+};
+
+TEST_F(Perlomat, WithoutArgumentShowsUsageAndTouchesNothing)
+{
+    ScratchDirectory::write_file(TEMP, {1, 2, 3});
+    EXPECT_EQ(run({}), 1);
+    EXPECT_EQ(host.output, "Ver.1.02\nUsage: PERLOMAT filename\n");
+    EXPECT_EQ(ScratchDirectory::read_file(TEMP), (Bytes{1, 2, 3}));
+    EXPECT_EQ(run_perlomat(machine, 0, nullptr), 1);
+}
+
+TEST_F(Perlomat, TwoRecordsBecomeTwoCurrentRecordsInPlace)
+{
+    ScratchDirectory::write_file("OLD.DAT", joined({old_record(3, 14, 4), old_record(5, 20, 0)}));
+    EXPECT_EQ(run({"OLD.DAT", "ignored", "too"}), 0);
+    EXPECT_EQ(host.output, "\n2 Hole(s) Completed.");
+    EXPECT_EQ(ScratchDirectory::read_file("OLD.DAT"),
+              joined({new_record(3, TERRAIN_GREEN, 4), new_record(5, TERRAIN_JUMP, 0)}));
+    EXPECT_EQ(listing(), std::vector<std::string>{"OLD.DAT"});
+}
+
+TEST_F(Perlomat, EveryCellIsConvertedInItsPlace)
+{
+    // Terrain cells run through the old values 0 to 20, slope cells
+    // through all byte values.
+    Bytes old_file(OLD_HOLE_RECORD_SIZE);
+    old_file[0] = 4;
+    Bytes expected(HOLE_RECORD_SIZE);
+    expected[0] = 0xFF;
+    expected[1] = 4;
+    const std::uint8_t codes[] = {0, 1, 2, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 5, 6, 7, 7, 7, 7, 7, 8};
+    for (int i = 0; i < PLANE_CELLS; ++i) {
+        old_file[1 + i] = static_cast<std::uint8_t>(i % 21);
+        expected[2 + i] = codes[i % 21];
+        old_file[301 + i] = static_cast<std::uint8_t>(255 - i);
+        expected[302 + i] = static_cast<std::uint8_t>(255 - i);
+    }
+    ScratchDirectory::write_file("OLD.DAT", old_file);
+    EXPECT_EQ(run({"OLD.DAT"}), 0);
+    EXPECT_EQ(ScratchDirectory::read_file("OLD.DAT"), expected);
+}
+
+TEST_F(Perlomat, EmptyFileIsReplacedByAnEmptyFile)
+{
+    ScratchDirectory::write_file("E.DAT", {});
+    EXPECT_EQ(run({"E.DAT"}), 0);
+    EXPECT_EQ(host.output, "\n0 Hole(s) Completed.");
+    EXPECT_TRUE(ScratchDirectory::read_file("E.DAT").empty());
+    EXPECT_EQ(listing(), std::vector<std::string>{"E.DAT"});
+}
+
+TEST_F(Perlomat, CutOffLastRecordIsWrittenAsFarAsItGoesAndCounted)
+{
+    const Bytes whole_old = old_record(4, 8, 2);
+    const Bytes whole_new = new_record(4, TERRAIN_POND, 2);
+    struct Case {
+        std::size_t old_length; // of the last record
+        std::size_t new_length;
+    };
+    const Case cases[] = {{1, 2}, {2, 3}, {150, 151}, {300, 301}, {301, 302}, {302, 303}, {600, 601}};
+    for (const Case& c : cases) {
+        ScratchDirectory::write_file("CUT.DAT", joined({whole_old, first_bytes(whole_old, c.old_length)}));
+        host.output.clear();
+        EXPECT_EQ(run({"CUT.DAT"}), 0) << c.old_length;
+        EXPECT_EQ(host.output, "\n2 Hole(s) Completed.") << c.old_length;
+        EXPECT_EQ(ScratchDirectory::read_file("CUT.DAT"), joined({whole_new, first_bytes(whole_new, c.new_length)}))
+            << c.old_length;
+        EXPECT_FALSE(ScratchDirectory::exists(TEMP));
+    }
+}
+
+TEST_F(Perlomat, BadRecordStopsTheRunWithTheOldFileUnchanged)
+{
+    // What "$$$.$$$" keeps: the records before the bad one, whole.
+    struct Case {
+        const char* what;
+        Bytes old_file;
+        std::size_t temp_length;
+    };
+    Bytes bad_terrain = old_record(4, 2, 5);
+    bad_terrain[1 + 100] = 21;
+    Bytes bad_last_terrain = old_record(4, 2, 5);
+    bad_last_terrain[300] = 255;
+    const Case cases[] = {
+        {"current format", joined({{0xFF, 4}, old_record(4, 1, 1)}), 0},
+        {"par 2", joined({old_record(3, 1, 1), old_record(2, 1, 1)}), 602},
+        {"par 6", joined({old_record(3, 1, 1), old_record(5, 1, 1), old_record(6, 1, 1)}), 1204},
+        {"par 0", old_record(0, 1, 1), 0},
+        {"terrain 21", joined({old_record(3, 1, 1), bad_terrain}), 602},
+        {"terrain 255 last cell", bad_last_terrain, 0},
+        {"terrain 21 in cut-off record", joined({old_record(3, 1, 1), first_bytes(bad_terrain, 150)}), 602},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(TEMP);
+        ScratchDirectory::write_file("BAD.DAT", c.old_file);
+        host.output.clear();
+        EXPECT_EQ(run({"BAD.DAT"}), 1) << c.what;
+        EXPECT_EQ(host.output, READ_ERROR) << c.what;
+        EXPECT_EQ(ScratchDirectory::read_file("BAD.DAT"), c.old_file) << c.what;
+        EXPECT_EQ(ScratchDirectory::read_file(TEMP).size(), c.temp_length) << c.what;
+    }
+}
+
+TEST_F(Perlomat, FailingReadStopsTheRunWithTheOldFileUnchanged)
+{
+    const Bytes old_file = joined({old_record(3, 1, 1), old_record(4, 1, 1)});
+    ScratchDirectory::write_file("OLD.DAT", old_file);
+    files.reads_before_failure = 601 + 400;
+    EXPECT_EQ(run({"OLD.DAT"}), 1);
+    EXPECT_EQ(host.output, READ_ERROR);
+    EXPECT_EQ(ScratchDirectory::read_file("OLD.DAT"), old_file);
+    EXPECT_EQ(ScratchDirectory::read_file(TEMP), new_record(3, 1, 1));
+}
+
+TEST_F(Perlomat, FileThatCannotBeOpenedIsReported)
+{
+    std::filesystem::create_directory("DIR.DAT");
+    for (const char* name : {"MISSING.DAT", "DIR.DAT", ""}) {
+        host.output.clear();
+        EXPECT_EQ(run({name}), 1) << name;
+        EXPECT_EQ(host.output, OPEN_FAILED) << name;
+        EXPECT_EQ(listing(), std::vector<std::string>{"DIR.DAT"}) << name;
+    }
+}
+
+TEST_F(Perlomat, TemporaryFileThatCannotBeCreatedIsReported)
+{
+    const Bytes old_file = old_record(3, 1, 1);
+    ScratchDirectory::write_file("OLD.DAT", old_file);
+    files.fail_open_for_writing = true;
+    EXPECT_EQ(run({"OLD.DAT"}), 1);
+    EXPECT_EQ(host.output, OPEN_FAILED);
+    EXPECT_EQ(ScratchDirectory::read_file("OLD.DAT"), old_file);
+    EXPECT_EQ(listing(), std::vector<std::string>{"OLD.DAT"});
+}
+
+TEST_F(Perlomat, OldFileThatIsTheTemporaryFileIsNotEmptied)
+{
+    const Bytes old_file = old_record(3, 1, 1);
+    ScratchDirectory::write_file(TEMP, old_file);
+    std::filesystem::create_directory("SUB");
+    for (const char* name : {"$$$.$$$", "./$$$.$$$", "SUB/../$$$.$$$"}) {
+        host.output.clear();
+        EXPECT_EQ(run({name}), 1) << name;
+        EXPECT_EQ(host.output, OPEN_FAILED) << name;
+        EXPECT_EQ(ScratchDirectory::read_file(TEMP), old_file) << name;
+    }
+}
+
+TEST_F(Perlomat, FailingWriteOrCloseKeepsTheOldFile)
+{
+    const Bytes old_file = joined({old_record(3, 1, 1), old_record(4, 13, 2)});
+    struct Case {
+        const char* what;
+        long writes_before_failure;
+        bool fail_close;
+    };
+    const Case cases[] = {
+        {"first write", 0, false},
+        {"second record", 700, false},
+        {"last byte", 1203, false},
+        {"close", -1, true},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory::write_file("OLD.DAT", old_file);
+        files.writes_before_failure = c.writes_before_failure;
+        files.fail_close = c.fail_close;
+        host.output.clear();
+        EXPECT_EQ(run({"OLD.DAT"}), 1) << c.what;
+        EXPECT_EQ(host.output, WRITE_ERROR) << c.what;
+        EXPECT_EQ(ScratchDirectory::read_file("OLD.DAT"), old_file) << c.what;
+    }
+}
+
+TEST_F(Perlomat, RefusedRenameOrRemoveStillPutsTheResultUnderTheOldName)
+{
+    const Bytes old_file = joined({old_record(3, 1, 1), old_record(4, 13, 2)});
+    const Bytes converted = joined({new_record(3, 1, 1), new_record(4, TERRAIN_WOODS, 2)});
+    struct Case {
+        const char* what;
+        bool fail_rename;
+        bool fail_remove;
+        bool temp_stays;
+    };
+    const Case cases[] = {
+        {"rename", true, false, false},
+        {"remove", false, true, false},
+        {"rename and remove", true, true, true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(TEMP);
+        ScratchDirectory::write_file("OLD.DAT", old_file);
+        files.fail_rename = c.fail_rename;
+        files.fail_remove = c.fail_remove;
+        host.output.clear();
+        EXPECT_EQ(run({"OLD.DAT"}), 0) << c.what;
+        EXPECT_EQ(host.output, "\n2 Hole(s) Completed.") << c.what;
+        EXPECT_EQ(ScratchDirectory::read_file("OLD.DAT"), converted) << c.what;
+        EXPECT_EQ(ScratchDirectory::exists(TEMP), c.temp_stays) << c.what;
+    }
+}
+
+TEST_F(Perlomat, ReplacementThatCannotBeDoneKeepsAndNamesTheConvertedFile)
+{
+    // The rename is refused and copying under the old name fails part way.
+    ScratchDirectory::write_file("OLD.DAT", joined({old_record(3, 1, 1), old_record(4, 13, 2)}));
+    files.fail_rename = true;
+    files.writes_before_failure = 1204 + 100;
+    EXPECT_EQ(run({"OLD.DAT"}), 1);
+    EXPECT_EQ(host.output, "Filerename Error: converted file kept as $$$.$$$\n");
+    EXPECT_EQ(ScratchDirectory::read_file(TEMP), joined({new_record(3, 1, 1), new_record(4, TERRAIN_WOODS, 2)}));
+}
+
+TEST_F(Perlomat, OldFileInAnotherDirectoryIsReplacedThereThroughTheCurrentOne)
+{
+    std::filesystem::create_directory("SUB");
+    ScratchDirectory::write_file("SUB/OLD.DAT", old_record(5, 19, 3));
+    EXPECT_EQ(run({"SUB/OLD.DAT"}), 0);
+    EXPECT_EQ(ScratchDirectory::read_file("SUB/OLD.DAT"), new_record(5, TERRAIN_GREEN_RING, 3));
+    EXPECT_EQ(listing(), std::vector<std::string>{"SUB"});
+}
+
+TEST_F(Perlomat, More32767RecordsAreRefusedWithTheOldFileUnchanged)
+{
+    // One record more than the 16-bit count holds.
+    Bytes old_file;
+    old_file.reserve(32768u * OLD_HOLE_RECORD_SIZE);
+    const Bytes record = old_record(4, 2, 5);
+    for (int i = 0; i < 32768; ++i)
+        old_file.insert(old_file.end(), record.begin(), record.end());
+    ScratchDirectory::write_file("BIG.DAT", old_file);
+    EXPECT_EQ(run({"BIG.DAT"}), 1);
+    EXPECT_EQ(host.output, READ_ERROR);
+    EXPECT_EQ(std::filesystem::file_size("BIG.DAT"), old_file.size());
+    EXPECT_EQ(std::filesystem::file_size(TEMP), 32767u * HOLE_RECORD_SIZE);
+
+    // 32,767 records are all converted.
+    old_file.resize(32767u * OLD_HOLE_RECORD_SIZE);
+    ScratchDirectory::write_file("BIG.DAT", old_file);
+    host.output.clear();
+    EXPECT_EQ(run({"BIG.DAT"}), 0);
+    EXPECT_EQ(host.output, "\n32767 Hole(s) Completed.");
+    EXPECT_EQ(std::filesystem::file_size("BIG.DAT"), 32767u * HOLE_RECORD_SIZE);
+}
+
+} // namespace
+} // namespace tarvell
