@@ -1,0 +1,281 @@
+// Pictures: loading one from the picture file, and drawing it opaque or
+// OR-ed, from memory or straight from the file.
+//
+// A row's pixels start at column x, which need not fall on a byte: with
+// s = x mod 8 every data byte is split over two screen bytes, its first
+// 8 - s pixels in one and its last s in the next. Whatever the data says,
+// nothing is written outside the frame buffer: lines above or below the
+// screen are skipped, and so are the bytes of a row left or right of it.
+
+#include "picture.hpp"
+
+#include "screen_bits.hpp"
+
+#include <cstddef>
+
+namespace tarvell {
+
+namespace {
+
+constexpr std::uint16_t MAX_ROW_WIDTH_PX = SCREEN_WIDTH_PX;
+constexpr int MAX_ROW_DATA_WORDS = (MAX_ROW_WIDTH_PX - 1) / 8 + 1;
+
+constexpr int data_words(std::uint16_t width_px)
+{
+    return (width_px - 1) / 8 + 1;
+}
+
+constexpr std::uint8_t pixels_of(std::uint16_t word)
+{
+    return static_cast<std::uint8_t>(word & 0xFFu);
+}
+
+// Where a row lands: its line and the screen byte that holds pixel x.
+struct RowPlace {
+    std::uint8_t* line; // null when the line is off the screen
+    int first_byte;     // x div 8 rounded down; may lie off either side
+    int shift;          // x mod 8
+};
+
+RowPlace place_row(FrameBuffer& screen, int x, int y)
+{
+    RowPlace place{nullptr, x >> 3, x & 7};
+    if (y >= 0 && y < SCREEN_HEIGHT_PX)
+        place.line = &screen.bytes[video_offset(0, y)];
+    return place;
+}
+
+bool byte_on_line(int index)
+{
+    return index >= 0 && index < VIDEO_LINE_BYTES;
+}
+
+// Writes exactly the width_px pixels of a row (data bytes, bit 7 leftmost)
+// at the row's place: lit where the data has a 1, cleared where it has a 0.
+void put_row(const RowPlace& place, const std::uint8_t* data, int width_px)
+{
+    if (place.line == nullptr)
+        return;
+    const int s = place.shift;
+    const int last_position = s + width_px - 1; // bit positions s..last of the shifted row
+    std::uint8_t carry = 0;
+    for (int b = 0; b <= last_position / 8; ++b) {
+        const std::uint8_t next = b < data_words(static_cast<std::uint16_t>(width_px)) ? data[b] : 0;
+        const auto pattern = static_cast<std::uint8_t>(((carry << 8) | next) >> s);
+        carry = next;
+        std::uint8_t mask = 0xFF;
+        if (b == 0)
+            mask &= static_cast<std::uint8_t>(0xFFu >> s);
+        if (b == last_position / 8)
+            mask &= static_cast<std::uint8_t>(0xFF00u >> (last_position % 8 + 1));
+        const int index = place.first_byte + b;
+        if (byte_on_line(index))
+            place.line[index] = merge_bits(place.line[index], pattern, mask);
+    }
+}
+
+// OR-ed drawing of one row, a data byte at a time, so that a row read from
+// a file that ends early still shows the bytes read before the end.
+class OrRow {
+public:
+    explicit OrRow(const RowPlace& place) : place_(place), next_byte_(place.first_byte) {}
+
+    void add(std::uint8_t data)
+    {
+        const unsigned shifted = (static_cast<unsigned>(data) << 8) >> place_.shift;
+        or_into(static_cast<std::uint8_t>((shifted >> 8) | carry_));
+        carry_ = static_cast<std::uint8_t>(shifted & 0xFFu);
+    }
+
+    // The pixels the last data byte pushed into the byte after the row.
+    void finish() { or_into(carry_); }
+
+private:
+    void or_into(std::uint8_t bits)
+    {
+        if (place_.line != nullptr && byte_on_line(next_byte_))
+            place_.line[next_byte_] = static_cast<std::uint8_t>(place_.line[next_byte_] | bits);
+        ++next_byte_;
+    }
+
+    RowPlace place_;
+    int next_byte_;
+    std::uint8_t carry_ = 0;
+};
+
+// Little-endian words from an open file; a read past the end (or a failed
+// read) ends the reading for good.
+class WordReader {
+public:
+    WordReader(FileSystem& files, const char* file_name)
+        : files_(files), file_(file_name != nullptr ? files.open(file_name, OpenMode::READ) : NO_FILE)
+    {
+    }
+    ~WordReader()
+    {
+        if (file_ != NO_FILE)
+            files_.close(file_);
+    }
+    WordReader(const WordReader&) = delete;
+    WordReader& operator=(const WordReader&) = delete;
+
+    bool is_open() const { return file_ != NO_FILE; }
+
+    // 1 and the word in word, or 0 when the file holds no whole word more.
+    std::int16_t read(std::uint16_t& word)
+    {
+        if (file_ == NO_FILE)
+            return 0;
+        const std::int16_t low = files_.read_byte(file_);
+        if (low < 0)
+            return 0;
+        const std::int16_t high = files_.read_byte(file_);
+        if (high < 0)
+            return 0;
+        word = static_cast<std::uint16_t>(low | (high << 8));
+        return 1;
+    }
+
+private:
+    FileSystem& files_;
+    FileHandle file_;
+};
+
+// Reads a row's width word: 1 with the width (0 for the picture's end), or
+// 0 when the file ends or the width is above the screen's.
+std::int16_t read_width(WordReader& reader, std::uint16_t& width_px)
+{
+    return reader.read(width_px) != 0 && width_px <= MAX_ROW_WIDTH_PX ? 1 : 0;
+}
+
+// Reads past k whole pictures; 1, or 0 when the file ends first.
+std::int16_t skip_pictures(WordReader& reader, std::int16_t k)
+{
+    for (int skipped = 0; skipped < k;) {
+        std::uint16_t width_px = 0;
+        if (read_width(reader, width_px) == 0)
+            return 0;
+        if (width_px == 0) {
+            ++skipped;
+            continue;
+        }
+        for (int i = 0; i < data_words(width_px); ++i) {
+            std::uint16_t ignored = 0;
+            if (reader.read(ignored) == 0)
+                return 0;
+        }
+    }
+    return 1;
+}
+
+// Opens the file and finds picture k; the reader is left at its first word.
+std::int16_t open_picture(WordReader& reader, std::int16_t k)
+{
+    if (!reader.is_open())
+        return 0;
+    return skip_pictures(reader, k < 0 ? std::int16_t{0} : k);
+}
+
+} // namespace
+
+std::int16_t load_picture(FileSystem& files, const char* file_name, std::int16_t k, std::span<std::uint16_t> words)
+{
+    WordReader reader(files, file_name);
+    if (open_picture(reader, k) == 0)
+        return 0;
+    std::size_t next = 0;
+    for (;;) {
+        std::uint16_t width_px = 0;
+        if (read_width(reader, width_px) == 0 || next >= words.size())
+            return 0;
+        words[next++] = width_px;
+        if (width_px == 0)
+            return 1;
+        for (int i = 0; i < data_words(width_px); ++i) {
+            std::uint16_t word = 0;
+            if (reader.read(word) == 0 || next >= words.size())
+                return 0;
+            words[next++] = word;
+        }
+    }
+}
+
+void put_picture(FrameBuffer& screen, std::span<const std::uint16_t> picture, std::int16_t x, std::int16_t y)
+{
+    std::uint8_t data[MAX_ROW_DATA_WORDS];
+    std::size_t next = 0;
+    for (int row = 0; next < picture.size(); ++row) {
+        const std::uint16_t width_px = picture[next++];
+        const int words = width_px == 0 ? 0 : data_words(width_px);
+        if (width_px == 0 || width_px > MAX_ROW_WIDTH_PX || picture.size() - next < static_cast<std::size_t>(words))
+            return;
+        for (int i = 0; i < words; ++i)
+            data[i] = pixels_of(picture[next++]);
+        put_row(place_row(screen, x, y + row), data, width_px);
+    }
+}
+
+void or_picture(FrameBuffer& screen, std::span<const std::uint16_t> picture, std::int16_t x, std::int16_t y)
+{
+    std::size_t next = 0;
+    for (int row = 0; next < picture.size(); ++row) {
+        const std::uint16_t width_px = picture[next++];
+        const int words = width_px == 0 ? 0 : data_words(width_px);
+        if (width_px == 0 || width_px > MAX_ROW_WIDTH_PX || picture.size() - next < static_cast<std::size_t>(words))
+            return;
+        OrRow or_row(place_row(screen, x, y + row));
+        for (int i = 0; i < words; ++i)
+            or_row.add(pixels_of(picture[next++]));
+        or_row.finish();
+    }
+}
+
+std::int16_t put_picture_from_file(FileSystem& files, FrameBuffer& screen, const char* file_name, std::int16_t k,
+                                   std::int16_t x, std::int16_t y)
+{
+    WordReader reader(files, file_name);
+    if (open_picture(reader, k) == 0)
+        return 0;
+    std::uint8_t data[MAX_ROW_DATA_WORDS];
+    for (int row = 0;; ++row) {
+        std::uint16_t width_px = 0;
+        if (read_width(reader, width_px) == 0)
+            return 0;
+        if (width_px == 0)
+            return 1;
+        // The whole row is read before any of it is drawn.
+        for (int i = 0; i < data_words(width_px); ++i) {
+            std::uint16_t word = 0;
+            if (reader.read(word) == 0)
+                return 0;
+            data[i] = pixels_of(word);
+        }
+        put_row(place_row(screen, x, y + row), data, width_px);
+    }
+}
+
+std::int16_t or_picture_from_file(FileSystem& files, FrameBuffer& screen, const char* file_name, std::int16_t k,
+                                  std::int16_t x, std::int16_t y)
+{
+    WordReader reader(files, file_name);
+    if (open_picture(reader, k) == 0)
+        return 0;
+    for (int row = 0;; ++row) {
+        std::uint16_t width_px = 0;
+        if (read_width(reader, width_px) == 0)
+            return 0;
+        if (width_px == 0)
+            return 1;
+        // Each word is OR-ed in as soon as it is read.
+        OrRow or_row(place_row(screen, x, y + row));
+        for (int i = 0; i < data_words(width_px); ++i) {
+            std::uint16_t word = 0;
+            if (reader.read(word) == 0)
+                return 0;
+            or_row.add(pixels_of(word));
+        }
+        or_row.finish();
+    }
+}
+
+} // namespace tarvell
