@@ -4,11 +4,63 @@
 // a file; text to standard output.
 
 #include "host.hpp"
+#include "key_decoder.hpp"
+#include "raw_terminal.hpp"
 
+#include <cstdint>
 #include <memory>
 
 namespace tarvell {
 
+class ConsoleHost final : public Host {
+public:
+    // How long an ESC waits for the rest of an escape sequence before it
+    // counts as the Esc key.
+    static constexpr int ESCAPE_WAIT_MS = 100;
+    // Exit status when a key is awaited after the input has ended.
+    static constexpr int INPUT_ENDED_STATUS = 1;
+
+    // Reads keys from input_fd and writes to the other two; the program's
+    // name heads its messages.
+    ConsoleHost(const char* program_name, int input_fd, int output_fd, int error_fd);
+    ConsoleHost(const ConsoleHost&) = delete;
+    ConsoleHost& operator=(const ConsoleHost&) = delete;
+    ~ConsoleHost() override;
+
+    // Puts a terminal on the input into single-key mode; turns line echo
+    // off when the input is no terminal (or one that stays in line mode, as
+    // that echoes by itself).
+    void attach(Machine& machine) override;
+    // Pushes the next key(s) read into machine.keyboard, waiting up to
+    // timeout_ms (forever when negative, only looking when 0). Once the
+    // input has ended, a wait with a timeout other than 0 ends the program
+    // with INPUT_ENDED_STATUS and a line on the error stream.
+    void wait_input(Machine& machine, int timeout_ms) override;
+    void write_output(const char* bytes, std::size_t count) override;
+    void write_error(const char* bytes, std::size_t count) override;
+    // Gives the terminal its settings back.
+    void program_ended(Machine& machine, int status) override;
+
+    bool single_key_mode() const { return terminal_.active(); }
+
+private:
+    static constexpr int NAME_BYTES = 64;
+
+    // Moves decoded keys into the buffer; whether any were.
+    static bool push_keys(Machine& machine, const DecodedKeys& keys);
+    std::uint64_t now_ms();
+
+    char program_name_[NAME_BYTES] = {};
+    int input_fd_;
+    int output_fd_;
+    int error_fd_;
+    RawTerminal terminal_;
+    KeyDecoder decoder_;
+    std::uint64_t sequence_start_ms_ = 0;
+    bool input_ended_ = false;
+};
+
+// The console host on the process's standard streams.
 std::unique_ptr<Host> open_console_host(const char* program_name);
 
 } // namespace tarvell

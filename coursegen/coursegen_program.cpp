@@ -1,0 +1,98 @@
+#include "coursegen_program.hpp"
+
+#include "console.hpp"
+#include "course_file.hpp"
+#include "hole_layout.hpp"
+
+#include <ctime>
+
+namespace tarvell {
+
+namespace {
+
+// The character of the next key that has one, without echo. A key without
+// a character (an arrow, a function key) is passed over, not taken as its
+// scan code as a DOS console read would: otherwise Shift+F6 (scan code 59h,
+// "Y") would answer yes to overwriting a file, and Alt+N (31h, "1") would
+// choose 18 holes.
+std::uint8_t wait_character_key(Machine& machine)
+{
+    for (;;) {
+        const std::uint8_t character = key_character(read_key(machine));
+        if (character != 0)
+            return character;
+    }
+}
+
+void choose_hole_count(Machine& machine, CoursegenState& state)
+{
+    for (;;) {
+        const std::uint8_t key = wait_character_key(machine);
+        if (key == '1' || key == '2') {
+            state.num_holes = key == '1' ? 18 : 9;
+            machine.write_char(key);
+            return;
+        }
+    }
+}
+
+// Writes the holes into the open file; 1 when every byte was written.
+std::int16_t write_course(Machine& machine, FileHandle file, CoursegenState& state, RandomSource& random)
+{
+    for (int i = 0; i < state.num_holes; ++i) {
+        lay_out_hole(state.hole, state.par_list[i], random);
+        if (!write_hole_record(machine.files(), file, state.hole))
+            return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+int run_coursegen(Machine& machine, RandomSource& random, CoursegenState& state)
+{
+    random.seed(static_cast<std::uint16_t>(static_cast<unsigned long long>(std::time(nullptr)) & 0xFFFF));
+    reset_par_list(state.par_list);
+
+    machine.write_output("-- Random Course Maker for TARVELL -- (by N.Quorvelle)\n");
+    machine.write_output("[1] 18 holes\n[2]  9 holes\n->");
+    choose_hole_count(machine, state);
+    shuffle_par_list(state.par_list, state.num_holes, random);
+
+    machine.write_output("\nFilename:");
+    // A longer line is refused whole: cut, it would name another file.
+    if (!machine.read_line(state.file_name, COURSE_NAME_BYTES)) {
+        machine.print("\n%s can't be opened.", state.file_name);
+        return COURSEGEN_FAILED;
+    }
+
+    if (file_exists(machine.files(), state.file_name)) {
+        machine.print("\n%s already exists. Overwrite?(y/n)", state.file_name);
+        const std::uint8_t answer = wait_character_key(machine);
+        if (answer != 'y' && answer != 'Y')
+            return COURSEGEN_FAILED;
+    }
+
+    FileSystem& files = machine.files();
+    const FileHandle file = files.open(state.file_name, OpenMode::WRITE);
+    if (file == NO_FILE) {
+        machine.print("\n%s can't be opened.", state.file_name);
+        return COURSEGEN_FAILED;
+    }
+    const std::int16_t written = write_course(machine, file, state, random);
+    const std::int16_t closed = files.close(file);
+    if (!written || !closed) {
+        machine.print("\n%s can't be written.", state.file_name);
+        return COURSEGEN_FAILED;
+    }
+    machine.write_output("\nWrite completed.");
+    return COURSEGEN_DONE;
+}
+
+int run_coursegen(Machine& machine, RandomSource& random)
+{
+    CoursegenState state;
+    return run_coursegen(machine, random, state);
+}
+
+} // namespace tarvell

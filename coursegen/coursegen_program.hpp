@@ -1,0 +1,35 @@
+#pragma once
+// The random course maker: asks for 18 or 9 holes and a file name, then
+// writes that many random holes, each right after its layout, into a new
+// course file.
+
+#include "hole_record.hpp"
+#include "machine.hpp"
+#include "par_list.hpp"
+#include "random_source.hpp"
+
+#include <cstdint>
+
+namespace tarvell {
+
+inline constexpr int COURSE_NAME_CHARS = 89;
+inline constexpr int COURSE_NAME_BYTES = COURSE_NAME_CHARS + 1;
+
+// Exit statuses: a course written, or nothing (or not all of it) written.
+inline constexpr int COURSEGEN_DONE = 0;
+inline constexpr int COURSEGEN_FAILED = -1; // 255 as the shell reports it
+
+// Everything the program keeps during a run.
+struct CoursegenState {
+    HoleMap hole{};    // the hole being laid out, reused for each
+    ParList par_list{};
+    std::int16_t num_holes = 0;
+    char file_name[COURSE_NAME_BYTES] = {};
+};
+
+// The whole program on the machine; seeds random from the clock first and
+// returns the exit status. The state is left as the run left it.
+int run_coursegen(Machine& machine, RandomSource& random, CoursegenState& state);
+int run_coursegen(Machine& machine, RandomSource& random);
+
+} // namespace tarvell
