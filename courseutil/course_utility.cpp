@@ -1,0 +1,32 @@
+#include "course_utility.hpp"
+
+#include "console.hpp"
+#include "key_loop.hpp"
+#include "list_screen.hpp"
+
+namespace tarvell {
+
+int run_course_utility(Machine& machine, CourseUtility& state)
+{
+    state.cursor = FileCursor{0, 0};
+    state.chosen = ChosenList{};
+
+    // Nothing to list at all: the screen is left as it was.
+    if (scan_course_files(machine, state.catalogue) == -1)
+        return 0;
+
+    // The text cursor shows only while the Connect file name is typed.
+    cursor_off(machine);
+    draw_screen_texts(machine.video, state.catalogue);
+    // The chosen pane shows only its frame until something is added.
+    draw_list_screen(machine.video, state.catalogue, PANE_FILES, 0, state.catalogue.count, state.chosen.entries);
+    return run_key_loop(machine, state);
+}
+
+int run_course_utility(Machine& machine)
+{
+    CourseUtility state{};
+    return run_course_utility(machine, state);
+}
+
+} // namespace tarvell

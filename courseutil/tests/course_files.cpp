@@ -1,0 +1,36 @@
+#include "course_files.hpp"
+
+#include "hole_record.hpp"
+#include "scratch_directory.hpp"
+
+namespace tarvell::courseutil_testing {
+
+std::vector<std::uint8_t> record_bytes(int hole, int seed)
+{
+    std::vector<std::uint8_t> record(HOLE_RECORD_SIZE);
+    record[0] = RECORD_MARKER;
+    for (int i = 1; i < HOLE_RECORD_SIZE; ++i)
+        record[i] = static_cast<std::uint8_t>(seed * 37 + hole * 11 + i * 7);
+    return record;
+}
+
+std::vector<std::uint8_t> course_bytes(int holes, int seed)
+{
+    std::vector<std::uint8_t> bytes;
+    for (int hole = 1; hole <= holes; ++hole)
+        bytes = joined(std::move(bytes), record_bytes(hole, seed));
+    return bytes;
+}
+
+void write_course(const std::string& name, int holes, int seed)
+{
+    testing::ScratchDirectory::write_file(name, course_bytes(holes, seed));
+}
+
+std::vector<std::uint8_t> joined(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace tarvell::courseutil_testing

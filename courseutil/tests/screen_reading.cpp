@@ -1,0 +1,85 @@
+#include "screen_reading.hpp"
+
+#include "console_font.hpp"
+#include "panel_font.hpp"
+
+namespace tarvell::courseutil_testing {
+
+namespace {
+
+bool cells_equal(const FrameBuffer& a, int ax, int ay, const FrameBuffer& b, int bx, int by, int width, int height)
+{
+    for (int j = 0; j < height; ++j)
+        for (int i = 0; i < width; ++i)
+            if (video_pixel(a, ax + i, ay + j) != video_pixel(b, bx + i, by + j))
+                return false;
+    return true;
+}
+
+} // namespace
+
+std::string panel_text_at(const FrameBuffer& screen, int x, int y, int chars)
+{
+    std::string text;
+    for (int n = 0; n < chars; ++n) {
+        const int cell_x = x + 8 * n;
+        char found = '?';
+        for (int c = PANEL_FONT_FIRST; c <= PANEL_FONT_LAST && found == '?'; ++c) {
+            FrameBuffer scratch{};
+            const char glyph[2] = {static_cast<char>(c), '\0'};
+            draw_text(scratch, glyph, static_cast<std::int16_t>(cell_x), static_cast<std::int16_t>(y));
+            if (cells_equal(screen, cell_x, y, scratch, cell_x, y, 8, PANEL_GLYPH_ROWS))
+                found = static_cast<char>(c);
+        }
+        text += found;
+    }
+    return text;
+}
+
+std::string console_row(const FrameBuffer& screen, int row)
+{
+    std::string text;
+    for (int column = 0; column < 80; ++column) {
+        char found = '?';
+        for (int c = 32; c <= 126 && found == '?'; ++c) {
+            bool same = true;
+            for (int j = 0; j < 8 && same; ++j)
+                same = screen.bytes[video_offset(8 * column, 8 * row + j)] == CONSOLE_FONT[c][j];
+            if (same)
+                found = static_cast<char>(c);
+        }
+        text += found;
+    }
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+std::string console_text(const FrameBuffer& screen)
+{
+    std::string text;
+    int kept = 0;
+    std::string rows[25];
+    for (int row = 0; row < 25; ++row) {
+        rows[row] = console_row(screen, row);
+        if (!rows[row].empty())
+            kept = row + 1;
+    }
+    for (int row = 0; row < kept; ++row) {
+        if (row > 0)
+            text += "\n";
+        text += rows[row];
+    }
+    return text;
+}
+
+bool box_is_blank(const FrameBuffer& screen, int x1, int y1, int x2, int y2)
+{
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (video_pixel(screen, x, y))
+                return false;
+    return true;
+}
+
+} // namespace tarvell::courseutil_testing
