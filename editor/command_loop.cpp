@@ -1,0 +1,74 @@
+#include "command_loop.hpp"
+
+#include "console.hpp"
+#include "editor_commands.hpp"
+#include "editor_screen.hpp"
+#include "painting_rules.hpp"
+
+namespace tarvell {
+
+namespace {
+
+// Moves the cursor for an arrow key; false for any other key.
+bool move_cursor(EditorState& state, std::uint8_t scan_code)
+{
+    switch (scan_code) {
+    case SCAN_UP:
+        if (state.cursor_y > 0)
+            --state.cursor_y;
+        return true;
+    case SCAN_LEFT:
+        if (state.cursor_x > 0)
+            --state.cursor_x;
+        return true;
+    case SCAN_RIGHT:
+        if (state.cursor_x < GRID_COLUMNS - 1)
+            ++state.cursor_x;
+        return true;
+    case SCAN_DOWN:
+        if (state.cursor_y < GRID_ROWS - 1)
+            ++state.cursor_y;
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::uint16_t wait_for_key(Machine& machine)
+{
+    // key_waiting tells a key of code 0000h from no key, so Ctrl+Break
+    // ends the wait like any other key.
+    while (!key_waiting(machine)) {
+    }
+    return read_key(machine);
+}
+
+} // namespace
+
+std::int16_t shift_held(Machine& machine)
+{
+    return static_cast<std::int16_t>(shift_state(machine) & (SHIFT_RIGHT | SHIFT_LEFT));
+}
+
+void handle_key(Machine& machine, EditorState& state, std::uint16_t key, std::int16_t previous_code)
+{
+    if (!move_cursor(state, key_scan_code(key)))
+        paint_by_key(machine, state, key_character(key));
+    if (shift_held(machine))
+        shift_copy(machine, state, previous_code);
+}
+
+void run_command_loop(Machine& machine, EditorState& state)
+{
+    for (;;) {
+        toggle_cursor_mark(machine, state);
+        const std::int16_t previous_code = cursor_cell(state);
+        const std::uint16_t key = wait_for_key(machine);
+        toggle_cursor_mark(machine, state);
+        handle_key(machine, state, key, previous_code);
+        if (run_command(machine, state, key_character(key)) == CommandResult::LEAVE)
+            return;
+    }
+}
+
+} // namespace tarvell

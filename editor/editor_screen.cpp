@@ -1,0 +1,123 @@
+#include "editor_screen.hpp"
+
+#include "console.hpp"
+#include "frame_buffer.hpp"
+#include "panel_font.hpp"
+#include "picture.hpp"
+
+#include <cstring>
+
+namespace tarvell {
+
+namespace {
+
+constexpr const char* TERRAIN_HELP_FIRST = "[Enter]Save   [N]New [/]Hole";
+constexpr const char* TERRAIN_HELP_SECOND = "[Space]Change View   [*]Par";
+constexpr const char* SLOPE_HELP_FIRST = "[*]Par  [Enter]Save  ";
+constexpr const char* SLOPE_HELP_SECOND = "[/]Hole [Space]Change";
+
+// Stands in for a character of the name that the panel font has no glyph
+// for; marks the last cell of a name cut to the area.
+constexpr char MISSING_GLYPH_STAND_IN = '?';
+constexpr char CUT_NAME_MARK = '>';
+
+std::int16_t legend_row_y(int row)
+{
+    return static_cast<std::int16_t>(LEGEND_ROW_SPACING_PX * row);
+}
+
+void draw_terrain_panel(Machine& machine, EditorState& state)
+{
+    FrameBuffer& screen = machine.video;
+    draw_text(screen, TERRAIN_HELP_FIRST, TERRAIN_HELP_X, HELP_FIRST_LINE_Y);
+    draw_text(screen, TERRAIN_HELP_SECOND, TERRAIN_HELP_X, HELP_SECOND_LINE_Y);
+    for (int row = 0; row < TERRAIN_LEGEND_ROWS; ++row)
+        draw_text(screen, TERRAIN_LEGEND[row], LEGEND_TEXT_X, legend_row_y(row));
+    // The ring (code 7) has no legend row: codes 8 and 9 take rows 7 and 8.
+    for (int code = 0; code < TERRAIN_CODES; ++code) {
+        if (code == TERRAIN_GREEN_RING)
+            continue;
+        const int row = code < TERRAIN_GREEN_RING ? code : code - 1;
+        or_picture(screen, state.terrain_pictures[code], LEGEND_PICTURE_X, legend_row_y(row));
+    }
+}
+
+void draw_slope_panel(Machine& machine, EditorState& state)
+{
+    FrameBuffer& screen = machine.video;
+    draw_text(screen, SLOPE_HELP_FIRST, SLOPE_HELP_X, HELP_FIRST_LINE_Y);
+    draw_text(screen, SLOPE_HELP_SECOND, SLOPE_HELP_X, HELP_SECOND_LINE_Y);
+    for (int row = 0; row < SLOPE_LEGEND_ROWS; ++row)
+        draw_text(screen, SLOPE_LEGEND[row], LEGEND_TEXT_X, legend_row_y(row));
+    for (int code = 0; code < SLOPE_CODES; ++code)
+        or_picture(screen, state.slope_pictures[code], LEGEND_PICTURE_X, legend_row_y(code));
+}
+
+} // namespace
+
+void draw_cell(Machine& machine, EditorState& state, std::int16_t x, std::int16_t y, std::int16_t code)
+{
+    if (x < 0 || x >= GRID_COLUMNS || y < 0 || y >= GRID_ROWS)
+        return;
+    // Codes outside the tables come only from a damaged or foreign file;
+    // their cell keeps what it showed.
+    if (state.view == VIEW_TERRAIN) {
+        if (code >= 0 && code < TERRAIN_CODES)
+            put_picture(machine.video, state.terrain_pictures[code], cell_left_px(x), cell_top_px(y));
+    } else {
+        if (code >= 0 && code < SLOPE_CODES)
+            put_picture(machine.video, state.slope_pictures[code], cell_left_px(x), cell_top_px(y));
+    }
+}
+
+void draw_panel(Machine& machine, EditorState& state)
+{
+    set_cursor(machine, 0, state.bottom_row);
+    machine.print("[ Hole%2d/%2d (Par%d) ]", state.current_hole, state.total_holes, state.edited.hole.par);
+    draw_box(machine.video, 0, 0, GRID_FRAME_RIGHT_PX, GRID_FRAME_BOTTOM_PX, PIXEL_SET);
+    if (state.view == VIEW_TERRAIN)
+        draw_terrain_panel(machine, state);
+    else
+        draw_slope_panel(machine, state);
+}
+
+void file_name_area_text(const char* name, char* text)
+{
+    const std::size_t length = std::strlen(name);
+    const bool cut = length > static_cast<std::size_t>(FILE_NAME_AREA_CHARS);
+    // Always the whole area, so that a shorter name erases a longer one.
+    for (int i = 0; i < FILE_NAME_AREA_CHARS; ++i) {
+        const auto c = static_cast<unsigned char>(static_cast<std::size_t>(i) < length ? name[i] : ' ');
+        text[i] = (c >= PANEL_FONT_FIRST && c <= PANEL_FONT_LAST) ? static_cast<char>(c) : MISSING_GLYPH_STAND_IN;
+    }
+    if (cut)
+        text[FILE_NAME_AREA_CHARS - 1] = CUT_NAME_MARK;
+    text[FILE_NAME_AREA_CHARS] = '\0';
+}
+
+void show_file_name(Machine& machine, EditorState& state)
+{
+    char text[FILE_NAME_AREA_CHARS + 1];
+    file_name_area_text(state.edited.course_file_name, text);
+    draw_text(machine.video, text, FILE_NAME_X, FILE_NAME_Y);
+}
+
+void toggle_view(Machine& machine, EditorState& state)
+{
+    state.view = static_cast<std::int16_t>(1 - state.view);
+    clear_screen(machine.video);
+    const HoleMap& hole = state.edited.hole;
+    for (std::int16_t x = 0; x < GRID_COLUMNS; ++x) {
+        for (std::int16_t y = 0; y < GRID_ROWS; ++y)
+            draw_cell(machine, state, x, y, state.view == VIEW_TERRAIN ? hole.terrain[x][y] : hole.slope[x][y]);
+    }
+}
+
+void toggle_cursor_mark(Machine& machine, const EditorState& state)
+{
+    fill_box(machine.video, cell_left_px(state.cursor_x), cell_top_px(state.cursor_y),
+             static_cast<std::int16_t>(cell_left_px(state.cursor_x) + CELL_SIZE_PX - 1),
+             static_cast<std::int16_t>(cell_top_px(state.cursor_y) + CELL_SIZE_PX - 1), PIXEL_TOGGLE);
+}
+
+} // namespace tarvell

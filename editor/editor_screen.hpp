@@ -1,0 +1,55 @@
+#pragma once
+// The editor's screen: grid cells of 16 x 16 pixels at (16x + 1, 16y + 1)
+// inside a one-pixel frame, the legend and key help of the current view
+// to the right of and below the grid, the file name area, and the title
+// line on the last text row.
+
+#include "editor_state.hpp"
+#include "machine.hpp"
+
+#include <cstdint>
+
+namespace tarvell {
+
+// Pixel layout.
+inline constexpr std::int16_t CELL_SIZE_PX = 16;
+inline constexpr std::int16_t GRID_FRAME_RIGHT_PX = 481;
+inline constexpr std::int16_t GRID_FRAME_BOTTOM_PX = 161;
+inline constexpr std::int16_t LEGEND_TEXT_X = 496;
+inline constexpr std::int16_t LEGEND_PICTURE_X = 600;
+inline constexpr std::int16_t LEGEND_ROW_SPACING_PX = 20;
+inline constexpr std::int16_t TERRAIN_HELP_X = 250;
+inline constexpr std::int16_t SLOPE_HELP_X = 300;
+inline constexpr std::int16_t HELP_FIRST_LINE_Y = 180;
+inline constexpr std::int16_t HELP_SECOND_LINE_Y = 190;
+inline constexpr std::int16_t FILE_NAME_X = 496;
+inline constexpr std::int16_t FILE_NAME_Y = 190;
+inline constexpr int FILE_NAME_AREA_CHARS = 12;
+
+// Top left pixel of grid cell (x, y).
+constexpr std::int16_t cell_left_px(int x) { return static_cast<std::int16_t>(CELL_SIZE_PX * x + 1); }
+constexpr std::int16_t cell_top_px(int y) { return static_cast<std::int16_t>(CELL_SIZE_PX * y + 1); }
+
+// Draws the current view's picture of code at cell (x, y), opaque. A code
+// without a picture draws nothing, and so does a cell outside the grid.
+void draw_cell(Machine& machine, EditorState& state, std::int16_t x, std::int16_t y, std::int16_t code);
+
+// The title line, the frame, the key help and the legend of the current
+// view; clears nothing, so drawn over itself it changes nothing.
+void draw_panel(Machine& machine, EditorState& state);
+
+// The course file name in its 12-character area, or 12 blanks without one.
+void show_file_name(Machine& machine, EditorState& state);
+
+// Switches the view, clears the screen and draws every cell of the new
+// view's plane; the panel is its caller's.
+void toggle_view(Machine& machine, EditorState& state);
+
+// Inverts the cursor cell; done again it restores the cell.
+void toggle_cursor_mark(Machine& machine, const EditorState& state);
+
+// What the file name area shows for a name: at most 12 characters, each
+// one the font has (see editor_screen.cpp). text must hold 13 bytes.
+void file_name_area_text(const char* name, char* text);
+
+} // namespace tarvell

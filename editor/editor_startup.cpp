@@ -1,0 +1,96 @@
+// Start-up of the editor, in its fixed order, and its one way out.
+
+#include "editor.hpp"
+
+#include "command_loop.hpp"
+#include "console.hpp"
+#include "course_file.hpp"
+#include "editor_screen.hpp"
+#include "frame_buffer.hpp"
+#include "picture.hpp"
+
+namespace tarvell {
+
+namespace {
+
+constexpr const char* PICTURE_FILE_ERROR = "error: vendrall.cg2\n";
+
+// Loads the 16 cell pictures in file order; 0 at the first one missing.
+std::int16_t load_pictures(Machine& machine, EditorState& state)
+{
+    for (std::int16_t k = 0; k < TERRAIN_CODES; ++k) {
+        if (!load_picture(machine.files(), PICTURE_FILE_NAME, k, state.terrain_pictures[k]))
+            return 0;
+    }
+    for (std::int16_t k = 0; k < SLOPE_CODES; ++k) {
+        const auto number = static_cast<std::int16_t>(FIRST_SLOPE_PICTURE + k);
+        if (!load_picture(machine.files(), PICTURE_FILE_NAME, number, state.slope_pictures[k]))
+            return 0;
+    }
+    return 1;
+}
+
+// Shows the text cursor again and leaves a clear screen behind.
+int leave_editor(Machine& machine, int status)
+{
+    cursor_on(machine);
+    clear_screen(machine.video);
+    return status;
+}
+
+void start_new_hole(EditorState& state)
+{
+    fill_hole(state.edited.hole, TERRAIN_ROUGH, SLOPE_LEVEL);
+}
+
+} // namespace
+
+int run_editor(Machine& machine, EditorState& state, int argc, const char* const* argv)
+{
+    state.bottom_row = last_text_row(machine);
+    state.total_holes = 1;
+    state.cursor_x = 0;
+    state.cursor_y = 0;
+    state.edited.hole.par = NEW_HOLE_PAR;
+
+    // A name too long for the 79-character buffer is refused rather than
+    // cut, since a cut name may be another file: the editor then starts on
+    // a new hole without a name.
+    state.edited.course_file_name[0] = '\0';
+    if (argc > 1 && argv[1] != nullptr && set_course_file_name(state.edited, argv[1])) {
+        const std::int16_t holes = count_holes(machine.files(), state.edited);
+        if (holes > 0)
+            state.total_holes = holes;
+        else
+            start_new_hole(state);
+    } else {
+        start_new_hole(state);
+    }
+
+    cursor_off(machine);
+    state.current_hole = 1;
+    load_hole(machine.files(), state.edited, 1);
+
+    if (!load_pictures(machine, state)) {
+        // The screen is cleared on the way out, so the message goes to
+        // standard error as well, where it can be read.
+        machine.write_output(PICTURE_FILE_ERROR);
+        machine.write_error(PICTURE_FILE_ERROR);
+        return leave_editor(machine, PICTURE_FILE_ERROR_STATUS);
+    }
+
+    toggle_view(machine, state);
+    draw_panel(machine, state);
+    show_file_name(machine, state);
+
+    run_command_loop(machine, state);
+    return leave_editor(machine, 0);
+}
+
+int run_editor(Machine& machine, int argc, const char* const* argv)
+{
+    EditorState state;
+    return run_editor(machine, state, argc, argv);
+}
+
+} // namespace tarvell

@@ -1,0 +1,15 @@
+#include "editor.hpp"
+#include "host_file_system.hpp"
+#include "host_selection.hpp"
+#include "machine.hpp"
+
+int main(int argc, char** argv)
+{
+    using namespace tarvell;
+    auto host = open_graphics_host({"vendrall", argc > 1 ? argv[1] : ""});
+    if (!host)
+        return 1;
+    HostFileSystem files;
+    Machine machine(*host, files, ConsoleKind::GRAPHICS);
+    return run_program(machine, [&] { return run_editor(machine, argc, argv); });
+}
