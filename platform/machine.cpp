@@ -93,6 +93,10 @@ std::int16_t Machine::read_line(char* buffer, std::int16_t size)
     if (buffer == nullptr || size <= 0)
         return 0;
     std::int16_t length = 0;
+    // Characters shown so far; on the graphics screen the echo stops at the
+    // row's last column, so that a long answer never wraps onto the next row
+    // and scrolls the screen when Enter comes.
+    std::int16_t echoed = 0;
     bool fit = true;
     buffer[0] = '\0';
     for (;;) {
@@ -105,8 +109,10 @@ std::int16_t Machine::read_line(char* buffer, std::int16_t size)
         if (character == '\b') {
             if (length > 0) {
                 buffer[--length] = '\0';
-                if (echo_line_input)
+                if (echoed > length) {
+                    --echoed;
                     write_output("\b \b");
+                }
             }
             continue;
         }
@@ -117,9 +123,13 @@ std::int16_t Machine::read_line(char* buffer, std::int16_t size)
             buffer[length] = '\0';
         } else {
             fit = false;
+            continue; // past the buffer nothing is stored or shown
         }
-        if (echo_line_input)
+        const bool room = console_kind_ == ConsoleKind::TEXT || cursor_column < TEXT_COLUMNS - 1;
+        if (echo_line_input && room && echoed == length - 1) {
             write_char(character);
+            ++echoed;
+        }
     }
     return fit ? 1 : 0;
 }

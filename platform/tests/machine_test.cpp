@@ -39,6 +39,22 @@ TEST_F(MachineTest, ReadLineReportsALineLongerThanItsBuffer)
     EXPECT_STREQ(line, "abc");
 }
 
+TEST(MachineGraphicsConsole, ReadLineEchoNeverWrapsOntoTheNextRow)
+{
+    TestHost host;
+    HostFileSystem files;
+    Machine machine{host, files, ConsoleKind::GRAPHICS};
+    set_cursor(machine, 74, 23);
+    host.queue_text("abcdefgh\b\bxy\r");
+    char line[80];
+    EXPECT_EQ(machine.read_line(line, sizeof line), 1);
+    EXPECT_STREQ(line, "abcdefxy");
+    // Enter's CR LF moved the cursor one row down from the prompt row and
+    // nothing scrolled: the answer's first character is still on row 23.
+    EXPECT_EQ(machine.cursor_row, 24);
+    EXPECT_NE(machine.video.bytes[video_offset(8 * 74, 8 * 23 + 2)], 0);
+}
+
 TEST_F(MachineTest, ReadLineIgnoresKeysWithoutACharacterAndEndsOnLineFeed)
 {
     host.queue_key(0x4800);
