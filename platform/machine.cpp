@@ -118,17 +118,21 @@ std::int16_t Machine::read_line(char* buffer, std::int16_t size)
         }
         if (character < 0x20 || character == 0x7F)
             continue; // keys without a character and control keys type nothing
-        if (length < size - 1) {
+        // Past the buffer a character is still shown, so the user sees the
+        // whole line that will be refused, but it is not stored.
+        const bool stored = length < size - 1;
+        if (stored) {
             buffer[length++] = static_cast<char>(character);
             buffer[length] = '\0';
         } else {
             fit = false;
-            continue; // past the buffer nothing is stored or shown
         }
         const bool room = console_kind_ == ConsoleKind::TEXT || cursor_column < TEXT_COLUMNS - 1;
-        if (echo_line_input && room && echoed == length - 1) {
+        if (stored && echo_line_input && room && echoed == length - 1) {
             write_char(character);
             ++echoed;
+        } else if (!stored && echo_line_input && console_kind_ == ConsoleKind::TEXT) {
+            write_char(character);
         }
     }
     return fit ? 1 : 0;
