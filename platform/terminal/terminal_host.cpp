@@ -1,12 +1,319 @@
-// Not built yet: the terminal host reports that it is unavailable.
 #include "terminal_host.hpp"
+
+#include "braille_renderer.hpp"
+#include "kitty_image_encoder.hpp"
+#include "machine.hpp"
+#include "sixel_encoder.hpp"
+#include "terminal_key_decoder.hpp"
+#include "terminal_reply_parser.hpp"
+#include "terminal_session.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <poll.h>
+#include <unistd.h>
 
 namespace tarvell {
 
-std::unique_ptr<Host> open_terminal_host(const HostRequest&, std::string& error)
+namespace {
+
+// Keys typed ahead of the program beyond the keyboard buffer's 15 wait
+// here; past this many more they are dropped, as a full PC buffer drops.
+constexpr std::size_t MAX_KEYS_AHEAD = 256;
+constexpr std::size_t MAX_ERROR_TEXT_BYTES = 64 * 1024;
+constexpr std::size_t READ_CHUNK_BYTES = 4096;
+constexpr int KITTY_IMAGE_ID = 1;
+
+// Keys that raise a signal where the terminal's own line discipline does
+// not see them: a terminal that sends every key as a sequence sends these
+// too, and they should do what they do everywhere else.
+struct SignalKey {
+    KeyCode code;
+    int signal_number;
+};
+constexpr SignalKey SIGNAL_KEYS[] = {{0x2E03, SIGINT}, {0x2C1A, SIGTSTP}, {0x2B1C, SIGQUIT}};
+
+// Disambiguated keys, press and release events, shifted keys, every key as
+// an escape sequence: then Shift itself is reported going down and up.
+constexpr const char* KITTY_KEYBOARD_PUSH = "\x1b[>15u";
+constexpr const char* KITTY_KEYBOARD_POP = "\x1b[<u";
+
+// Exit status of a program whose terminal went away while it waited.
+constexpr int TERMINAL_CLOSED_STATUS = 1;
+
+class TerminalHost final : public Host {
+public:
+    explicit TerminalHost(std::string program_name) : program_name_(std::move(program_name)) {}
+    ~TerminalHost() override { finish(); }
+
+    bool open(std::string& error)
+    {
+        TerminalGraphics graphics{};
+        std::string choice_error;
+        const char* choice = std::getenv("TARVELL_TERMINAL_GRAPHICS");
+        // Checked before the terminal is touched, so that a wrong value
+        // leaves it as it was.
+        if (!choose_terminal_graphics({}, choice, graphics, choice_error)) {
+            error = choice_error;
+            return false;
+        }
+        if (!session_.enter(STDIN_FILENO, STDOUT_FILENO, error))
+            return false;
+        const TerminalAbilities abilities = probe();
+        choose_terminal_graphics(abilities, choice, graphics_, choice_error);
+        const bool forced = choice != nullptr && choice[0] != '\0' && std::string(choice) != "auto";
+        if (graphics_ != TerminalGraphics::BRAILLE && !forced && !image_fits())
+            graphics_ = TerminalGraphics::BRAILLE;
+        if (abilities.kitty_keyboard)
+            session_.set_mode_sequences(KITTY_KEYBOARD_PUSH, KITTY_KEYBOARD_POP);
+        return true;
+    }
+
+    void wait_input(Machine& machine, int timeout_ms) override
+    {
+        if (closed_) {
+            if (timeout_ms == 0)
+                return;
+            terminal_closed(machine);
+        }
+        show(machine);
+        if (deliver(machine))
+            return;
+        const std::uint64_t start_us = monotonic_us();
+        for (;;) {
+            int wait_ms = -1;
+            if (timeout_ms >= 0) {
+                const std::uint64_t passed_ms = (monotonic_us() - start_us) / 1000;
+                wait_ms = passed_ms >= static_cast<std::uint64_t>(timeout_ms) ? 0 : timeout_ms - static_cast<int>(passed_ms);
+            }
+            if (decoder_.pending()) {
+                const std::uint64_t since_ms = (monotonic_us() - last_byte_us_) / 1000;
+                const int limit_ms = decoder_.pending_timeout_ms();
+                const int left_ms = since_ms >= static_cast<std::uint64_t>(limit_ms) ? 0 : limit_ms - static_cast<int>(since_ms);
+                wait_ms = wait_ms < 0 ? left_ms : std::min(wait_ms, left_ms);
+            }
+            pollfd input{session_.input_fd(), POLLIN, 0};
+            const int ready = ::poll(&input, 1, wait_ms);
+            if (ready < 0 && errno != EINTR)
+                closed_ = true;
+            if (ready > 0)
+                read_input(input.revents);
+            if (decoder_.pending() && (monotonic_us() - last_byte_us_) / 1000 >= static_cast<std::uint64_t>(decoder_.pending_timeout_ms()))
+                decoder_.finish(typed_);
+            if (deliver(machine))
+                return;
+            if (closed_) {
+                if (timeout_ms == 0)
+                    return;
+                terminal_closed(machine);
+            }
+            if (TerminalSession::take_redraw_request()) {
+                redraw_ = true;
+                show(machine);
+            }
+            if (timeout_ms == 0)
+                return;
+            // An unfinished sequence's own timeout goes on in the next wait.
+            if (timeout_ms > 0 && (monotonic_us() - start_us) / 1000 >= static_cast<std::uint64_t>(timeout_ms))
+                return;
+        }
+    }
+
+    void sleep_ms(Machine& machine, int ms) override
+    {
+        show(machine);
+        Host::sleep_ms(machine, ms);
+    }
+
+    std::uint8_t shift_state(const Machine& machine) override
+    {
+        // A key that came with Shift counts as Shift held while it is
+        // handled; where the terminal reports releases, held keys count too.
+        std::uint8_t state = machine.last_key_shift_state;
+        if (decoder_.knows_held_modifiers())
+            state |= decoder_.held_modifiers();
+        return state;
+    }
+
+    void write_error(const char* bytes, std::size_t count) override
+    {
+        if (!session_.active()) {
+            Host::write_error(bytes, count);
+            return;
+        }
+        // Shown once the terminal is back, not over the picture.
+        if (error_text_.size() + count <= MAX_ERROR_TEXT_BYTES)
+            error_text_.append(bytes, count);
+    }
+
+    void program_ended(Machine&, int) override { finish(); }
+
+private:
+    TerminalAbilities probe()
+    {
+        TerminalReplyParser parser;
+        if (session_.write_all(TERMINAL_QUERIES)) {
+            const std::uint64_t start_us = monotonic_us();
+            std::uint8_t bytes[READ_CHUNK_BYTES];
+            while (!parser.complete()) {
+                const std::uint64_t passed_ms = (monotonic_us() - start_us) / 1000;
+                if (passed_ms >= static_cast<std::uint64_t>(TERMINAL_PROBE_TIMEOUT_MS))
+                    break;
+                pollfd input{session_.input_fd(), POLLIN, 0};
+                const int ready = ::poll(&input, 1, TERMINAL_PROBE_TIMEOUT_MS - static_cast<int>(passed_ms));
+                if (ready < 0 && errno == EINTR)
+                    continue;
+                if (ready <= 0 || (input.revents & POLLIN) == 0)
+                    break;
+                const ssize_t count = ::read(session_.input_fd(), bytes, sizeof bytes);
+                if (count <= 0)
+                    break;
+                for (ssize_t i = 0; i < count; ++i)
+                    parser.feed(bytes[i]);
+            }
+        }
+        // Keys typed while the terminal was asked are kept.
+        parser.finish();
+        for (const char byte : parser.other_bytes())
+            decoder_.feed(static_cast<std::uint8_t>(byte), typed_);
+        last_byte_us_ = monotonic_us();
+        return parser.abilities();
+    }
+
+    // Whether a 640 x 480 image fits the terminal with a line to spare
+    // below it; a terminal that does not tell its pixels is trusted.
+    bool image_fits() const
+    {
+        int width_px = 0, height_px = 0, cell_height_px = 0;
+        if (!session_.pixel_size(width_px, height_px, cell_height_px))
+            return true;
+        return width_px >= WINDOW_SHAPED_WIDTH_PX && height_px >= WINDOW_SHAPED_HEIGHT_PX + cell_height_px;
+    }
+
+    void read_input(short events)
+    {
+        if (events & POLLIN) {
+            std::uint8_t bytes[READ_CHUNK_BYTES];
+            const ssize_t count = ::read(session_.input_fd(), bytes, sizeof bytes);
+            if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
+                closed_ = true;
+                return;
+            }
+            for (ssize_t i = 0; i < count; ++i)
+                decoder_.feed(bytes[i], typed_);
+            if (count > 0)
+                last_byte_us_ = monotonic_us();
+            return;
+        }
+        if (events & (POLLHUP | POLLERR | POLLNVAL))
+            closed_ = true;
+    }
+
+    // Moves typed keys into the keyboard buffer; whether one is there.
+    bool deliver(Machine& machine)
+    {
+        while (typed_.size() > MAX_KEYS_AHEAD)
+            typed_.pop_back();
+        std::size_t taken = 0;
+        while (taken < typed_.size() && !machine.keyboard.full()) {
+            const KeyEntry entry = typed_[taken++];
+            if (raise_signal_of(entry))
+                continue;
+            machine.keyboard.push(entry);
+        }
+        typed_.erase(typed_.begin(), typed_.begin() + static_cast<std::ptrdiff_t>(taken));
+        return !machine.keyboard.empty();
+    }
+
+    static bool raise_signal_of(const KeyEntry& entry)
+    {
+        if ((entry.shift_state & SHIFT_CTRL) == 0 || (entry.shift_state & SHIFT_ALT) != 0)
+            return false;
+        for (const SignalKey& key : SIGNAL_KEYS) {
+            if (key.code == entry.code) {
+                ::raise(key.signal_number);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void show(Machine& machine)
+    {
+        if (closed_ || !session_.active())
+            return;
+        if (TerminalSession::take_redraw_request())
+            redraw_ = true;
+        const ConsoleCursor cursor{machine.cursor_visible, machine.cursor_column, machine.cursor_row};
+        if (shown_once_ && !redraw_ && machine.video.bytes == last_video_.bytes && cursor == last_cursor_)
+            return;
+        std::string out;
+        switch (graphics_) {
+        case TerminalGraphics::BRAILLE:
+            if (redraw_)
+                renderer_.invalidate();
+            renderer_.render(machine.video, cursor, session_.size(), out);
+            break;
+        case TerminalGraphics::SIXEL:
+            out = redraw_ ? "\x1b[H\x1b[2J" : "\x1b[H";
+            encode_sixel(window_shaped_pixels(machine.video, cursor), WINDOW_SHAPED_WIDTH_PX, WINDOW_SHAPED_HEIGHT_PX, out);
+            break;
+        case TerminalGraphics::KITTY:
+            out = redraw_ ? "\x1b[H\x1b[2J" : "\x1b[H";
+            encode_kitty_image(window_shaped_pixels(machine.video, cursor), WINDOW_SHAPED_WIDTH_PX,
+                               WINDOW_SHAPED_HEIGHT_PX, KITTY_IMAGE_ID, out);
+            break;
+        }
+        if (!session_.write_all(out))
+            closed_ = true;
+        last_video_ = machine.video;
+        last_cursor_ = cursor;
+        shown_once_ = true;
+        redraw_ = false;
+    }
+
+    [[noreturn]] void terminal_closed(Machine& machine)
+    {
+        const std::string message = program_name_ + ": the terminal was closed";
+        machine.halt(TERMINAL_CLOSED_STATUS, message.c_str());
+    }
+
+    void finish()
+    {
+        if (!session_.active())
+            return;
+        session_.leave();
+        if (!error_text_.empty())
+            Host::write_error(error_text_.data(), error_text_.size());
+        error_text_.clear();
+    }
+
+    std::string program_name_;
+    TerminalSession session_;
+    TerminalKeyDecoder decoder_;
+    TerminalGraphics graphics_ = TerminalGraphics::BRAILLE;
+    BrailleRenderer renderer_;
+    std::vector<KeyEntry> typed_;
+    std::uint64_t last_byte_us_ = 0;
+    FrameBuffer last_video_{};
+    ConsoleCursor last_cursor_{};
+    bool shown_once_ = false;
+    bool redraw_ = false;
+    bool closed_ = false;
+    std::string error_text_;
+};
+
+} // namespace
+
+std::unique_ptr<Host> open_terminal_host(const HostRequest& request, std::string& error)
 {
-    error = "the terminal display is not available in this build";
-    return nullptr;
+    const char* name = request.program_name;
+    auto host = std::make_unique<TerminalHost>(name != nullptr && name[0] != '\0' ? name : "terminal");
+    if (!host->open(error))
+        return nullptr;
+    return host;
 }
 
 } // namespace tarvell

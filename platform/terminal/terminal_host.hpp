@@ -1,4 +1,13 @@
 #pragma once
+// The terminal host: shows the 640 x 200 screen inside a text terminal and
+// takes its keys. Pixels are shown as a sixel or kitty image in the
+// window's shape where the terminal answers that it can show them, and as
+// braille characters everywhere else (see braille_renderer.hpp); keys come
+// from the terminal's escape sequences (see terminal_key_decoder.hpp).
+//
+// It reads, when it opens:
+//   TARVELL_TERMINAL_GRAPHICS  auto (the default), braille, sixel or kitty:
+//                              forces a way of showing pixels.
 
 #include "host.hpp"
 #include "host_request.hpp"
@@ -8,7 +17,9 @@
 
 namespace tarvell {
 
-// Opens the terminal host; nullptr with the reason in error when it cannot.
+// Opens the terminal host on standard input and output; nullptr with the
+// reason in error when it cannot (either is no terminal, a bad
+// TARVELL_TERMINAL_GRAPHICS).
 std::unique_ptr<Host> open_terminal_host(const HostRequest& request, std::string& error);
 
 } // namespace tarvell

@@ -1,0 +1,78 @@
+#!/bin/sh
+# Bytes the terminal host sends for one key press in braille mode: runs
+# vendrall in a tmux pane of 330 x 55, records everything it writes to the
+# pane (tmux pipe-pane), presses 100 keys one at a time (cursor moves, a
+# Shift drag, paints) and reports the median, the smallest and the largest
+# number of bytes a key cost.
+#
+#   bench/terminal/bytes_per_key.sh [BUILD_DIR] [KEYS]
+#
+# BUILD_DIR is the build tree holding editor/vendrall and data/vendrall.cg2
+# (default: build); KEYS the number of key presses (default 100).
+set -eu
+
+build_dir=${1:-build}
+key_count=${2:-100}
+vendrall=$(cd "$build_dir" && pwd)/editor/vendrall
+pictures=$(cd "$build_dir" && pwd)/data/vendrall.cg2
+[ -x "$vendrall" ] || { echo "no $vendrall; build the vendrall target first" >&2; exit 1; }
+[ -f "$pictures" ] || { echo "no $pictures; build the picture_file target first" >&2; exit 1; }
+command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
+
+work=$(mktemp -d)
+socket=tarvell-bench-$$
+tmux_cmd() { tmux -u -L "$socket" -f /dev/null "$@"; }
+cleanup() { tmux_cmd kill-server 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT INT TERM
+
+cp "$pictures" "$work/"
+output=$work/output.bin
+: > "$output"
+tmux_cmd new-session -d -s bench -x 330 -y 55 -c "$work" \
+    "env TERM=xterm-256color TARVELL_DISPLAY=terminal TARVELL_TERMINAL_GRAPHICS=braille '$vendrall'"
+
+size() { stat -c %s "$output"; }
+now_ms() { date +%s%3N; }
+
+# Waits until the output has not grown for 150 ms (at most 2 s).
+settle() {
+    last=$(size); quiet_since=$(now_ms); start=$quiet_since
+    while :; do
+        sleep 0.02
+        current=$(size); t=$(now_ms)
+        if [ "$current" != "$last" ]; then last=$current; quiet_since=$t; fi
+        [ $((t - quiet_since)) -ge 150 ] && break
+        [ $((t - start)) -ge 2000 ] && break
+    done
+}
+
+sleep 0.5
+tmux_cmd pipe-pane -o -t bench "cat >> '$output'"
+sleep 0.2
+tmux_cmd send-keys -t bench Space Space # redraws the whole screen once, so the first frame is no key's cost
+settle
+
+# The keys: moves along the rows and back, a paint now and then, and a
+# Shift drag, as a user editing a hole presses them.
+pattern="Right Right Right Right Right Down c Left Left Left S-Right S-Right S-Right Down f Up Left Left Down Right"
+results=$work/bytes.txt
+: > "$results"
+i=0
+while [ "$i" -lt "$key_count" ]; do
+    for key in $pattern; do
+        [ "$i" -ge "$key_count" ] && break
+        before=$(size)
+        tmux_cmd send-keys -t bench "$key"
+        settle
+        echo $(( $(size) - before )) >> "$results"
+        i=$((i + 1))
+    done
+done
+
+sort -n "$results" | awk -v keys="$key_count" '
+    { value[NR] = $1; total += $1 }
+    END {
+        median = (NR % 2) ? value[(NR + 1) / 2] : (value[NR / 2] + value[NR / 2 + 1]) / 2
+        printf "braille mode, 330 x 55 pane, %d key presses\n", keys
+        printf "bytes per key: median %s, smallest %d, largest %d, mean %.1f\n", median, value[1], value[NR], total / NR
+    }'

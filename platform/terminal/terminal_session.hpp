@@ -1,0 +1,58 @@
+#pragma once
+// Holds the terminal for the graphics programs: keys one at a time without
+// echo (Ctrl-C and Ctrl-Z still raise their signals), the alternate screen,
+// no cursor, no line wrap, the keypad in application mode. Everything is
+// put back as it was on every way out: leave(), the end of the process,
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT, and the crashes SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL and SIGABRT (the signal then goes on to end the process
+// as it would have). Ctrl-Z gives the terminal back while the program is
+// stopped and takes it again when it goes on. One session at a time per
+// process, as the signal handlers are the process's.
+
+#include "terminal_size.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace tarvell {
+
+class TerminalSession {
+public:
+    TerminalSession() = default;
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+    ~TerminalSession() { leave(); }
+
+    // Takes the terminal on input_fd and output_fd; false, with the reason
+    // in error, when either is no terminal or another session is active.
+    bool enter(int input_fd, int output_fd, std::string& error);
+    // Puts the terminal back; does nothing when not entered.
+    void leave();
+    bool active() const { return entered_; }
+
+    // Sequences sent after the ones of enter() (also when the program goes
+    // on after Ctrl-Z) and before the ones that restore the terminal; at
+    // most 63 bytes each.
+    void set_mode_sequences(std::string_view enter_sequence, std::string_view leave_sequence);
+
+    // Writes every byte, waiting while the terminal is slow; false when the
+    // terminal is gone.
+    bool write_all(std::string_view bytes);
+
+    int input_fd() const { return input_fd_; }
+    // The size in cells; 0 x 0 when the terminal does not tell.
+    TerminalSize size() const;
+    // The size in pixels; false when the terminal does not tell.
+    bool pixel_size(int& width_px, int& height_px, int& cell_height_px) const;
+
+    // Whether the terminal changed its size, or the program went on after
+    // a stop, since the last call: the whole screen must be drawn again.
+    static bool take_redraw_request();
+
+private:
+    bool entered_ = false;
+    int input_fd_ = -1;
+    int output_fd_ = -1;
+};
+
+} // namespace tarvell
