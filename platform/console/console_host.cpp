@@ -52,11 +52,13 @@ std::uint64_t ConsoleHost::now_ms()
     return monotonic_us() / 1000;
 }
 
-bool ConsoleHost::push_keys(Machine& machine, const DecodedKeys& keys)
+bool ConsoleHost::push_keys(Machine& machine)
 {
-    for (int i = 0; i < keys.count; ++i)
-        machine.keyboard.push(keys.keys[i]);
-    return keys.count > 0;
+    for (const KeyEntry& key : decoded_)
+        machine.keyboard.push(key);
+    const bool any = !decoded_.empty();
+    decoded_.clear();
+    return any;
 }
 
 void ConsoleHost::wait_input(Machine& machine, int timeout_ms)
@@ -64,7 +66,8 @@ void ConsoleHost::wait_input(Machine& machine, int timeout_ms)
     const std::uint64_t start_ms = now_ms();
     for (;;) {
         if (input_ended_) {
-            if (push_keys(machine, decoder_.finish()) || timeout_ms == 0)
+            decoder_.finish(decoded_);
+            if (push_keys(machine) || timeout_ms == 0)
                 return;
             char message[NAME_BYTES + 64];
             std::snprintf(message, sizeof message, "%s: standard input ended while waiting for a key",
@@ -80,9 +83,12 @@ void ConsoleHost::wait_input(Machine& machine, int timeout_ms)
                                                                        : static_cast<int>(timeout_ms - elapsed);
         }
         bool escape_due = false;
-        if (decoder_.in_sequence()) {
+        const int escape_wait_ms = decoder_.pending_timeout_ms();
+        if (decoder_.pending()) {
             const std::uint64_t waited = now - sequence_start_ms_;
-            const int escape_left = waited >= ESCAPE_WAIT_MS ? 0 : static_cast<int>(ESCAPE_WAIT_MS - waited);
+            const int escape_left = waited >= static_cast<std::uint64_t>(escape_wait_ms)
+                                        ? 0
+                                        : static_cast<int>(escape_wait_ms - static_cast<int>(waited));
             escape_due = escape_left == 0;
             if (wait_ms < 0 || escape_left < wait_ms)
                 wait_ms = escape_left;
@@ -96,8 +102,10 @@ void ConsoleHost::wait_input(Machine& machine, int timeout_ms)
             continue;
         }
         if (polled == 0) {
-            if (decoder_.in_sequence() && (escape_due || now_ms() - sequence_start_ms_ >= ESCAPE_WAIT_MS)) {
-                if (push_keys(machine, decoder_.finish()))
+            if (decoder_.pending() &&
+                (escape_due || now_ms() - sequence_start_ms_ >= static_cast<std::uint64_t>(escape_wait_ms))) {
+                decoder_.finish(decoded_);
+                if (push_keys(machine))
                     return;
             }
             if (timeout_ms >= 0 && now_ms() - start_ms >= static_cast<std::uint64_t>(timeout_ms))
@@ -114,11 +122,11 @@ void ConsoleHost::wait_input(Machine& machine, int timeout_ms)
         std::uint8_t byte = 0;
         const ssize_t got = ::read(input_fd_, &byte, 1);
         if (got == 1) {
-            const bool was_in_sequence = decoder_.in_sequence();
-            const DecodedKeys keys = decoder_.feed(byte);
-            if (decoder_.in_sequence() && (!was_in_sequence || keys.count > 0))
+            const bool was_pending = decoder_.pending();
+            decoder_.feed(byte, decoded_);
+            if (decoder_.pending() && (!was_pending || !decoded_.empty()))
                 sequence_start_ms_ = now_ms();
-            if (push_keys(machine, keys))
+            if (push_keys(machine))
                 return;
             continue;
         }

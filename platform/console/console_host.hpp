@@ -9,14 +9,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace tarvell {
 
 class ConsoleHost final : public Host {
 public:
-    // How long an ESC waits for the rest of an escape sequence before it
-    // counts as the Esc key.
-    static constexpr int ESCAPE_WAIT_MS = 100;
     // Exit status when a key is awaited after the input has ended.
     static constexpr int INPUT_ENDED_STATUS = 1;
 
@@ -46,8 +44,8 @@ public:
 private:
     static constexpr int NAME_BYTES = 64;
 
-    // Moves decoded keys into the buffer; whether any were.
-    static bool push_keys(Machine& machine, const DecodedKeys& keys);
+    // Moves the decoded keys into the buffer; whether there were any.
+    bool push_keys(Machine& machine);
     std::uint64_t now_ms();
 
     char program_name_[NAME_BYTES] = {};
@@ -55,7 +53,8 @@ private:
     int output_fd_;
     int error_fd_;
     RawTerminal terminal_;
-    KeyDecoder decoder_;
+    KeyDecoder decoder_{TEXT_INPUT_OPTIONS};
+    std::vector<KeyEntry> decoded_;
     std::uint64_t sequence_start_ms_ = 0;
     bool input_ended_ = false;
 };

@@ -1,10 +1,10 @@
 #include "terminal_host.hpp"
 
 #include "braille_renderer.hpp"
+#include "key_decoder.hpp"
 #include "kitty_image_encoder.hpp"
 #include "machine.hpp"
 #include "sixel_encoder.hpp"
-#include "terminal_key_decoder.hpp"
 #include "terminal_reply_parser.hpp"
 #include "terminal_session.hpp"
 
@@ -292,7 +292,7 @@ private:
 
     std::string program_name_;
     TerminalSession session_;
-    TerminalKeyDecoder decoder_;
+    KeyDecoder decoder_;
     TerminalGraphics graphics_ = TerminalGraphics::BRAILLE;
     BrailleRenderer renderer_;
     std::vector<KeyEntry> typed_;

@@ -3,7 +3,7 @@
 // takes its keys. Pixels are shown as a sixel or kitty image in the
 // window's shape where the terminal answers that it can show them, and as
 // braille characters everywhere else (see braille_renderer.hpp); keys come
-// from the terminal's escape sequences (see terminal_key_decoder.hpp).
+// from the terminal's escape sequences (see key_decoder.hpp in terminal_input).
 //
 // It reads, when it opens:
 //   TARVELL_TERMINAL_GRAPHICS  auto (the default), braille, sixel or kitty:

@@ -1,14 +1,13 @@
 #pragma once
-// Holds the terminal for the graphics programs: keys one at a time without
-// echo (Ctrl-C and Ctrl-Z still raise their signals), the alternate screen,
-// no cursor, no line wrap, the keypad in application mode. Everything is
-// put back as it was on every way out: leave(), the end of the process,
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT, and the crashes SIGSEGV, SIGBUS,
-// SIGFPE, SIGILL and SIGABRT (the signal then goes on to end the process
-// as it would have). Ctrl-Z gives the terminal back while the program is
-// stopped and takes it again when it goes on. One session at a time per
-// process, as the signal handlers are the process's.
+// Holds the terminal for the graphics programs: single-key mode, given back
+// on every way out and taken again after Ctrl-Z (RawTerminal), and on top
+// of it the alternate screen, no cursor, no line wrap and the keypad in
+// application mode, undone in the same places. Input not read when the
+// terminal is given back is dropped, so that late replies to the host's
+// queries do not reach the shell; and Ctrl-C and the other signals end the
+// program even where it was started with them ignored.
 
+#include "raw_terminal.hpp"
 #include "terminal_size.hpp"
 
 #include <string>
@@ -28,7 +27,7 @@ public:
     bool enter(int input_fd, int output_fd, std::string& error);
     // Puts the terminal back; does nothing when not entered.
     void leave();
-    bool active() const { return entered_; }
+    bool active() const { return raw_.active(); }
 
     // Sequences sent after the ones of enter() (also when the program goes
     // on after Ctrl-Z) and before the ones that restore the terminal; at
@@ -50,7 +49,7 @@ public:
     static bool take_redraw_request();
 
 private:
-    bool entered_ = false;
+    RawTerminal raw_;
     int input_fd_ = -1;
     int output_fd_ = -1;
 };

@@ -5,13 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <string>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
@@ -167,7 +165,7 @@ TEST_F(PipedConsole, EscWaitsBrieflyForTheRestOfItsSequence)
     const std::uint64_t before_us = host.monotonic_us();
     ASSERT_TRUE(machine.key_waiting(-1));
     EXPECT_EQ(machine.take_key().code, 0x011B);
-    EXPECT_GE(host.monotonic_us() - before_us, (ConsoleHost::ESCAPE_WAIT_MS - 10) * 1000u);
+    EXPECT_GE(host.monotonic_us() - before_us, static_cast<std::uint64_t>(TEXT_INPUT_OPTIONS.escape_timeout_ms - 10) * 1000u);
 }
 
 // A pseudo-terminal standing in for the user's terminal.
@@ -231,30 +229,6 @@ TEST_F(TerminalConsole, SettingsGivenBackWhenTheHostGoes)
     }
     EXPECT_EQ(settings().c_lflag, cooked.c_lflag);
 }
-
-class TerminalSignals : public TerminalConsole, public ::testing::WithParamInterface<int> {};
-
-TEST_P(TerminalSignals, SettingsGivenBackWhenASignalEndsTheProgram)
-{
-    const int signal_number = GetParam();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ConsoleHost host("prog", slave, slave, errors.write_end);
-        Machine machine(host, files, ConsoleKind::TEXT);
-        if (!host.single_key_mode())
-            ::_exit(10);
-        ::raise(signal_number);
-        ::_exit(11); // the signal should have ended the process
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), signal_number);
-    EXPECT_EQ(settings().c_lflag, cooked.c_lflag);
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignals, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
 
 } // namespace
 } // namespace tarvell

@@ -1,7 +1,8 @@
-#include "terminal_key_decoder.hpp"
+#include "key_decoder.hpp"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ constexpr std::uint8_t SHIFT = SHIFT_NUM_LOCK | SHIFT_LEFT;
 constexpr std::uint8_t CTRL = SHIFT_NUM_LOCK | SHIFT_CTRL;
 constexpr std::uint8_t ALT = SHIFT_NUM_LOCK | SHIFT_ALT;
 
-std::vector<KeyEntry> decode(TerminalKeyDecoder& decoder, const std::string& bytes)
+std::vector<KeyEntry> decode(KeyDecoder& decoder, const std::string& bytes)
 {
     std::vector<KeyEntry> keys;
     for (const char byte : bytes)
@@ -22,9 +23,9 @@ std::vector<KeyEntry> decode(TerminalKeyDecoder& decoder, const std::string& byt
 }
 
 // Bytes in, then the timeout if still pending; keys out.
-std::vector<KeyEntry> decode_all(const std::string& bytes)
+std::vector<KeyEntry> decode_all(const std::string& bytes, const KeyDecoderOptions& options = {})
 {
-    TerminalKeyDecoder decoder;
+    KeyDecoder decoder(options);
     std::vector<KeyEntry> keys = decode(decoder, bytes);
     if (decoder.pending())
         decoder.finish(keys);
@@ -138,12 +139,114 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"focus_report", "\x1b[I", {}},
         Case{"sequence_broken_by_control", "\x1b[1\rq", {{0x1C0D, NUM}, {0x1071, NUM}}},
         Case{"overlong_sequence_dropped", "\x1b[" + std::string(200, '1') + "~k", {{0x256B, NUM}}},
-        Case{"huge_number_dropped", "\x1b[99999999999999999999~", {}}),
+        Case{"huge_number_dropped", "\x1b[99999999999999999999~", {}},
+        Case{"overlong_unfinished_sequence_dropped", "\x1b[" + std::string(200, ';'), {}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Text as the console programs read it, from a terminal or a pipe: the
+// same keys, with the line ends of any system and 8-bit characters.
+std::vector<KeyCode> decode_text(const std::string& bytes)
+{
+    std::vector<KeyCode> codes;
+    for (const KeyEntry& key : decode_all(bytes, TEXT_INPUT_OPTIONS))
+        codes.push_back(key.code);
+    return codes;
+}
+
+struct TextCase {
+    const char* name;
+    std::string bytes;
+    std::vector<KeyCode> keys;
+};
+
+std::ostream& operator<<(std::ostream& out, const TextCase& c) { return out << c.name; }
+
+class TextKeyDecoderTable : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextKeyDecoderTable, GivesTheKeysOfTheBytes)
+{
+    const TextCase& c = GetParam();
+    EXPECT_EQ(decode_text(c.bytes), c.keys);
+}
+
+const std::string ESC = "\x1b";
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, TextKeyDecoderTable,
+    ::testing::Values(
+        TextCase{"Letters", "aA1", {0x1E61, 0x1E41, 0x0231}},
+        TextCase{"CarriageReturn", "\r", {0x1C0D}},
+        TextCase{"LineFeed", "\n", {0x1C0D}},
+        TextCase{"CrLfIsOneEnter", "\r\n", {0x1C0D}},
+        TextCase{"TwoCrAreTwoEnters", "\r\r", {0x1C0D, 0x1C0D}},
+        TextCase{"LfCrAreTwoEnters", "\n\r", {0x1C0D, 0x1C0D}},
+        TextCase{"LfAfterOtherByteCounts", "\rx\n", {0x1C0D, 0x2D78, 0x1C0D}},
+        TextCase{"TwoLfAreTwoEnters", "\n\n", {0x1C0D, 0x1C0D}},
+        TextCase{"LfAfterCrAndSequenceCounts", "\r" + ESC + "[A\n", {0x1C0D, 0x4800, 0x1C0D}},
+        TextCase{"DelIsBackspace", "\x7f", {0x0E08}},
+        TextCase{"BsIsBackspace", "\b", {0x0E08}},
+        TextCase{"Tab", "\t", {0x0F09}},
+        TextCase{"CtrlA", "\x01", {0x1E01}},
+        TextCase{"HighByteHasNoScanCode", "\xc3", {0x00C3}},
+        TextCase{"Utf8BytesAreTwoCharacters", "\xc3\xa9", {0x00C3, 0x00A9}},
+        TextCase{"Up", ESC + "[A", {0x4800}},
+        TextCase{"Down", ESC + "[B", {0x5000}},
+        TextCase{"Right", ESC + "[C", {0x4D00}},
+        TextCase{"Left", ESC + "[D", {0x4B00}},
+        TextCase{"ApplicationModeUp", ESC + "OA", {0x4800}},
+        TextCase{"Home", ESC + "[H", {0x4700}},
+        TextCase{"EndTilde", ESC + "[4~", {0x4F00}},
+        TextCase{"Delete", ESC + "[3~", {0x5300}},
+        TextCase{"PageUp", ESC + "[5~", {0x4900}},
+        TextCase{"F1", ESC + "OP", {0x3B00}},
+        TextCase{"F4", ESC + "OS", {0x3E00}},
+        TextCase{"F5", ESC + "[15~", {0x3F00}},
+        TextCase{"F10", ESC + "[21~", {0x4400}},
+        TextCase{"LinuxConsoleF1", ESC + "[[A", {0x3B00}},
+        TextCase{"CtrlRight", ESC + "[1;5C", {0x7400}},
+        TextCase{"ShiftF1", ESC + "[1;2P", {0x5400}},
+        TextCase{"ShiftTab", ESC + "[Z", {0x0F00}},
+        TextCase{"KeypadEnter", ESC + "OM", {0x1C0D}},
+        TextCase{"LoneEsc", ESC, {0x011B}},
+        TextCase{"EscThenLetter", ESC + "x", {0x011B, 0x2D78}},
+        TextCase{"EscThenStringIntroducerIsTwoKeys", ESC + "Pab", {0x011B, 0x1950, 0x1E61, 0x3062}},
+        TextCase{"TwoEsc", ESC + ESC, {0x011B, 0x011B}},
+        TextCase{"EscThenBracketTypedByHand", ESC + "[", {0x011B, 0x1A5B}},
+        TextCase{"UnknownSequenceDropped", ESC + "[24~b", {0x3062}},
+        TextCase{"MouseReportDropped", ESC + "[<0;10;5Mb", {0x3062}},
+        TextCase{"OverlongSequenceDropped", ESC + "[" + std::string(200, '1') + "Ab", {0x3062}},
+        TextCase{"OverlongUnfinishedSequenceDropped", ESC + "[" + std::string(200, ';'), {}},
+        TextCase{"ControlByteEndsSequence", ESC + "[1\r", {0x1C0D}},
+        TextCase{"EscRestartsSequence", ESC + "[1" + ESC + "[B", {0x5000}}),
+    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+TEST(KeyDecoder, KeyComesOnlyWithTheLastByteOfItsSequence)
+{
+    KeyDecoder decoder(TEXT_INPUT_OPTIONS);
+    EXPECT_TRUE(decode(decoder, ESC).empty());
+    EXPECT_TRUE(decoder.pending());
+    EXPECT_EQ(decoder.pending_timeout_ms(), TEXT_INPUT_OPTIONS.escape_timeout_ms);
+    EXPECT_TRUE(decode(decoder, "[").empty());
+    const std::vector<KeyEntry> keys = decode(decoder, "A");
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].code, 0x4800);
+    EXPECT_FALSE(decoder.pending());
+    std::vector<KeyEntry> none;
+    decoder.finish(none);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(KeyDecoder, ModifierReachesTheShiftState)
+{
+    KeyDecoder decoder(TEXT_INPUT_OPTIONS);
+    const std::vector<KeyEntry> keys = decode(decoder, ESC + "[1;5C");
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_TRUE(keys[0].shift_state & SHIFT_CTRL);
+}
 
 TEST(KeyDecoder, EscapeWaitsForTheTimeout)
 {
-    TerminalKeyDecoder decoder;
+    KeyDecoder decoder;
     EXPECT_TRUE(decode(decoder, "\x1b").empty());
     EXPECT_TRUE(decoder.pending());
     EXPECT_EQ(decoder.pending_timeout_ms(), ESCAPE_TIMEOUT_MS);
@@ -156,7 +259,7 @@ TEST(KeyDecoder, EscapeWaitsForTheTimeout)
 
 TEST(KeyDecoder, UnfinishedReplyWaitsLongerThanAnEscape)
 {
-    TerminalKeyDecoder decoder;
+    KeyDecoder decoder;
     decode(decoder, "\x1b_Gi=31");
     EXPECT_TRUE(decoder.pending());
     EXPECT_GT(decoder.pending_timeout_ms(), ESCAPE_TIMEOUT_MS);
@@ -168,7 +271,7 @@ TEST(KeyDecoder, UnfinishedReplyWaitsLongerThanAnEscape)
 
 TEST(KeyDecoder, ReleaseReportsTellWhichModifiersAreHeld)
 {
-    TerminalKeyDecoder decoder;
+    KeyDecoder decoder;
     EXPECT_FALSE(decoder.knows_held_modifiers());
     decode(decoder, "\x1b[57441;2u"); // left Shift down
     decode(decoder, "\x1b[1;2C\x1b[1;2:3C");
@@ -185,20 +288,23 @@ TEST(KeyDecoder, ReleaseReportsTellWhichModifiersAreHeld)
 
 TEST(KeyDecoder, AnyBytesNeverBreakIt)
 {
-    // Every byte value in every state, including through long sequences.
-    TerminalKeyDecoder decoder;
-    std::vector<KeyEntry> keys;
-    std::uint32_t seed = 12345;
-    for (int i = 0; i < 200000; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        const int pick = (seed >> 16) % 8;
-        const std::uint8_t byte = pick == 0 ? 0x1B : pick == 1 ? '[' : pick == 2 ? ';' : static_cast<std::uint8_t>(seed >> 24);
-        decoder.feed(byte, keys);
-        if (keys.size() > 1000)
-            keys.clear();
+    // Every byte value in every state, including through long sequences,
+    // with the options of either host.
+    for (const KeyDecoderOptions& options : {KeyDecoderOptions{}, TEXT_INPUT_OPTIONS}) {
+        KeyDecoder decoder(options);
+        std::vector<KeyEntry> keys;
+        std::uint32_t seed = 12345;
+        for (int i = 0; i < 200000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const int pick = (seed >> 16) % 8;
+            const std::uint8_t byte = pick == 0 ? 0x1B : pick == 1 ? '[' : pick == 2 ? ';' : static_cast<std::uint8_t>(seed >> 24);
+            decoder.feed(byte, keys);
+            if (keys.size() > 1000)
+                keys.clear();
+        }
+        decoder.finish(keys);
+        EXPECT_FALSE(decoder.pending());
     }
-    decoder.finish(keys);
-    EXPECT_FALSE(decoder.pending());
 }
 
 } // namespace

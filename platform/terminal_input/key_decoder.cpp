@@ -1,4 +1,4 @@
-#include "terminal_key_decoder.hpp"
+#include "key_decoder.hpp"
 
 #include "pc_keyboard.hpp"
 
@@ -207,19 +207,19 @@ std::uint8_t kitty_modifier_bit(long key)
 
 } // namespace
 
-int TerminalKeyDecoder::pending_timeout_ms() const
+int KeyDecoder::pending_timeout_ms() const
 {
-    return state_ == State::STRING || state_ == State::STRING_ESCAPE ? STRING_TIMEOUT_MS : ESCAPE_TIMEOUT_MS;
+    return state_ == State::STRING || state_ == State::STRING_ESCAPE ? STRING_TIMEOUT_MS : options_.escape_timeout_ms;
 }
 
-void TerminalKeyDecoder::start(State state)
+void KeyDecoder::start(State state)
 {
     state_ = state;
     length_ = 0;
     overflowed_ = false;
 }
 
-void TerminalKeyDecoder::feed(std::uint8_t byte, std::vector<KeyEntry>& keys)
+void KeyDecoder::feed(std::uint8_t byte, std::vector<KeyEntry>& keys)
 {
     switch (state_) {
     case State::GROUND:
@@ -229,19 +229,25 @@ void TerminalKeyDecoder::feed(std::uint8_t byte, std::vector<KeyEntry>& keys)
         switch (byte) {
         case '[': start(State::CSI); return;
         case 'O': start(State::SS3); return;
-        case 'P': case ']': case '_': case '^': case 'X': start(State::STRING); return;
+        case 'P': case ']': case '_': case '^': case 'X':
+            if (options_.terminal_replies) {
+                start(State::STRING);
+                return;
+            }
+            break;
         case ESC:
             push_named(NamedKey::ESC, SHIFT_NUM_LOCK, keys);
             return; // a new sequence may start with this one
         default:
-            // ESC and a character: the Esc key, then that key. (Alt as an
-            // ESC prefix is not read, so that Esc and a quick answer that
-            // arrive together over a slow link stay two keys.)
-            state_ = State::GROUND;
-            push_named(NamedKey::ESC, SHIFT_NUM_LOCK, keys);
-            ground_byte(byte, keys);
-            return;
+            break;
         }
+        // ESC and a character: the Esc key, then that key. (Alt as an ESC
+        // prefix is not read, so that Esc and a quick answer that arrive
+        // together over a slow link stay two keys.)
+        state_ = State::GROUND;
+        push_named(NamedKey::ESC, SHIFT_NUM_LOCK, keys);
+        ground_byte(byte, keys);
+        return;
     case State::CSI:
         if (byte >= 0x40 && byte <= 0x7E) {
             if (byte == '[' && length_ == 0) {
@@ -302,8 +308,19 @@ void TerminalKeyDecoder::feed(std::uint8_t byte, std::vector<KeyEntry>& keys)
     }
 }
 
-void TerminalKeyDecoder::ground_byte(std::uint8_t byte, std::vector<KeyEntry>& keys)
+void KeyDecoder::ground_byte(std::uint8_t byte, std::vector<KeyEntry>& keys)
 {
+    const bool line_feed_after_cr = byte == '\n' && after_carriage_return_;
+    after_carriage_return_ = byte == '\r';
+    if (options_.line_feed_is_enter && byte == '\n') {
+        if (!line_feed_after_cr)
+            push_named(NamedKey::ENTER, SHIFT_NUM_LOCK, keys);
+        return;
+    }
+    if (options_.eight_bit_characters && byte >= 0x80) {
+        push_character(byte, SHIFT_NUM_LOCK, keys);
+        return;
+    }
     if (utf8_remaining_ > 0) {
         if ((byte & 0xC0) == 0x80) {
             --utf8_remaining_; // characters beyond ASCII have no US key: dropped
@@ -340,7 +357,7 @@ void TerminalKeyDecoder::ground_byte(std::uint8_t byte, std::vector<KeyEntry>& k
     push_character(byte, typed_with_shift(byte) ? SHIFT_NUM_LOCK | SHIFT_LEFT : SHIFT_NUM_LOCK, keys);
 }
 
-void TerminalKeyDecoder::end_csi(std::uint8_t final_byte, std::vector<KeyEntry>& keys)
+void KeyDecoder::end_csi(std::uint8_t final_byte, std::vector<KeyEntry>& keys)
 {
     const CsiParameters parameters = parse_parameters(sequence_, length_);
     if (parameters.private_marker || parameters.intermediate)
@@ -377,7 +394,7 @@ void TerminalKeyDecoder::end_csi(std::uint8_t final_byte, std::vector<KeyEntry>&
         push_key(key, shift_state, keys);
 }
 
-void TerminalKeyDecoder::end_ss3(std::uint8_t final_byte, std::vector<KeyEntry>& keys)
+void KeyDecoder::end_ss3(std::uint8_t final_byte, std::vector<KeyEntry>& keys)
 {
     long modifier = 1;
     if (length_ > 0) {
@@ -391,7 +408,7 @@ void TerminalKeyDecoder::end_ss3(std::uint8_t final_byte, std::vector<KeyEntry>&
         push_key(key, shift_state, keys);
 }
 
-void TerminalKeyDecoder::kitty_key(std::vector<KeyEntry>& keys)
+void KeyDecoder::kitty_key(std::vector<KeyEntry>& keys)
 {
     const CsiParameters parameters = parse_parameters(sequence_, length_);
     const long key = parameters.get(0, 0, 0);
@@ -454,7 +471,7 @@ void TerminalKeyDecoder::kitty_key(std::vector<KeyEntry>& keys)
     push_character(character, shift_state, keys);
 }
 
-void TerminalKeyDecoder::finish(std::vector<KeyEntry>& keys)
+void KeyDecoder::finish(std::vector<KeyEntry>& keys)
 {
     const State state = state_;
     state_ = State::GROUND;
@@ -464,6 +481,8 @@ void TerminalKeyDecoder::finish(std::vector<KeyEntry>& keys)
         push_named(NamedKey::ESC, SHIFT_NUM_LOCK, keys);
         return;
     case State::CSI: case State::SS3: case State::LINUX_FUNCTION: {
+        if (overflowed_)
+            return; // too long to have been typed by hand
         // Esc and what was typed after it, as characters.
         push_named(NamedKey::ESC, SHIFT_NUM_LOCK, keys);
         ground_byte(state == State::SS3 ? 'O' : '[', keys);
