@@ -1,12 +1,403 @@
-// Not built yet: the window host reports that it is unavailable.
+// The window host on SDL2. This is the one file of the system that sees
+// SDL: the window, its renderer, and the event loop that feeds the
+// keyboard buffer.
 #include "window_host.hpp"
+
+#include "key_translation.hpp"
+#include "machine.hpp"
+#include "screen_image.hpp"
+#include "window_layout.hpp"
+#include "window_title.hpp"
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 namespace tarvell {
 
-std::unique_ptr<Host> open_window_host(const HostRequest&, std::string& error)
+namespace {
+
+static_assert(static_cast<int>(PhysicalKey::A) == SDL_SCANCODE_A);
+static_assert(static_cast<int>(PhysicalKey::NON_US_BACKSLASH) == SDL_SCANCODE_NONUSBACKSLASH);
+static_assert(static_cast<int>(PhysicalKey::KP_DOT) == SDL_SCANCODE_KP_PERIOD);
+static_assert(static_cast<int>(PhysicalKey::PAUSE) == SDL_SCANCODE_PAUSE);
+static_assert(static_cast<int>(PhysicalKey::RIGHT_GUI) == SDL_SCANCODE_RGUI);
+
+// Half a period of the cursor's blink, as on the PC's display adapter
+// (about 16 frames of 60 Hz on, 16 off).
+constexpr int CURSOR_BLINK_MS = 267;
+// Typematic repeats are dropped while this many key presses already wait,
+// so that a held key stops when it is let go even if the program is slow.
+constexpr int MAX_KEY_PRESS_BACKLOG = KeyboardBuffer::CAPACITY;
+
+std::uint8_t shift_state_of(Uint16 modifiers)
 {
-    error = "the window display is not available in this build";
-    return nullptr;
+    std::uint8_t state = 0;
+    if (modifiers & KMOD_RSHIFT)
+        state |= SHIFT_RIGHT;
+    if (modifiers & KMOD_LSHIFT)
+        state |= SHIFT_LEFT;
+    if (modifiers & KMOD_CTRL)
+        state |= SHIFT_CTRL;
+    if (modifiers & KMOD_ALT)
+        state |= SHIFT_ALT;
+    if (modifiers & KMOD_SCROLL)
+        state |= SHIFT_SCROLL_LOCK;
+    if (modifiers & KMOD_NUM)
+        state |= SHIFT_NUM_LOCK;
+    if (modifiers & KMOD_CAPS)
+        state |= SHIFT_CAPS_LOCK;
+    return state;
+}
+
+std::uint64_t wall_clock_us()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+}
+
+class WindowHost final : public Host {
+public:
+    WindowHost(const HostRequest& request, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture,
+               std::FILE* present_log)
+        : program_name_(request.program_name != nullptr ? request.program_name : ""),
+          document_name_(request.document_name != nullptr ? request.document_name : ""), window_(window),
+          renderer_(renderer), texture_(texture), present_log_(present_log), modifiers_(SDL_GetModState())
+    {
+    }
+
+    ~WindowHost() override
+    {
+        if (present_log_ != nullptr)
+            std::fclose(present_log_);
+        SDL_StopTextInput();
+        SDL_DestroyTexture(texture_);
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
+
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+
+    void wait_input(Machine& machine, int timeout_ms) override
+    {
+        const Uint64 start_ms = SDL_GetTicks64();
+        for (;;) {
+            present_if_changed(machine);
+            SDL_Event event;
+            // Events are taken in order and the wait ends right after the
+            // first one that gives a key, so the shift state the program
+            // reads next is the one of that key's moment, even when the
+            // user let go of Shift an instant later.
+            while (!closed_ && SDL_PollEvent(&event)) {
+                if (handle_event(machine, event))
+                    return;
+            }
+            if (closed_) {
+                if (timeout_ms == 0)
+                    return;
+                machine.halt(0);
+            }
+            if (timeout_ms == 0) {
+                present_if_changed(machine); // an exposed window is drawn again
+                return;
+            }
+            int wait_ms = -1;
+            if (timeout_ms > 0) {
+                const Uint64 elapsed_ms = SDL_GetTicks64() - start_ms;
+                if (elapsed_ms >= static_cast<Uint64>(timeout_ms))
+                    return;
+                wait_ms = static_cast<int>(static_cast<Uint64>(timeout_ms) - elapsed_ms);
+            }
+            if (machine.cursor_visible) {
+                const int to_blink_ms = CURSOR_BLINK_MS - static_cast<int>(SDL_GetTicks64() % CURSOR_BLINK_MS);
+                if (wait_ms < 0 || to_blink_ms < wait_ms)
+                    wait_ms = to_blink_ms;
+            }
+            if (SDL_WaitEventTimeout(&event, wait_ms) != 0 && handle_event(machine, event))
+                return;
+        }
+    }
+
+    std::uint8_t shift_state(const Machine&) override
+    {
+        return translator_.shift_state(shift_state_of(modifiers_));
+    }
+
+    void program_ended(Machine& machine, int) override
+    {
+        if (closed_ || !machine.text_since_key_wait)
+            return;
+        // Keep the last words on the screen until the user has read them.
+        const std::string title = window_title(program_name_.c_str(), document_name_.c_str(), true);
+        SDL_SetWindowTitle(window_, title.c_str());
+        // Nothing blinks on a screen that only waits to be read.
+        program_over_ = true;
+        needs_present_ = true;
+        present_if_changed(machine);
+        SDL_Event event;
+        while (SDL_WaitEvent(&event) != 0) {
+            if (event.type == SDL_QUIT ||
+                (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+                return;
+            if (event.type == SDL_KEYDOWN && !is_modifier(event.key.keysym.scancode))
+                return;
+            if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+                event.type == SDL_RENDER_DEVICE_RESET)
+                needs_present_ = true;
+            present_if_changed(machine);
+        }
+    }
+
+private:
+    static bool is_modifier(SDL_Scancode scancode)
+    {
+        return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) || scancode == SDL_SCANCODE_CAPSLOCK ||
+               scancode == SDL_SCANCODE_NUMLOCKCLEAR || scancode == SDL_SCANCODE_SCROLLLOCK ||
+               scancode == SDL_SCANCODE_MODE;
+    }
+
+    // Handles one event; true when it put a key into the keyboard buffer.
+    bool handle_event(Machine& machine, const SDL_Event& event)
+    {
+        switch (event.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            return false;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                closed_ = true;
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                modifiers_ = SDL_GetModState(); // keys may have changed while away
+            else
+                needs_present_ = true; // exposed, resized, restored: draw again
+            return false;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            needs_present_ = true;
+            return false;
+        case SDL_KEYDOWN:
+            return key_down(machine, event.key);
+        case SDL_KEYUP:
+            modifiers_ = event.key.keysym.mod;
+            if (const auto entry =
+                    translator_.release(physical_key(event.key.keysym.scancode), shift_state_of(modifiers_)))
+                return push(machine, *entry);
+            return false;
+        case SDL_TEXTINPUT:
+            return typed_alone(machine, event.text.text);
+        default:
+            return false;
+        }
+    }
+
+    static PhysicalKey physical_key(SDL_Scancode scancode)
+    {
+        // The layout's AltGr key, where SDL names it apart from right Alt.
+        if (scancode == SDL_SCANCODE_MODE)
+            return PhysicalKey::RIGHT_ALT;
+        if (scancode < 0 || scancode > SDL_SCANCODE_RGUI)
+            return PhysicalKey::UNKNOWN;
+        return static_cast<PhysicalKey>(scancode);
+    }
+
+    bool key_down(Machine& machine, const SDL_KeyboardEvent& key)
+    {
+        modifiers_ = key.keysym.mod;
+        if (present_log_ != nullptr)
+            std::fprintf(present_log_, "key %llu\n", static_cast<unsigned long long>(wall_clock_us()));
+        // The character the layout typed comes as the next event.
+        SDL_Event next;
+        std::array<std::uint8_t, sizeof next.text.text> characters{};
+        int character_count = 0;
+        bool typed = false;
+        if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT) {
+            SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+            next.text.text[sizeof next.text.text - 1] = '\0';
+            typed = next.text.text[0] != '\0';
+            character_count = latin1_characters(next.text.text, characters.data(), static_cast<int>(characters.size()));
+        }
+        if (key.repeat != 0) {
+            const int waiting = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+            if (waiting >= MAX_KEY_PRESS_BACKLOG)
+                return false;
+        }
+        HostKeyPress press;
+        press.key = physical_key(key.keysym.scancode);
+        press.shift_state = shift_state_of(modifiers_);
+        press.right_alt = (modifiers_ & (KMOD_RALT | KMOD_MODE)) != 0;
+        press.repeat = key.repeat != 0;
+        press.typed = character_count > 0 ? TypedText::CHARACTER
+                      : typed             ? TypedText::OUTSIDE_LATIN1
+                                          : TypedText::NOTHING;
+        press.character = character_count > 0 ? characters[0] : 0;
+        const SDL_Keycode layout_key = SDL_GetKeyFromScancode(key.keysym.scancode);
+        press.layout_character =
+            layout_key >= 0x20 && layout_key <= 0xFF && layout_key != 0x7F ? static_cast<std::uint8_t>(layout_key) : 0;
+        bool pushed = false;
+        if (const auto entry = translator_.press(press))
+            pushed = push(machine, *entry);
+        // A compose sequence may type more than one character at once.
+        for (int i = 1; i < character_count; ++i) {
+            const KeyEntry extra = translator_.typed_character(characters[static_cast<std::size_t>(i)], press.shift_state);
+            pushed = push(machine, extra) || pushed;
+        }
+        return pushed;
+    }
+
+    bool typed_alone(Machine& machine, const char* text)
+    {
+        std::array<std::uint8_t, SDL_TEXTINPUTEVENT_TEXT_SIZE> characters{};
+        const std::size_t length = ::strnlen(text, SDL_TEXTINPUTEVENT_TEXT_SIZE);
+        const int count =
+            latin1_characters(std::string_view(text, length), characters.data(), static_cast<int>(characters.size()));
+        bool pushed = false;
+        for (int i = 0; i < count; ++i) {
+            const std::uint8_t character = characters[static_cast<std::size_t>(i)];
+            pushed = push(machine, translator_.typed_character(character, shift_state_of(modifiers_))) || pushed;
+        }
+        return pushed;
+    }
+
+    // A full buffer drops the key, as the PC's does.
+    static bool push(Machine& machine, const KeyEntry& entry)
+    {
+        return machine.keyboard.push(entry);
+    }
+
+    void present_if_changed(const Machine& machine)
+    {
+        CursorMark cursor;
+        cursor.column = machine.cursor_column;
+        cursor.row = machine.cursor_row;
+        cursor.shown = !program_over_ && machine.cursor_visible && (SDL_GetTicks64() / CURSOR_BLINK_MS) % 2 == 0;
+        const bool cursor_changed =
+            cursor.shown != shown_cursor_.shown ||
+            (cursor.shown && (cursor.column != shown_cursor_.column || cursor.row != shown_cursor_.row));
+        if (!needs_present_ && !cursor_changed && shown_video_.bytes == machine.video.bytes)
+            return;
+        shown_video_ = machine.video;
+        shown_cursor_ = cursor;
+        needs_present_ = false;
+        paint_screen_image(machine.video, cursor, image_);
+        SDL_UpdateTexture(texture_, nullptr, image_.pixels.data(),
+                          SCREEN_WIDTH_PX * static_cast<int>(sizeof(std::uint32_t)));
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+        if (present_log_ != nullptr) {
+            std::fprintf(present_log_, "present %llu\n", static_cast<unsigned long long>(wall_clock_us()));
+            std::fflush(present_log_);
+        }
+    }
+
+    std::string program_name_;
+    std::string document_name_;
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_;
+    std::FILE* present_log_;
+    KeyTranslator translator_;
+    Uint16 modifiers_;
+    bool closed_ = false;
+    bool needs_present_ = true;
+    bool program_over_ = false;
+    FrameBuffer shown_video_;
+    CursorMark shown_cursor_;
+    ScreenImage image_;
+};
+
+// The value of an environment variable, "" when it is unset.
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// Undoes a half-done opening.
+void close_video(SDL_Window* window, SDL_Renderer* renderer)
+{
+    if (renderer != nullptr)
+        SDL_DestroyRenderer(renderer);
+    if (window != nullptr)
+        SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+} // namespace
+
+std::unique_ptr<Host> open_window_host(const HostRequest& request, std::string& error)
+{
+    WindowOptions options;
+    if (!parse_window_options(std::getenv("TARVELL_ASPECT"), std::getenv("TARVELL_WINDOW_SCALE"), options, error))
+        return nullptr;
+    const std::string x11_display = environment("DISPLAY");
+    const std::string wayland_display = environment("WAYLAND_DISPLAY");
+    if (x11_display.empty() && wayland_display.empty()) {
+        error = "DISPLAY is not set";
+        return nullptr;
+    }
+    // Nearest pixels: the screen's pixels stay sharp at any size.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // Only the desktop that is named will do: otherwise SDL would fall back
+    // to the console's frame buffer or an invisible screen, where nobody
+    // sees the program wait. SDL_VIDEODRIVER, when set, has the last word.
+    const std::string drivers = x11_display.empty()       ? "wayland"
+                                : wayland_display.empty() ? "x11"
+                                                          : "x11,wayland";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const std::string named = x11_display.empty() ? wayland_display : x11_display;
+        error = "cannot open a window on display " + named.substr(0, 60) + " (" + SDL_GetError() + ")";
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        usable = SDL_Rect{};
+    const SizePx size = initial_window_size(options, {usable.w, usable.h});
+    const std::string title = window_title(request.program_name, request.document_name, false);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width_px,
+                                          size.height_px, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        close_video(nullptr, nullptr);
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer == nullptr)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        close_video(window, nullptr);
+        return nullptr;
+    }
+    // The logical size keeps the picture's shape at any window size and on
+    // high-density displays, whose extra pixels the renderer uses.
+    const SizePx logical = logical_size(options.aspect);
+    SDL_RenderSetLogicalSize(renderer, logical.width_px, logical.height_px);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
+    if (texture == nullptr) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        close_video(window, renderer);
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(window, SCREEN_WIDTH_PX / 4, logical.height_px / 4);
+    SDL_StartTextInput();
+    std::FILE* present_log = nullptr;
+    if (const char* log_path = std::getenv("TARVELL_PRESENT_LOG"); log_path != nullptr && log_path[0] != '\0')
+        present_log = std::fopen(log_path, "a");
+    return std::make_unique<WindowHost>(request, window, renderer, texture, present_log);
 }
 
 } // namespace tarvell

@@ -1,0 +1,262 @@
+// The window host itself on a private X server, through a small probe
+// program (window_probe.cpp): the key codes that real X key events give,
+// closing the window, the last screen kept after a program's last words,
+// and the blinking cursor.
+
+#include "process_runner.hpp"
+#include "scratch_directory.hpp"
+#include "xvfb_session.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace tarvell {
+namespace {
+
+using testing::ChildProcess;
+using testing::ScratchDirectory;
+using testing::XvfbSession;
+using Clock = std::chrono::steady_clock;
+
+class WindowProbe : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!XvfbSession::tools_available())
+            GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+        x_ = std::make_unique<XvfbSession>();
+        ASSERT_TRUE(x_->started()) << "Xvfb did not start";
+    }
+
+    // Starts the probe and waits until it reads keys.
+    void start_probe()
+    {
+        log_path_ = scratch_.path() + "/probe.log";
+        probe_ = std::make_unique<ChildProcess>(std::vector<std::string>{TARVELL_WINDOW_PROBE},
+                                                testing::Environment{{"DISPLAY", x_->display()},
+                                                                     {"TARVELL_ASPECT", "square"},
+                                                                     {"TARVELL_WINDOW_SCALE", "1"}},
+                                                scratch_.path(), log_path_);
+        window_ = x_->wait_for_window("^probe");
+        ASSERT_FALSE(window_.empty()) << "no probe window appeared: " << log();
+        ASSERT_TRUE(x_->focus(window_));
+        ASSERT_TRUE(wait_for_log("ready\n")) << log();
+    }
+
+    std::string log() const
+    {
+        std::ifstream in(log_path_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    bool wait_for_log(const std::string& text) const
+    {
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < end) {
+            if (log().find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // The "key CODE STATE" lines of the log.
+    std::vector<std::string> keys_read() const
+    {
+        std::vector<std::string> keys;
+        std::istringstream lines(log());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("key ", 0) == 0)
+                keys.push_back(line.substr(4));
+        }
+        return keys;
+    }
+
+    // Presses keys with xdotool; a list that starts with "keydown" or
+    // "keyup" only presses or only lets go.
+    void press(const std::vector<std::string>& keys)
+    {
+        std::vector<std::string> arguments = {"key", "--delay", "30"};
+        if (!keys.empty() && (keys[0] == "keydown" || keys[0] == "keyup"))
+            arguments = {};
+        arguments.insert(arguments.end(), keys.begin(), keys.end());
+        ASSERT_EQ(x_->xdotool(arguments).exit_status, 0);
+    }
+
+    // Presses keys, then "q", and returns the keys the probe read before it.
+    std::vector<std::string> keys_for(const std::vector<std::string>& keys)
+    {
+        if (!keys.empty())
+            press(keys);
+        press({"q"});
+        EXPECT_TRUE(probe_->wait_for_exit(std::chrono::seconds(10))) << log();
+        EXPECT_EQ(probe_->exit_status(), 0) << log();
+        std::vector<std::string> read = keys_read();
+        if (!read.empty())
+            read.pop_back(); // the "q"
+        return read;
+    }
+
+    std::unique_ptr<XvfbSession> x_;
+    ScratchDirectory scratch_;
+    std::string log_path_;
+    std::unique_ptr<ChildProcess> probe_;
+    std::string window_;
+};
+
+struct XKey {
+    const char* xdotool_key;
+    const char* expected; // "CODE STATE" as the probe prints them
+};
+
+// The server starts with every lock off. Each lock key toggles; the
+// table leaves them off at its end.
+const XKey US_KEYS[] = {
+    {"c", "2E63 00"},
+    {"shift+c", "2E43 02"},
+    {"ctrl+c", "2E03 04"},
+    {"alt+c", "2E00 08"},
+    {"shift+slash", "353F 02"},
+    {"Right", "4D00 00"},
+    {"shift+Right", "4D00 02"},
+    {"ctrl+Right", "7400 04"},
+    {"F1", "3B00 00"},
+    {"shift+F10", "5D00 02"},
+    {"alt+F10", "7100 08"},
+    {"Return", "1C0D 00"},
+    {"BackSpace", "0E08 00"},
+    {"Tab", "0F09 00"},
+    {"space", "3920 00"},
+    {"KP_Up", "4800 00"},
+    {"KP_Multiply", "372A 00"},
+    {"KP_Divide", "352F 00"},
+    {"KP_Enter", "1C0D 00"},
+    {"ctrl+Pause", "0000 04"},
+    {"eacute", "00E9 00"}, // not on the layout: xdotool lends it a spare key
+    {"Caps_Lock", nullptr},
+    {"b", "3042 40"},
+    {"shift+b", "3062 42"},
+    {"Caps_Lock", nullptr},
+    {"Num_Lock", nullptr},
+    {"KP_Up", "4838 20"},
+    {"shift+KP_Up", "4800 22"},
+    {"Num_Lock", nullptr},
+    {"Scroll_Lock", nullptr},
+    {"c", "2E63 10"},
+    {"Scroll_Lock", nullptr},
+    {"alt+KP_Left", "0004 00"}, // Alt and the keypad's 4: character 4 when Alt is let go
+};
+
+TEST_F(WindowProbe, XKeyEventsGiveThePcKeyCodesAndShiftState)
+{
+    start_probe();
+    std::vector<std::string> keys, expected;
+    for (const XKey& key : US_KEYS) {
+        keys.push_back(key.xdotool_key);
+        if (key.expected != nullptr)
+            expected.push_back(key.expected);
+    }
+    EXPECT_EQ(keys_for(keys), expected) << log();
+}
+
+TEST_F(WindowProbe, GermanLayoutTypesItsOwnCharactersOnUsScanCodes)
+{
+    const std::string setxkbmap = testing::find_tool("setxkbmap");
+    if (setxkbmap.empty())
+        GTEST_SKIP() << "needs setxkbmap";
+    ASSERT_EQ(x_->x_tool(setxkbmap, {"de"}).exit_status, 0);
+    start_probe();
+    const XKey GERMAN_KEYS[] = {
+        {"z", "157A 00"},          // on the key where a US keyboard has Y
+        {"ctrl+z", "151A 04"},     // Ctrl takes the letter printed on the key
+        {"slash", "082F 02"},      // Shift+7
+        {"asterisk", "1B2A 02"},   // Shift and the key right of U
+        {"adiaeresis", "28E4 00"}, // a Latin-1 letter
+        {"at", "1040 08"},         // AltGr+Q: right Alt is held
+    };
+    std::vector<std::string> keys, expected;
+    for (const XKey& key : GERMAN_KEYS) {
+        keys.push_back(key.xdotool_key);
+        expected.push_back(key.expected);
+    }
+    EXPECT_EQ(keys_for(keys), expected) << log();
+}
+
+TEST_F(WindowProbe, InsertTogglesTheInsertBit)
+{
+    start_probe();
+    EXPECT_EQ(keys_for({"Insert", "c", "Insert", "c"}),
+              (std::vector<std::string>{"5200 80", "2E63 80", "5200 00", "2E63 00"}))
+        << log();
+}
+
+TEST_F(WindowProbe, AHeldKeyRepeats)
+{
+    start_probe();
+    press({"keydown", "Right"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    press({"keyup", "Right"});
+    const std::vector<std::string> keys = keys_for({});
+    // The server's typematic delay is 660 ms, then 25 keys a second.
+    EXPECT_GE(keys.size(), 4u) << log();
+    for (const std::string& key : keys)
+        EXPECT_EQ(key, "4D00 00");
+}
+
+TEST_F(WindowProbe, ClosingTheWindowEndsTheProgramWithStatusZero)
+{
+    start_probe();
+    ASSERT_TRUE(x_->close_window(window_));
+    ASSERT_TRUE(probe_->wait_for_exit(std::chrono::seconds(10))) << log();
+    EXPECT_EQ(probe_->exit_status(), 0);
+    EXPECT_NE(log().find("ended 0"), std::string::npos) << log();
+}
+
+TEST_F(WindowProbe, LastWordsStayOnTheScreenUntilAKey)
+{
+    start_probe();
+    EXPECT_EQ(x_->window_title(window_), "probe - PROBE.DAT");
+    press({"Escape"}); // the probe writes "Bye." and ends
+    const std::string ended_title = "probe - PROBE.DAT - ended: press a key or close the window";
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (x_->window_title(window_) != ended_title && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(x_->window_title(window_), ended_title);
+    FrameBuffer shown;
+    ASSERT_TRUE(x_->screenshot(window_, scratch_.path() + "/shot.png", shown));
+    EXPECT_NE(shown.bytes, FrameBuffer{}.bytes) << "the last words are not on the screen";
+    press({"shift"}); // a modifier alone is not the key
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(probe_->running()) << "the window closed before the user could read it";
+    EXPECT_EQ(log().find("ended"), std::string::npos);
+    press({"space"});
+    ASSERT_TRUE(probe_->wait_for_exit(std::chrono::seconds(10)));
+    EXPECT_EQ(probe_->exit_status(), 0);
+}
+
+TEST_F(WindowProbe, CursorBlinksOverThePictureButNeverInVideoMemory)
+{
+    start_probe();
+    press({"o"}); // cursor on at column 1, row 2
+    FrameBuffer with_cursor;
+    for (int y = 16; y < 24; ++y)
+        with_cursor.bytes[static_cast<std::size_t>(video_offset(8, y))] = 0xFF;
+    const FrameBuffer blank;
+    const std::string png = scratch_.path() + "/shot.png";
+    EXPECT_TRUE(x_->wait_for_screen(window_, png, with_cursor)) << "no cursor block seen";
+    EXPECT_TRUE(x_->wait_for_screen(window_, png, blank)) << "the cursor does not blink";
+    EXPECT_TRUE(x_->wait_for_screen(window_, png, with_cursor)) << "the cursor does not come back";
+    press({"x"}); // cursor off
+    EXPECT_TRUE(x_->wait_for_screen(window_, png, blank));
+    keys_for({});
+    EXPECT_EQ(log().find("video memory written"), std::string::npos) << log();
+}
+
+} // namespace
+} // namespace tarvell

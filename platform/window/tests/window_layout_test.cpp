@@ -1,0 +1,93 @@
+#include "window_layout.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tarvell {
+namespace {
+
+struct OptionsCase {
+    const char* aspect;
+    const char* scale;
+    bool accepted;
+    PixelAspect expected_aspect;
+    int expected_scale;
+};
+
+class WindowOptionsParse : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(WindowOptionsParse, AcceptsTheKnownValuesOnly)
+{
+    const OptionsCase& c = GetParam();
+    WindowOptions options;
+    options.scale = 99; // left alone on refusal
+    std::string error;
+    EXPECT_EQ(parse_window_options(c.aspect, c.scale, options, error), c.accepted) << error;
+    if (c.accepted) {
+        EXPECT_EQ(options.aspect, c.expected_aspect);
+        EXPECT_EQ(options.scale, c.expected_scale);
+    } else {
+        EXPECT_EQ(options.scale, 99);
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_LT(error.size(), 120u);
+    }
+}
+
+constexpr PixelAspect TALL = PixelAspect::MONITOR_4_3;
+constexpr PixelAspect SQUARE = PixelAspect::SQUARE;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowOptionsParse,
+    ::testing::Values(
+        OptionsCase{nullptr, nullptr, true, TALL, 0}, OptionsCase{"", "", true, TALL, 0},
+        OptionsCase{"4:3", nullptr, true, TALL, 0}, OptionsCase{"square", "1", true, SQUARE, 1},
+        OptionsCase{nullptr, "16", true, TALL, 16}, OptionsCase{"Square", nullptr, false, TALL, 0},
+        OptionsCase{"square ", nullptr, false, TALL, 0}, OptionsCase{nullptr, "0", false, TALL, 0},
+        OptionsCase{nullptr, "17", false, TALL, 0}, OptionsCase{nullptr, "-1", false, TALL, 0},
+        OptionsCase{nullptr, "2x", false, TALL, 0}, OptionsCase{nullptr, "99999999999999999999", false, TALL, 0},
+        OptionsCase{"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+                    nullptr, false, TALL, 0}));
+
+TEST(LogicalSize, TallPixelsMakeAFourByThreeArea)
+{
+    EXPECT_EQ(logical_size(PixelAspect::MONITOR_4_3).width_px, 640);
+    EXPECT_EQ(logical_size(PixelAspect::MONITOR_4_3).height_px, 480);
+    EXPECT_EQ(logical_size(PixelAspect::SQUARE).width_px, 640);
+    EXPECT_EQ(logical_size(PixelAspect::SQUARE).height_px, 200);
+}
+
+struct SizeCase {
+    PixelAspect aspect;
+    int scale;
+    SizePx usable;
+    SizePx expected;
+};
+
+class FirstWindowSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(FirstWindowSize, FitsTheDesktopWithAMarginAndKeepsTheShape)
+{
+    const SizeCase& c = GetParam();
+    const SizePx size = initial_window_size({c.aspect, c.scale}, c.usable);
+    EXPECT_EQ(size.width_px, c.expected.width_px);
+    EXPECT_EQ(size.height_px, c.expected.height_px);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FirstWindowSize,
+    ::testing::Values(SizeCase{TALL, 0, {1920, 1040}, {1280, 960}},  // full HD with a task bar
+                      SizeCase{TALL, 0, {1920, 1000}, {640, 480}},   // 960 rows would leave no margin
+                      SizeCase{TALL, 0, {3840, 2120}, {2560, 1920}}, // 4K
+                      SizeCase{SQUARE, 0, {1920, 1040}, {1280, 400}},
+                      SizeCase{TALL, 0, {600, 400}, {448, 336}},     // smaller than one area
+                      SizeCase{TALL, 0, {100, 100}, {320, 240}},     // but not tiny
+                      SizeCase{TALL, 0, {0, 0}, {640, 480}},         // no desktop size known
+                      SizeCase{TALL, 0, {-5, 900}, {640, 480}},
+                      SizeCase{SQUARE, 0, {2147483647, 2147483647}, {10240, 3200}},
+                      SizeCase{SQUARE, 1, {1920, 1040}, {640, 200}}, // a set scale ignores the desktop
+                      SizeCase{TALL, 3, {0, 0}, {1920, 1440}}));
+
+} // namespace
+} // namespace tarvell

@@ -1,0 +1,80 @@
+#include "window_layout.hpp"
+
+#include "video_memory.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tarvell {
+
+namespace {
+
+// Room left around the window on the desktop for its frame and the
+// desktop's own bars.
+constexpr int DESKTOP_MARGIN_PX = 64;
+// The smallest first size, however small the desktop claims to be.
+constexpr int MIN_WIDTH_PX = 320;
+
+bool unset(const char* value)
+{
+    return value == nullptr || value[0] == '\0';
+}
+
+} // namespace
+
+bool parse_window_options(const char* aspect, const char* scale, WindowOptions& options, std::string& error)
+{
+    WindowOptions parsed;
+    if (unset(aspect) || std::strcmp(aspect, "4:3") == 0) {
+        parsed.aspect = PixelAspect::MONITOR_4_3;
+    } else if (std::strcmp(aspect, "square") == 0) {
+        parsed.aspect = PixelAspect::SQUARE;
+    } else {
+        error = "TARVELL_ASPECT must be 4:3 or square, not \"" + std::string(aspect).substr(0, 40) + "\"";
+        return false;
+    }
+    if (!unset(scale)) {
+        int value = 0;
+        const char* p = scale;
+        for (; *p >= '0' && *p <= '9' && value <= MAX_WINDOW_SCALE; ++p)
+            value = value * 10 + (*p - '0');
+        if (*p != '\0' || value < 1 || value > MAX_WINDOW_SCALE) {
+            error = "TARVELL_WINDOW_SCALE must be a whole number from 1 to " + std::to_string(MAX_WINDOW_SCALE) +
+                    ", not \"" + std::string(scale).substr(0, 40) + "\"";
+            return false;
+        }
+        parsed.scale = value;
+    }
+    options = parsed;
+    return true;
+}
+
+SizePx logical_size(PixelAspect aspect)
+{
+    // 2.4 window rows for each screen line: 200 lines fill a 4:3 area.
+    if (aspect == PixelAspect::SQUARE)
+        return {SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX};
+    return {SCREEN_WIDTH_PX, SCREEN_WIDTH_PX * 3 / 4};
+}
+
+SizePx initial_window_size(const WindowOptions& options, SizePx usable)
+{
+    const SizePx logical = logical_size(options.aspect);
+    if (options.scale > 0)
+        return {logical.width_px * options.scale, logical.height_px * options.scale};
+    if (usable.width_px <= 0 || usable.height_px <= 0)
+        return logical;
+    const long room_width = static_cast<long>(usable.width_px) - DESKTOP_MARGIN_PX;
+    const long room_height = static_cast<long>(usable.height_px) - DESKTOP_MARGIN_PX;
+    const long whole = std::min({room_width / logical.width_px, room_height / logical.height_px,
+                                 static_cast<long>(MAX_WINDOW_SCALE)});
+    if (whole >= 1)
+        return {static_cast<int>(logical.width_px * whole), static_cast<int>(logical.height_px * whole)};
+    // A desktop smaller than one logical area: the largest size of the same
+    // shape that fits, but not below a usable minimum.
+    long width = std::min(room_width, room_height * logical.width_px / logical.height_px);
+    width = std::max(width, static_cast<long>(MIN_WIDTH_PX));
+    return {static_cast<int>(width), static_cast<int>(width * logical.height_px / logical.width_px)};
+}
+
+} // namespace tarvell
