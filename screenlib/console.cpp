@@ -46,7 +46,7 @@ std::uint16_t key_ready(Machine& machine)
 
 std::int16_t key_waiting(Machine& machine)
 {
-    return machine.key_waiting(TICK_MS) ? 1 : 0;
+    return machine.key_waiting(-1) ? 1 : 0;
 }
 
 std::uint16_t read_key(Machine& machine)

@@ -24,8 +24,9 @@ std::int16_t wait_console_key(Machine& machine);
 // code 0000h cannot be told from none here: loops that wait use
 // key_waiting instead.
 std::uint16_t key_ready(Machine& machine);
-// 1 when a key waits, a key of code 0000h included; otherwise 0, after
-// letting the host wait up to one tick for a key (so a polling loop sleeps).
+// 1 when a key waits, a key of code 0000h included. When none does, the host
+// waits for one first (blocking on its events, so a waiting program uses no
+// processor time); 0 only when a host gives up without a key.
 std::int16_t key_waiting(Machine& machine);
 // Waits for a key and removes it from the buffer.
 std::uint16_t read_key(Machine& machine);
