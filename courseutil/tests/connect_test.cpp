@@ -1,13 +1,16 @@
 #include "utility_fixture.hpp"
 
+#include "joined_bytes.hpp"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarvell::courseutil_testing {
 namespace {
 
+using testing::Bytes;
+using testing::joined;
 using testing::ScratchDirectory;
-using Bytes = std::vector<std::uint8_t>;
 
 // A.DAT (2 holes), B.DAT (1 hole) and C.DAT (3 holes), listed in that
 // order; the messages are read from host.output, after the scan's "1/2/".
@@ -28,7 +31,7 @@ protected:
 TEST_F(ConnectTest, CopiesTheChosenFilesInListOrder)
 {
     EXPECT_EQ(run("{Down}{Down}a{Up}{Up}a{Down}acNEW.DAT{Enter}"), 1);
-    EXPECT_EQ(ScratchDirectory::read_file("NEW.DAT"), joined(joined(c, a), b));
+    EXPECT_EQ(ScratchDirectory::read_file("NEW.DAT"), joined({c, a, b}));
     EXPECT_EQ(host.output, "1/2/[Connect] filename :NEW.DAT\r\n"
                            "\r\nC.DAT ... Connected\r\nA.DAT ... Connected\r\nB.DAT ... Connected");
     EXPECT_EQ(ScratchDirectory::list(), (std::vector<std::string>{"A.DAT", "B.DAT", "C.DAT", "NEW.DAT"}));
@@ -37,7 +40,7 @@ TEST_F(ConnectTest, CopiesTheChosenFilesInListOrder)
 TEST_F(ConnectTest, TheSameFileChosenTwiceIsCopiedTwice)
 {
     EXPECT_EQ(run("aacNEW.DAT{Enter}"), 1);
-    EXPECT_EQ(ScratchDirectory::read_file("NEW.DAT"), joined(a, a));
+    EXPECT_EQ(ScratchDirectory::read_file("NEW.DAT"), joined({a, a}));
 }
 
 TEST_F(ConnectTest, AnExistingOutputIsAskedAboutAndAddedTo)
@@ -46,7 +49,7 @@ TEST_F(ConnectTest, AnExistingOutputIsAskedAboutAndAddedTo)
     // x, Enter and an arrow key are no answer; the answer is not echoed.
     EXPECT_EQ(run("a{Down}acOUT.DAT{Enter}x{Enter}{End}a"), 1);
     const std::string former = "former";
-    EXPECT_EQ(ScratchDirectory::read_file("OUT.DAT"), joined(joined(Bytes(former.begin(), former.end()), a), b));
+    EXPECT_EQ(ScratchDirectory::read_file("OUT.DAT"), joined({Bytes(former.begin(), former.end()), a, b}));
     EXPECT_EQ(host.output, "1/2/[Connect] filename :OUT.DAT\r\n"
                            "OUT.DAT already exists. [O]verwrite / [A]dd ?"
                            "\r\nA.DAT ... Connected\r\nB.DAT ... Connected");
@@ -110,7 +113,7 @@ TEST_F(ConnectTest, StopsAtTheFirstFileThatCannotBeOpened)
 TEST_F(ConnectTest, IntoAChosenFileOverwritten)
 {
     EXPECT_EQ(run("a{Down}acA.DAT{Enter}o"), 1);
-    EXPECT_EQ(ScratchDirectory::read_file("A.DAT"), joined(a, b));
+    EXPECT_EQ(ScratchDirectory::read_file("A.DAT"), joined({a, b}));
     EXPECT_EQ(ScratchDirectory::read_file("B.DAT"), b);
     EXPECT_EQ(ScratchDirectory::list(), (std::vector<std::string>{"A.DAT", "B.DAT", "C.DAT"}));
 }
@@ -118,7 +121,7 @@ TEST_F(ConnectTest, IntoAChosenFileOverwritten)
 TEST_F(ConnectTest, IntoAChosenFileAddedTo)
 {
     EXPECT_EQ(run("a{Down}acA.DAT{Enter}a"), 1);
-    EXPECT_EQ(ScratchDirectory::read_file("A.DAT"), joined(joined(a, a), b));
+    EXPECT_EQ(ScratchDirectory::read_file("A.DAT"), joined({a, a, b}));
     EXPECT_EQ(ScratchDirectory::list(), (std::vector<std::string>{"A.DAT", "B.DAT", "C.DAT"}));
 }
 
@@ -126,7 +129,7 @@ TEST_F(ConnectTest, IntoAChosenFileByAnotherNameOfIt)
 {
     ASSERT_EQ(::link("B.DAT", "LINK.BIN"), 0);
     EXPECT_EQ(run("a{Down}acLINK.BIN{Enter}o"), 1);
-    EXPECT_EQ(ScratchDirectory::read_file("LINK.BIN"), joined(a, b));
+    EXPECT_EQ(ScratchDirectory::read_file("LINK.BIN"), joined({a, b}));
     EXPECT_EQ(ScratchDirectory::read_file("B.DAT"), b);
 }
 

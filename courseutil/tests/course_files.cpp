@@ -1,6 +1,7 @@
 #include "course_files.hpp"
 
 #include "hole_record.hpp"
+#include "joined_bytes.hpp"
 #include "scratch_directory.hpp"
 
 namespace tarvell::courseutil_testing {
@@ -18,19 +19,13 @@ std::vector<std::uint8_t> course_bytes(int holes, int seed)
 {
     std::vector<std::uint8_t> bytes;
     for (int hole = 1; hole <= holes; ++hole)
-        bytes = joined(std::move(bytes), record_bytes(hole, seed));
+        bytes = testing::joined({bytes, record_bytes(hole, seed)});
     return bytes;
 }
 
 void write_course(const std::string& name, int holes, int seed)
 {
     testing::ScratchDirectory::write_file(name, course_bytes(holes, seed));
-}
-
-std::vector<std::uint8_t> joined(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 } // namespace tarvell::courseutil_testing

@@ -15,7 +15,4 @@ std::vector<std::uint8_t> course_bytes(int holes, int seed);
 std::vector<std::uint8_t> record_bytes(int hole, int seed);
 void write_course(const std::string& name, int holes, int seed);
 
-// a followed by b.
-std::vector<std::uint8_t> joined(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b);
-
 } // namespace tarvell::courseutil_testing

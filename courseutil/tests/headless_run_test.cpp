@@ -3,6 +3,7 @@
 // back from its screenshots.
 
 #include "course_files.hpp"
+#include "joined_bytes.hpp"
 #include "png_writer.hpp"
 #include "process_runner.hpp"
 #include "scratch_directory.hpp"
@@ -15,6 +16,7 @@
 namespace tarvell::courseutil_testing {
 namespace {
 
+using testing::joined;
 using testing::ScratchDirectory;
 using Bytes = std::vector<std::uint8_t>;
 using Names = std::vector<std::string>;
@@ -209,7 +211,7 @@ TEST_F(HeadlessRunTest, ConnectOfTheSameFileTwice)
     write_course("A.DAT", 2, 1);
     const auto result = run("aacJOINED.DAT{Enter}");
     EXPECT_EQ(result.exit_status, 1) << result.errors;
-    EXPECT_EQ(ScratchDirectory::read_file("JOINED.DAT"), joined(course_bytes(2, 1), course_bytes(2, 1)));
+    EXPECT_EQ(ScratchDirectory::read_file("JOINED.DAT"), joined({course_bytes(2, 1), course_bytes(2, 1)}));
     EXPECT_EQ(console_text(shot("final.png")),
               "[Connect] filename :JOINED.DAT\n\nA.DAT ... Connected\nA.DAT ... Connected");
 }
@@ -222,7 +224,7 @@ TEST_F(HeadlessRunTest, ConnectAddingToAnExistingFile)
     const auto result = run("a{Down}acOLD.DAT{Enter}xa");
     EXPECT_EQ(result.exit_status, 1) << result.errors;
     EXPECT_EQ(ScratchDirectory::read_file("OLD.DAT"),
-              joined(joined(course_bytes(1, 3), course_bytes(1, 1)), course_bytes(1, 2)));
+              joined({course_bytes(1, 3), course_bytes(1, 1), course_bytes(1, 2)}));
     EXPECT_EQ(console_text(shot("final.png")), "[Connect] filename :OLD.DAT\n"
                                                "OLD.DAT already exists. [O]verwrite / [A]dd ?\n"
                                                "A.DAT ... Connected\nB.DAT ... Connected");
@@ -245,7 +247,7 @@ TEST_F(HeadlessRunTest, ConnectIntoAChosenFile)
     write_course("B.DAT", 1, 2);
     const auto result = run("a{Down}acA.DAT{Enter}o");
     EXPECT_EQ(result.exit_status, 1) << result.errors;
-    EXPECT_EQ(ScratchDirectory::read_file("A.DAT"), joined(course_bytes(2, 1), course_bytes(1, 2)));
+    EXPECT_EQ(ScratchDirectory::read_file("A.DAT"), joined({course_bytes(2, 1), course_bytes(1, 2)}));
     EXPECT_EQ(ScratchDirectory::read_file("B.DAT"), course_bytes(1, 2));
     EXPECT_EQ(files_here(), (Names{"A.DAT", "B.DAT"}));
 }

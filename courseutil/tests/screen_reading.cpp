@@ -2,21 +2,9 @@
 
 #include "console_font.hpp"
 #include "panel_font.hpp"
+#include "screen_pixels.hpp"
 
 namespace tarvell::courseutil_testing {
-
-namespace {
-
-bool cells_equal(const FrameBuffer& a, int ax, int ay, const FrameBuffer& b, int bx, int by, int width, int height)
-{
-    for (int j = 0; j < height; ++j)
-        for (int i = 0; i < width; ++i)
-            if (video_pixel(a, ax + i, ay + j) != video_pixel(b, bx + i, by + j))
-                return false;
-    return true;
-}
-
-} // namespace
 
 std::string panel_text_at(const FrameBuffer& screen, int x, int y, int chars)
 {
@@ -28,7 +16,7 @@ std::string panel_text_at(const FrameBuffer& screen, int x, int y, int chars)
             FrameBuffer scratch{};
             const char glyph[2] = {static_cast<char>(c), '\0'};
             draw_text(scratch, glyph, static_cast<std::int16_t>(cell_x), static_cast<std::int16_t>(y));
-            if (cells_equal(screen, cell_x, y, scratch, cell_x, y, 8, PANEL_GLYPH_ROWS))
+            if (testing::same_pixels(screen, scratch, cell_x, y, cell_x + 7, y + PANEL_GLYPH_ROWS - 1))
                 found = static_cast<char>(c);
         }
         text += found;
@@ -75,11 +63,7 @@ std::string console_text(const FrameBuffer& screen)
 
 bool box_is_blank(const FrameBuffer& screen, int x1, int y1, int x2, int y2)
 {
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            if (video_pixel(screen, x, y))
-                return false;
-    return true;
+    return testing::lit_count(screen, x1, y1, x2, y2) == 0;
 }
 
 } // namespace tarvell::courseutil_testing

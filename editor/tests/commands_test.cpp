@@ -1,6 +1,7 @@
 // The commands: the hole and par questions, a new course, the view change.
 
 #include "editor_session.hpp"
+#include "screen_pixels.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 namespace tarvell::editor_testing {
 namespace {
 
+using testing::lit_count;
 using testing::ScratchDirectory;
 
 // Each answer is typed and ended with Enter.
@@ -115,7 +117,7 @@ TEST(HoleCommand, LoadsTheHoleInTheTerrainViewAndKeepsTheCursor)
     EXPECT_EQ(console_text(screen, 24, 0, 20), "[ Hole 3/ 3 (Par5) ]");
     EXPECT_TRUE(cell_shows(screen, 7, 2, file_picture(session, TERRAIN_JUMP).data()));
     EXPECT_TRUE(shows_panel_text(screen, "(i) Jump", 496, 140));
-    EXPECT_EQ(lit_pixels(screen, 496, 190, 591, 198), 0) << "no name after a hole change";
+    EXPECT_EQ(lit_count(screen, 496, 190, 591, 198), 0) << "no name after a hole change";
     ASSERT_FALSE(prompts.empty());
     bool asked = false;
     for (const std::string& row : prompts)

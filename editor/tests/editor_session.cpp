@@ -3,6 +3,7 @@
 #include "frame_buffer.hpp"
 #include "panel_font.hpp"
 #include "picture.hpp"
+#include "screen_pixels.hpp"
 #include "video_console.hpp"
 
 #include <array>
@@ -166,37 +167,19 @@ std::string console_text(const FrameBuffer& screen, int row, int first_column, i
     return text;
 }
 
-bool same_pixels(const FrameBuffer& a, const FrameBuffer& b, int x1, int y1, int x2, int y2)
-{
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            if (video_pixel(a, x, y) != video_pixel(b, x, y))
-                return false;
-    return true;
-}
-
-int lit_pixels(const FrameBuffer& screen, int x1, int y1, int x2, int y2)
-{
-    int count = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            count += video_pixel(screen, x, y) ? 1 : 0;
-    return count;
-}
-
 bool shows_panel_text(const FrameBuffer& screen, const char* text, int x, int y)
 {
     FrameBuffer expected{};
     draw_text(expected, text, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
     const int length = static_cast<int>(std::char_traits<char>::length(text));
-    return same_pixels(screen, expected, x, y, x + 8 * length - 1, y + PANEL_GLYPH_ROWS - 1);
+    return testing::same_pixels(screen, expected, x, y, x + 8 * length - 1, y + PANEL_GLYPH_ROWS - 1);
 }
 
 bool cell_shows(const FrameBuffer& screen, int x, int y, const std::uint16_t* picture)
 {
     FrameBuffer expected{};
     put_picture(expected, std::span<const std::uint16_t>(picture, PICTURE_WORDS), cell_left_px(x), cell_top_px(y));
-    return same_pixels(screen, expected, cell_left_px(x), cell_top_px(y), cell_left_px(x) + 15, cell_top_px(y) + 15);
+    return testing::same_pixels(screen, expected, cell_left_px(x), cell_top_px(y), cell_left_px(x) + 15, cell_top_px(y) + 15);
 }
 
 std::vector<std::uint16_t> file_picture(EditorSession& session, int k)

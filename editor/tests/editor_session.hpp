@@ -71,11 +71,6 @@ public:
 // the console font ('\x01' for a cell that is no glyph).
 std::string console_text(const FrameBuffer& screen, int row, int first_column, int columns);
 
-// Whether the pixels of the box (inclusive) are the same on both screens.
-bool same_pixels(const FrameBuffer& a, const FrameBuffer& b, int x1, int y1, int x2, int y2);
-// Number of lit pixels in the box.
-int lit_pixels(const FrameBuffer& screen, int x1, int y1, int x2, int y2);
-
 // Whether the screen shows text in the panel font at (x, y), its cells
 // exactly as draw_text draws them.
 bool shows_panel_text(const FrameBuffer& screen, const char* text, int x, int y);

@@ -5,6 +5,7 @@
 
 #include "png_writer.hpp"
 #include "process_runner.hpp"
+#include "screen_pixels.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ namespace {
 
 using testing::ProcessRequest;
 using testing::ProcessResult;
+using testing::lit_count;
 using testing::ScratchDirectory;
 
 ProcessResult run_vendrall(const ScratchDirectory& scratch, const std::vector<std::string>& arguments,
@@ -62,7 +64,7 @@ TEST(VendrallProgram, FreshStartLooksLikeTheEditorRunInProcess)
     const ProcessResult result = run_vendrall(in_process.scratch, {}, "{shot:fresh.png}{Esc}y");
     EXPECT_EQ(result.exit_status, 0) << result.errors;
     EXPECT_EQ(screenshot("fresh.png").bytes, in_process.machine.video.bytes);
-    EXPECT_EQ(lit_pixels(screenshot("last.png"), 0, 0, 639, 199), 0) << "left with a clear screen";
+    EXPECT_EQ(lit_count(screenshot("last.png"), 0, 0, 639, 199), 0) << "left with a clear screen";
 }
 
 TEST(VendrallProgram, PaintsAndSavesUnderANewNameWithItsScreens)

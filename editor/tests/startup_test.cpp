@@ -5,6 +5,7 @@
 #include "frame_buffer.hpp"
 #include "panel_font.hpp"
 #include "picture.hpp"
+#include "screen_pixels.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 namespace tarvell::editor_testing {
 namespace {
 
+using testing::lit_count;
+using testing::same_pixels;
 using testing::ScratchDirectory;
 
 constexpr const char* TERRAIN_LEGEND_TEXTS[] = {"(a) Tee",  "(b) Fairway", "(c) Rough", "(d) Banker", "(e) Pond",
@@ -44,11 +47,11 @@ void expect_terrain_panel(EditorSession& session, const FrameBuffer& screen)
 
 void expect_frame(const FrameBuffer& screen)
 {
-    EXPECT_EQ(lit_pixels(screen, 0, 0, 481, 0), 482);
-    EXPECT_EQ(lit_pixels(screen, 0, 161, 481, 161), 482);
-    EXPECT_EQ(lit_pixels(screen, 0, 1, 0, 160), 160);
-    EXPECT_EQ(lit_pixels(screen, 481, 1, 481, 160), 160);
-    EXPECT_EQ(lit_pixels(screen, 482, 0, 495, 179), 0) << "nothing between the frame and the legend";
+    EXPECT_EQ(lit_count(screen, 0, 0, 481, 0), 482);
+    EXPECT_EQ(lit_count(screen, 0, 161, 481, 161), 482);
+    EXPECT_EQ(lit_count(screen, 0, 1, 0, 160), 160);
+    EXPECT_EQ(lit_count(screen, 481, 1, 481, 160), 160);
+    EXPECT_EQ(lit_count(screen, 482, 0, 495, 179), 0) << "nothing between the frame and the legend";
 }
 
 TEST(EditorStartup, FreshStartShowsANewHoleInTheTerrainView)
@@ -151,12 +154,12 @@ TEST(EditorStartup, SlopeViewShowsItsOwnLegendAndHelp)
     EXPECT_TRUE(shows_panel_text(screen, "[/]Hole [Space]Change", 300, 190));
     for (int row = 0; row < 6; ++row)
         EXPECT_TRUE(shows_panel_text(screen, SLOPE_LEGEND_TEXTS[row], 496, 20 * row)) << "legend row " << row;
-    EXPECT_EQ(lit_pixels(screen, 496, 120, 583, 179), 0) << "no seventh legend row";
+    EXPECT_EQ(lit_count(screen, 496, 120, 583, 179), 0) << "no seventh legend row";
     EXPECT_TRUE(same_pixels(screen, legend_pictures(session, {10, 11, 12, 13, 14, 15}), 584, 0, 639, 179));
     EXPECT_TRUE(cell_shows(screen, 3, 2, file_picture(session, 10 + SLOPE_UP).data()));
     EXPECT_TRUE(cell_shows(screen, 5, 5, file_picture(session, 10 + SLOPE_CUP).data()));
     EXPECT_TRUE(cell_shows(screen, 0, 0, file_picture(session, 10 + SLOPE_LEVEL).data()));
-    EXPECT_EQ(lit_pixels(screen, 496, 190, 591, 198), 0) << "the name is not drawn again after a view change";
+    EXPECT_EQ(lit_count(screen, 496, 190, 591, 198), 0) << "the name is not drawn again after a view change";
     expect_frame(screen);
     EXPECT_EQ(console_text(screen, 24, 0, 20), "[ Hole 1/ 1 (Par4) ]");
 }
@@ -183,8 +186,8 @@ TEST(EditorStartup, SlopeCodesWithoutAPictureDrawNothing)
     session.type(" ");
     session.run({"odd.dat"});
     const FrameBuffer screen = session.screen_without_mark();
-    EXPECT_EQ(lit_pixels(screen, 33, 33, 48, 48), 0) << "slope 6";
-    EXPECT_EQ(lit_pixels(screen, 49, 49, 64, 64), 0) << "slope 200";
+    EXPECT_EQ(lit_count(screen, 33, 33, 48, 48), 0) << "slope 6";
+    EXPECT_EQ(lit_count(screen, 49, 49, 64, 64), 0) << "slope 200";
     EXPECT_TRUE(cell_shows(screen, 4, 4, file_picture(session, 10 + SLOPE_LEVEL).data()));
 }
 
@@ -198,8 +201,8 @@ TEST(EditorStartup, TerrainCodesWithoutAPictureDrawNothing)
     session.press(NamedKey::DOWN);
     session.run({"odd.dat"});
     const FrameBuffer screen = session.screen_without_mark();
-    EXPECT_EQ(lit_pixels(screen, 1, 1, 16, 16), 0);
-    EXPECT_EQ(lit_pixels(screen, 113, 49, 128, 64), 0);
+    EXPECT_EQ(lit_count(screen, 1, 1, 16, 16), 0);
+    EXPECT_EQ(lit_count(screen, 113, 49, 128, 64), 0);
     EXPECT_EQ(session.state.edited.hole.terrain[7][3], 255) << "kept as loaded";
 }
 
@@ -218,7 +221,7 @@ TEST_P(FileNameArea, ShowsTwelveCellsTheFontHas)
     session.run({GetParam().name});
     const FrameBuffer screen = session.screen_without_mark();
     EXPECT_TRUE(shows_panel_text(screen, GetParam().shown, 496, 190));
-    EXPECT_EQ(lit_pixels(screen, 592, 182, 639, 199), 0) << "nothing right of the area";
+    EXPECT_EQ(lit_count(screen, 592, 182, 639, 199), 0) << "nothing right of the area";
     EXPECT_STREQ(session.state.edited.course_file_name, GetParam().name) << "the name itself is kept whole";
 }
 
@@ -261,7 +264,7 @@ TEST_P(BrokenPictureFile, SaysSoOnStandardErrorAndEndsWithStatusOne)
     EXPECT_EQ(session.run({"keep.dat"}), 1);
     EXPECT_EQ(session.host.errors, "error: vendrall.cg2\n");
     EXPECT_EQ(session.host.keys_left(), 1u);
-    EXPECT_EQ(lit_pixels(session.machine.video, 0, 0, 639, 199), 0) << "left with a clear screen";
+    EXPECT_EQ(lit_count(session.machine.video, 0, 0, 639, 199), 0) << "left with a clear screen";
     EXPECT_TRUE(session.machine.cursor_visible);
     EXPECT_EQ(ScratchDirectory::read_file("keep.dat"), course_bytes({complete_hole()}));
 }
@@ -293,7 +296,7 @@ TEST(EditorExit, EscAndYesLeavesWithAClearScreen)
     session.type("a"); // never read
     EXPECT_EQ(session.run(), 0);
     EXPECT_EQ(session.host.keys_left(), 1u);
-    EXPECT_EQ(lit_pixels(session.machine.video, 0, 0, 639, 199), 0);
+    EXPECT_EQ(lit_count(session.machine.video, 0, 0, 639, 199), 0);
     EXPECT_TRUE(session.machine.cursor_visible);
     EXPECT_EQ(session.host.errors, "");
 }

@@ -1,15 +1,15 @@
 #pragma once
-// Old and current records for the format updater's tests.
+// Old records for the format updater's tests; the current records they
+// become are built with record_of from the course tests' record_bytes.hpp.
 
-#include "hole_record.hpp"
+#include "joined_bytes.hpp"
 #include "old_hole_record.hpp"
+#include "record_bytes.hpp"
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace tarvell::testing {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // One 601-byte old record: the par, then every terrain cell one old value
 // and every slope cell one slope value.
@@ -22,26 +22,7 @@ inline Bytes old_record(std::uint8_t par, std::uint8_t old_terrain, std::uint8_t
     return bytes;
 }
 
-// The current record that old_record (par, old_terrain, slope) becomes,
-// given the terrain code the old value converts to.
-inline Bytes new_record(std::uint8_t par, std::uint8_t terrain, std::uint8_t slope)
-{
-    Bytes bytes(HOLE_RECORD_SIZE, slope);
-    bytes[0] = RECORD_MARKER;
-    bytes[1] = par;
-    for (int i = 0; i < PLANE_CELLS; ++i)
-        bytes[RECORD_TERRAIN_OFFSET + i] = terrain;
-    return bytes;
-}
-
-inline Bytes joined(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
+// The first count bytes.
 inline Bytes first_bytes(const Bytes& bytes, std::size_t count)
 {
     return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));

@@ -16,10 +16,10 @@ namespace {
 
 using testing::Bytes;
 using testing::joined;
-using testing::new_record;
 using testing::old_record;
 using testing::ProcessRequest;
 using testing::ProcessResult;
+using testing::record_of;
 using testing::ScratchDirectory;
 
 class PerlomatProgram : public ::testing::Test {
@@ -43,13 +43,13 @@ TEST_F(PerlomatProgram, ConvertsInPlace)
     EXPECT_EQ(result.exit_status, 0) << result.errors;
     EXPECT_EQ(result.output, "\n2 Hole(s) Completed.");
     EXPECT_EQ(ScratchDirectory::read_file("OLD.DAT"),
-              joined({new_record(3, TERRAIN_GREEN, 4), new_record(5, TERRAIN_POND, 255)}));
+              joined({record_of(3, TERRAIN_GREEN, 4), record_of(5, TERRAIN_POND, 255)}));
     EXPECT_EQ(ScratchDirectory::list(), std::vector<std::string>{"OLD.DAT"});
 }
 
 TEST_F(PerlomatProgram, UsageAndFailuresEndWithStatusOne)
 {
-    const Bytes current = new_record(4, 2, 5);
+    const Bytes current = record_of(4, 2, 5);
     ScratchDirectory::write_file("NEW.DAT", current);
     struct Case {
         std::vector<std::string> arguments;
@@ -86,7 +86,7 @@ TEST_F(PerlomatProgram, OldFileOnAnotherFileSystemIsStillReplaced)
     std::filesystem::remove(old_name);
     EXPECT_EQ(result.exit_status, 0) << result.errors;
     EXPECT_EQ(result.output, "\n2 Hole(s) Completed.");
-    EXPECT_EQ(after, joined({new_record(4, TERRAIN_BANKER, 1), new_record(3, TERRAIN_JUMP, 2)}));
+    EXPECT_EQ(after, joined({record_of(4, TERRAIN_BANKER, 1), record_of(3, TERRAIN_JUMP, 2)}));
     EXPECT_TRUE(ScratchDirectory::list().empty());
 }
 

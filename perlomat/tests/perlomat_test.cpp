@@ -18,8 +18,8 @@ namespace {
 using testing::Bytes;
 using testing::first_bytes;
 using testing::joined;
-using testing::new_record;
 using testing::old_record;
+using testing::record_of;
 using testing::ScratchDirectory;
 
 const std::string TEMP = "$$$.$$$";
@@ -63,7 +63,7 @@ TEST_F(Perlomat, TwoRecordsBecomeTwoCurrentRecordsInPlace)
     EXPECT_EQ(run({"OLD.DAT", "ignored", "too"}), 0);
     EXPECT_EQ(host.output, "\n2 Hole(s) Completed.");
     EXPECT_EQ(ScratchDirectory::read_file("OLD.DAT"),
-              joined({new_record(3, TERRAIN_GREEN, 4), new_record(5, TERRAIN_JUMP, 0)}));
+              joined({record_of(3, TERRAIN_GREEN, 4), record_of(5, TERRAIN_JUMP, 0)}));
     EXPECT_EQ(listing(), std::vector<std::string>{"OLD.DAT"});
 }
 
@@ -100,7 +100,7 @@ TEST_F(Perlomat, EmptyFileIsReplacedByAnEmptyFile)
 TEST_F(Perlomat, CutOffLastRecordIsWrittenAsFarAsItGoesAndCounted)
 {
     const Bytes whole_old = old_record(4, 8, 2);
-    const Bytes whole_new = new_record(4, TERRAIN_POND, 2);
+    const Bytes whole_new = record_of(4, TERRAIN_POND, 2);
     struct Case {
         std::size_t old_length; // of the last record
         std::size_t new_length;
@@ -157,7 +157,7 @@ TEST_F(Perlomat, FailingReadStopsTheRunWithTheOldFileUnchanged)
     EXPECT_EQ(run({"OLD.DAT"}), 1);
     EXPECT_EQ(host.output, READ_ERROR);
     EXPECT_EQ(ScratchDirectory::read_file("OLD.DAT"), old_file);
-    EXPECT_EQ(ScratchDirectory::read_file(TEMP), new_record(3, 1, 1));
+    EXPECT_EQ(ScratchDirectory::read_file(TEMP), record_of(3, 1, 1));
 }
 
 TEST_F(Perlomat, FileThatCannotBeOpenedIsReported)
@@ -223,7 +223,7 @@ TEST_F(Perlomat, FailingWriteOrCloseKeepsTheOldFile)
 TEST_F(Perlomat, RefusedRenameOrRemoveStillPutsTheResultUnderTheOldName)
 {
     const Bytes old_file = joined({old_record(3, 1, 1), old_record(4, 13, 2)});
-    const Bytes converted = joined({new_record(3, 1, 1), new_record(4, TERRAIN_WOODS, 2)});
+    const Bytes converted = joined({record_of(3, 1, 1), record_of(4, TERRAIN_WOODS, 2)});
     struct Case {
         const char* what;
         bool fail_rename;
@@ -256,7 +256,7 @@ TEST_F(Perlomat, ReplacementThatCannotBeDoneKeepsAndNamesTheConvertedFile)
     files.writes_before_failure = 1204 + 100;
     EXPECT_EQ(run({"OLD.DAT"}), 1);
     EXPECT_EQ(host.output, "Filerename Error: converted file kept as $$$.$$$\n");
-    EXPECT_EQ(ScratchDirectory::read_file(TEMP), joined({new_record(3, 1, 1), new_record(4, TERRAIN_WOODS, 2)}));
+    EXPECT_EQ(ScratchDirectory::read_file(TEMP), joined({record_of(3, 1, 1), record_of(4, TERRAIN_WOODS, 2)}));
 }
 
 TEST_F(Perlomat, OldFileInAnotherDirectoryIsReplacedThereThroughTheCurrentOne)
@@ -264,7 +264,7 @@ TEST_F(Perlomat, OldFileInAnotherDirectoryIsReplacedThereThroughTheCurrentOne)
     std::filesystem::create_directory("SUB");
     ScratchDirectory::write_file("SUB/OLD.DAT", old_record(5, 19, 3));
     EXPECT_EQ(run({"SUB/OLD.DAT"}), 0);
-    EXPECT_EQ(ScratchDirectory::read_file("SUB/OLD.DAT"), new_record(5, TERRAIN_GREEN_RING, 3));
+    EXPECT_EQ(ScratchDirectory::read_file("SUB/OLD.DAT"), record_of(5, TERRAIN_GREEN_RING, 3));
     EXPECT_EQ(listing(), std::vector<std::string>{"SUB"});
 }
 

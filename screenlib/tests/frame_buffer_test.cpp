@@ -1,6 +1,7 @@
 #include "frame_buffer.hpp"
 
 #include "screen_checks.hpp"
+#include "screen_pixels.hpp"
 
 #include <gtest/gtest.h>
 

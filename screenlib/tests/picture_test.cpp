@@ -4,6 +4,7 @@
 #include "host_file_system.hpp"
 #include "scratch_directory.hpp"
 #include "screen_checks.hpp"
+#include "screen_pixels.hpp"
 
 #include <gtest/gtest.h>
 

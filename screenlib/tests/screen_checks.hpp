@@ -1,25 +1,12 @@
 #pragma once
-// Helpers for looking at a test screen.
+// Whole video memory for the screen library's tests, the 192 unshown bytes
+// at the end of each bank included: filling it and checking those tails.
 
 #include "video_memory.hpp"
 
 #include <cstdint>
 
 namespace tarvell::testing {
-
-inline bool lit(const FrameBuffer& screen, int x, int y)
-{
-    return video_pixel(screen, x, y);
-}
-
-inline int lit_count(const FrameBuffer& screen)
-{
-    int count = 0;
-    for (int y = 0; y < SCREEN_HEIGHT_PX; ++y)
-        for (int x = 0; x < SCREEN_WIDTH_PX; ++x)
-            count += lit(screen, x, y) ? 1 : 0;
-    return count;
-}
 
 // Every byte of video memory, the unshown bank tails included.
 inline FrameBuffer filled_screen(std::uint8_t value)

@@ -2,13 +2,13 @@
 
 #include "host_file_system.hpp"
 #include "machine.hpp"
+#include "pseudo_terminal.hpp"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -17,18 +17,8 @@
 namespace tarvell {
 namespace {
 
-// Reads what has arrived on a non-blocking descriptor.
-std::string drain(int fd)
-{
-    std::string text;
-    char buffer[256];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got <= 0)
-            return text;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-}
+using testing::PseudoTerminal;
+using testing::read_available;
 
 struct Pipe {
     int read_end = -1;
@@ -101,7 +91,7 @@ TEST_F(PipedConsole, BytesBecomeKeysUntilTheInputEnds)
     int status = -1;
     EXPECT_EQ(take_until_halt(machine, status), (std::vector<KeyCode>{0x0231, 0x2D78, 0x1C0D, 0x4800}));
     EXPECT_EQ(status, ConsoleHost::INPUT_ENDED_STATUS);
-    EXPECT_EQ(drain(errors.read_end), "prog: standard input ended while waiting for a key\n");
+    EXPECT_EQ(read_available(errors.read_end), "prog: standard input ended while waiting for a key\n");
 }
 
 TEST_F(PipedConsole, LoneEscAtTheEndOfInputIsEsc)
@@ -132,7 +122,7 @@ TEST_F(PipedConsole, LineIsReadWithoutEcho)
     EXPECT_EQ(machine.read_line(line, sizeof line), 1);
     EXPECT_STREQ(line, "demo.dat");
     machine.write_output("Filename:");
-    EXPECT_EQ(drain(output.read_end), "Filename:");
+    EXPECT_EQ(read_available(output.read_end), "Filename:");
     // Only the line and its end were read; the rest stays in the pipe.
     char rest[8] = {};
     EXPECT_EQ(::read(input.read_end, rest, sizeof rest), 4);
@@ -168,30 +158,16 @@ TEST_F(PipedConsole, EscWaitsBrieflyForTheRestOfItsSequence)
     EXPECT_GE(host.monotonic_us() - before_us, static_cast<std::uint64_t>(TEXT_INPUT_OPTIONS.escape_timeout_ms - 10) * 1000u);
 }
 
-// A pseudo-terminal standing in for the user's terminal.
+// A console host on a pseudo-terminal, its errors going to a pipe.
 class TerminalConsole : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        ASSERT_EQ(::tcgetattr(slave, &cooked), 0);
-        ASSERT_TRUE(cooked.c_lflag & ICANON);
-    }
-    void TearDown() override
-    {
-        ::close(master);
-        ::close(slave);
-    }
-    termios settings() const
-    {
-        termios now{};
-        ::tcgetattr(slave, &now);
-        return now;
+        ASSERT_TRUE(terminal.opened());
+        ASSERT_TRUE(terminal.cooked().c_lflag & ICANON);
     }
 
-    int master = -1;
-    int slave = -1;
-    termios cooked{};
+    PseudoTerminal terminal;
     Pipe errors;
     HostFileSystem files;
 };
@@ -199,35 +175,35 @@ protected:
 TEST_F(TerminalConsole, SingleKeysWithoutEchoAndSettingsGivenBack)
 {
     {
-        ConsoleHost host("prog", slave, slave, errors.write_end);
+        ConsoleHost host("prog", terminal.slave(), terminal.slave(), errors.write_end);
         Machine machine(host, files, ConsoleKind::TEXT);
         EXPECT_TRUE(host.single_key_mode());
         EXPECT_TRUE(machine.echo_line_input);
-        const termios raw = settings();
+        const termios raw = terminal.settings();
         EXPECT_FALSE(raw.c_lflag & ICANON);
         EXPECT_FALSE(raw.c_lflag & ECHO);
         EXPECT_TRUE(raw.c_lflag & ISIG);
 
-        ASSERT_EQ(::write(master, "q", 1), 1); // no Enter after it
+        ASSERT_EQ(::write(terminal.master(), "q", 1), 1); // no Enter after it
         ASSERT_TRUE(machine.key_waiting(2000));
         EXPECT_EQ(machine.take_key().code, 0x1071);
 
         host.program_ended(machine, 0);
-        EXPECT_TRUE(settings().c_lflag & ICANON);
+        EXPECT_TRUE(terminal.settings().c_lflag & ICANON);
     }
-    const termios after = settings();
-    EXPECT_EQ(after.c_lflag, cooked.c_lflag);
-    EXPECT_EQ(after.c_iflag, cooked.c_iflag);
+    const termios after = terminal.settings();
+    EXPECT_EQ(after.c_lflag, terminal.cooked().c_lflag);
+    EXPECT_EQ(after.c_iflag, terminal.cooked().c_iflag);
 }
 
 TEST_F(TerminalConsole, SettingsGivenBackWhenTheHostGoes)
 {
     {
-        ConsoleHost host("prog", slave, slave, errors.write_end);
+        ConsoleHost host("prog", terminal.slave(), terminal.slave(), errors.write_end);
         Machine machine(host, files, ConsoleKind::TEXT);
-        EXPECT_FALSE(settings().c_lflag & ICANON);
+        EXPECT_FALSE(terminal.settings().c_lflag & ICANON);
     }
-    EXPECT_EQ(settings().c_lflag, cooked.c_lflag);
+    EXPECT_EQ(terminal.settings().c_lflag, terminal.cooked().c_lflag);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "machine.hpp"
 #include "png_writer.hpp"
 #include "scratch_directory.hpp"
+#include "screen_pixels.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 namespace tarvell {
 namespace {
 
+using testing::same_pixels;
 using testing::ScratchDirectory;
 
 constexpr const char* VARIABLES[] = {"TARVELL_KEYS", "TARVELL_KEYS_FILE", "TARVELL_SCREENSHOT"};
@@ -93,15 +95,6 @@ protected:
     std::string errors;
     FrameBuffer final_screen;
 };
-
-bool same_pixels(const FrameBuffer& a, const FrameBuffer& b)
-{
-    for (int y = 0; y < SCREEN_HEIGHT_PX; ++y)
-        for (int x = 0; x < SCREEN_WIDTH_PX; ++x)
-            if (video_pixel(a, x, y) != video_pixel(b, x, y))
-                return false;
-    return true;
-}
 
 TEST_F(HeadlessRun, KeysComeInOrderWithTheirShiftStates)
 {

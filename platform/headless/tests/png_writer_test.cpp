@@ -1,6 +1,7 @@
 #include "png_writer.hpp"
 
 #include "scratch_directory.hpp"
+#include "screen_pixels.hpp"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -11,12 +12,9 @@
 namespace tarvell {
 namespace {
 
+using testing::differing_pixels;
+using testing::light;
 using testing::ScratchDirectory;
-
-void light(FrameBuffer& screen, int x, int y)
-{
-    screen.bytes[static_cast<std::size_t>(video_offset(x, y))] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
-}
 
 // A pattern that tells the banks, the bit order and the edges apart.
 FrameBuffer known_pattern()
@@ -30,15 +28,6 @@ FrameBuffer known_pattern()
         }
     }
     return screen;
-}
-
-int lit_pixels_differing(const FrameBuffer& a, const FrameBuffer& b)
-{
-    int differing = 0;
-    for (int y = 0; y < SCREEN_HEIGHT_PX; ++y)
-        for (int x = 0; x < SCREEN_WIDTH_PX; ++x)
-            differing += video_pixel(a, x, y) != video_pixel(b, x, y) ? 1 : 0;
-    return differing;
 }
 
 std::uint32_t big_endian_word(const std::vector<std::uint8_t>& bytes, std::size_t at)
@@ -69,7 +58,7 @@ TEST(ScreenPng, RoundTripKeepsEveryPixel)
     FrameBuffer read;
     read.bytes.fill(0xAA);
     ASSERT_TRUE(read_screen_png("screen.png", read, error)) << error;
-    EXPECT_EQ(lit_pixels_differing(written, read), 0);
+    EXPECT_EQ(differing_pixels(written, read), 0);
     // The bytes no pixel shows come back cleared.
     EXPECT_EQ(read.bytes[VIDEO_BANK_OFFSET - 1], 0);
     EXPECT_EQ(read.bytes[VIDEO_MEMORY_BYTES - 1], 0);
@@ -123,7 +112,7 @@ TEST(ScreenPng, ReadsOtherKindsOfPngByBrightness)
         EXPECT_EQ(video_pixel(read, s.x, s.y), s.lit) << "pixel " << s.x << "," << s.y;
         lit += s.lit ? 1 : 0;
     }
-    EXPECT_EQ(lit_pixels_differing(read, FrameBuffer{}), lit);
+    EXPECT_EQ(differing_pixels(read, FrameBuffer{}), lit);
 }
 
 TEST(ScreenPng, RefusesWhatIsNotAScreenshot)

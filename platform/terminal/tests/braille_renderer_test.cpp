@@ -1,6 +1,7 @@
 #include "braille_renderer.hpp"
 
 #include "braille_capture.hpp"
+#include "screen_pixels.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,30 +10,10 @@
 namespace tarvell {
 namespace {
 
+using testing::light;
+using testing::lit_count;
 using testing::ModelTerminal;
-
-void light(FrameBuffer& video, int x, int y)
-{
-    video.bytes[video_offset(x, y)] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
-}
-
-int lit_count(const FrameBuffer& video)
-{
-    int count = 0;
-    for (int y = 0; y < SCREEN_HEIGHT_PX; ++y)
-        for (int x = 0; x < SCREEN_WIDTH_PX; ++x)
-            count += video_pixel(video, x, y) ? 1 : 0;
-    return count;
-}
-
-bool same_pixels(const FrameBuffer& a, const FrameBuffer& b)
-{
-    for (int y = 0; y < SCREEN_HEIGHT_PX; ++y)
-        for (int x = 0; x < SCREEN_WIDTH_PX; ++x)
-            if (video_pixel(a, x, y) != video_pixel(b, x, y))
-                return false;
-    return true;
-}
+using testing::same_pixels;
 
 // A screen with something everywhere: a frame, a diagonal, a filled box
 // and single pixels in the corners.

@@ -1,11 +1,11 @@
 #include "raw_terminal.hpp"
 
+#include "pseudo_terminal.hpp"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <pty.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,58 +22,31 @@ constexpr const char* LEAVE_SEQUENCE = "\x1b[?1049l";
 constexpr int NOT_ENTERED_STATUS = 10;
 constexpr int SIGNAL_DID_NOT_END_STATUS = 11;
 
-// A pseudo-terminal standing in for the user's terminal; what the host
-// writes to it comes out of master.
+// A raw terminal tried on a pseudo-terminal standing in for the user's
+// terminal; what it writes there is read back with pty.written().
 class PseudoTerminal : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        ::fcntl(master, F_SETFL, O_NONBLOCK);
-        ASSERT_EQ(::tcgetattr(slave, &cooked), 0);
-        ASSERT_TRUE(cooked.c_lflag & ICANON);
-    }
-    void TearDown() override
-    {
-        ::close(master);
-        ::close(slave);
-    }
-    termios settings() const
-    {
-        termios now{};
-        ::tcgetattr(slave, &now);
-        return now;
-    }
-    // What has been written to the terminal so far.
-    std::string written() const
-    {
-        std::string text;
-        char buffer[256];
-        for (;;) {
-            const ssize_t got = ::read(master, buffer, sizeof buffer);
-            if (got <= 0)
-                return text;
-            text.append(buffer, static_cast<std::size_t>(got));
-        }
+        ASSERT_TRUE(pty.opened());
+        ASSERT_TRUE(pty.cooked().c_lflag & ICANON);
     }
     bool enter(RawTerminal& terminal) const
     {
-        return terminal.enter(slave, TerminalModes{.output_fd = slave,
-                                                   .enter_sequence = ENTER_SEQUENCE,
-                                                   .leave_sequence = LEAVE_SEQUENCE,
-                                                   .discard_input_on_leave = true});
+        return terminal.enter(pty.slave(), TerminalModes{.output_fd = pty.slave(),
+                                                         .enter_sequence = ENTER_SEQUENCE,
+                                                         .leave_sequence = LEAVE_SEQUENCE,
+                                                         .discard_input_on_leave = true});
     }
     void expect_cooked() const
     {
-        const termios now = settings();
-        EXPECT_EQ(now.c_lflag, cooked.c_lflag);
-        EXPECT_EQ(now.c_iflag, cooked.c_iflag);
-        EXPECT_EQ(now.c_cflag, cooked.c_cflag);
+        const termios now = pty.settings();
+        EXPECT_EQ(now.c_lflag, pty.cooked().c_lflag);
+        EXPECT_EQ(now.c_iflag, pty.cooked().c_iflag);
+        EXPECT_EQ(now.c_cflag, pty.cooked().c_cflag);
     }
 
-    int master = -1;
-    int slave = -1;
-    termios cooked{};
+    testing::PseudoTerminal pty;
 };
 
 TEST(RawTerminalSettings, SingleKeysWithSignalsAndEightBits)
@@ -98,50 +71,50 @@ TEST_F(PseudoTerminal, EnterTakesTheTerminalAndLeaveGivesItBack)
     RawTerminal terminal;
     ASSERT_TRUE(enter(terminal));
     EXPECT_TRUE(terminal.active());
-    EXPECT_FALSE(settings().c_lflag & ICANON);
-    EXPECT_FALSE(settings().c_lflag & ECHO);
-    EXPECT_EQ(written(), ENTER_SEQUENCE);
+    EXPECT_FALSE(pty.settings().c_lflag & ICANON);
+    EXPECT_FALSE(pty.settings().c_lflag & ECHO);
+    EXPECT_EQ(pty.written(), ENTER_SEQUENCE);
 
     terminal.leave();
     EXPECT_FALSE(terminal.active());
     expect_cooked();
-    EXPECT_EQ(written(), LEAVE_SEQUENCE);
+    EXPECT_EQ(pty.written(), LEAVE_SEQUENCE);
     terminal.leave(); // a second time changes nothing
-    EXPECT_EQ(written(), "");
+    EXPECT_EQ(pty.written(), "");
 }
 
 TEST_F(PseudoTerminal, TerminalGivenBackWhenTheObjectGoes)
 {
     {
         RawTerminal terminal;
-        ASSERT_TRUE(terminal.enter(slave));
-        EXPECT_FALSE(settings().c_lflag & ICANON);
+        ASSERT_TRUE(terminal.enter(pty.slave()));
+        EXPECT_FALSE(pty.settings().c_lflag & ICANON);
     }
     expect_cooked();
-    EXPECT_EQ(written(), ""); // no sequences were given
+    EXPECT_EQ(pty.written(), ""); // no sequences were given
 }
 
 TEST_F(PseudoTerminal, ReplacedSequencesAreTheOnesWrittenOnLeaving)
 {
     RawTerminal terminal;
     ASSERT_TRUE(enter(terminal));
-    written();
+    pty.written();
     terminal.set_sequences("\x1b[>15u", "\x1b[<u");
-    EXPECT_EQ(written(), "");
+    EXPECT_EQ(pty.written(), "");
     terminal.leave();
-    EXPECT_EQ(written(), "\x1b[<u");
+    EXPECT_EQ(pty.written(), "\x1b[<u");
 }
 
 TEST_F(PseudoTerminal, OnlyOneTerminalAtATime)
 {
     RawTerminal first;
-    ASSERT_TRUE(first.enter(slave));
+    ASSERT_TRUE(first.enter(pty.slave()));
     RawTerminal second;
     std::string error;
-    EXPECT_FALSE(second.enter(slave, {}, &error));
+    EXPECT_FALSE(second.enter(pty.slave(), {}, &error));
     EXPECT_EQ(error, "the terminal is already in use by this program");
     first.leave();
-    EXPECT_TRUE(second.enter(slave));
+    EXPECT_TRUE(second.enter(pty.slave()));
 }
 
 TEST(RawTerminal, PipeIsNoTerminal)
@@ -178,7 +151,7 @@ TEST_P(TerminalSignals, TerminalGivenBackWhenASignalEndsTheProgram)
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), signal_number);
     expect_cooked();
-    EXPECT_EQ(written(), std::string(ENTER_SEQUENCE) + LEAVE_SEQUENCE);
+    EXPECT_EQ(pty.written(), std::string(ENTER_SEQUENCE) + LEAVE_SEQUENCE);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignals,
@@ -198,11 +171,11 @@ TEST_P(IgnoredSignal, StaysIgnoredUnlessOverridden)
         RawTerminal terminal;
         TerminalModes modes;
         modes.override_ignored_signals = override_ignored;
-        if (!terminal.enter(slave, modes))
+        if (!terminal.enter(pty.slave(), modes))
             ::_exit(NOT_ENTERED_STATUS);
         ::raise(SIGINT);
         termios now{};
-        ::tcgetattr(slave, &now);
+        ::tcgetattr(pty.slave(), &now);
         const bool still_single_keys = (now.c_lflag & ICANON) == 0;
         terminal.leave();
         ::_exit(still_single_keys ? 0 : 1);
@@ -236,7 +209,7 @@ TEST_F(PseudoTerminal, TerminalGivenBackWhenTheProgramExits)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3);
     expect_cooked();
-    EXPECT_EQ(written(), std::string(ENTER_SEQUENCE) + LEAVE_SEQUENCE);
+    EXPECT_EQ(pty.written(), std::string(ENTER_SEQUENCE) + LEAVE_SEQUENCE);
 }
 
 TEST_F(PseudoTerminal, StopGivesTheTerminalBackAndGoingOnTakesItAgain)
@@ -252,7 +225,7 @@ TEST_F(PseudoTerminal, StopGivesTheTerminalBackAndGoingOnTakesItAgain)
             ::_exit(NOT_ENTERED_STATUS);
         ::raise(SIGTSTP);
         termios now{};
-        ::tcgetattr(slave, &now);
+        ::tcgetattr(pty.slave(), &now);
         const bool raw_again = (now.c_lflag & ICANON) == 0;
         const bool told = RawTerminal::take_resumed() && !RawTerminal::take_resumed();
         terminal.leave();
@@ -262,14 +235,14 @@ TEST_F(PseudoTerminal, StopGivesTheTerminalBackAndGoingOnTakesItAgain)
     ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
     ASSERT_TRUE(WIFSTOPPED(status));
     expect_cooked();
-    EXPECT_EQ(written(), std::string(ENTER_SEQUENCE) + LEAVE_SEQUENCE);
+    EXPECT_EQ(pty.written(), std::string(ENTER_SEQUENCE) + LEAVE_SEQUENCE);
 
     ASSERT_EQ(::kill(child, SIGCONT), 0);
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     expect_cooked();
-    EXPECT_EQ(written(), std::string(ENTER_SEQUENCE) + LEAVE_SEQUENCE);
+    EXPECT_EQ(pty.written(), std::string(ENTER_SEQUENCE) + LEAVE_SEQUENCE);
 }
 
 } // namespace

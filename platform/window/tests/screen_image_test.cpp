@@ -1,5 +1,7 @@
 #include "screen_image.hpp"
 
+#include "screen_pixels.hpp"
+
 #include <gtest/gtest.h>
 
 namespace tarvell {
@@ -10,10 +12,7 @@ bool lit(const ScreenImage& image, int x, int y)
     return image.pixels[static_cast<std::size_t>(y * SCREEN_WIDTH_PX + x)] == SCREEN_LIT_ARGB;
 }
 
-void light(FrameBuffer& video, int x, int y)
-{
-    video.bytes[static_cast<std::size_t>(video_offset(x, y))] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
-}
+using testing::light;
 
 TEST(ScreenImage, ShowsBothBanksInLineOrderWithTheLeftmostPixelInTheTopBit)
 {
