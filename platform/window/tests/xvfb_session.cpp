@@ -68,21 +68,23 @@ ChildProcess::~ChildProcess()
     }
 }
 
+bool ChildProcess::running()
+{
+    if (pid_ <= 0 || exited_)
+        return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return !exited_;
+}
+
 bool ChildProcess::wait_for_exit(std::chrono::milliseconds limit)
 {
     const auto end = Clock::now() + limit;
-    while (running()) {
-        int status = 0;
-        const pid_t got = ::waitpid(pid_, &status, WNOHANG);
-        if (got == pid_) {
-            exited_ = true;
-            exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            break;
-        }
-        if (got < 0 || Clock::now() > end)
-            break;
+    while (running() && Clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
     return !running();
 }
 

@@ -28,7 +28,8 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    bool running() const { return pid_ > 0 && !exited_; }
+    // Whether the program has not ended yet; notices an end without waiting.
+    bool running();
     pid_t pid() const { return pid_; }
     // The exit status (128 + signal when killed); -1 while it runs.
     int exit_status() const { return exit_status_; }
