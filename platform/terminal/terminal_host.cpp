@@ -25,6 +25,8 @@ constexpr std::size_t MAX_KEYS_AHEAD = 256;
 constexpr std::size_t MAX_ERROR_TEXT_BYTES = 64 * 1024;
 constexpr std::size_t READ_CHUNK_BYTES = 4096;
 constexpr int KITTY_IMAGE_ID = 1;
+// Deletes the placements of that image and frees it, with no answer.
+constexpr const char* KITTY_IMAGE_DELETE = "\x1b_Ga=d,d=I,i=1,q=2\x1b\\";
 
 // Keys that raise a signal where the terminal's own line discipline does
 // not see them: a terminal that sends every key as a sequence sends these
@@ -62,10 +64,9 @@ public:
         if (!session_.enter(STDIN_FILENO, STDOUT_FILENO, error))
             return false;
         const TerminalAbilities abilities = probe();
-        choose_terminal_graphics(abilities, choice, graphics_, choice_error);
-        const bool forced = choice != nullptr && choice[0] != '\0' && std::string(choice) != "auto";
-        if (graphics_ != TerminalGraphics::BRAILLE && !forced && !image_fits())
-            graphics_ = TerminalGraphics::BRAILLE;
+        choose_terminal_graphics(abilities, choice, probed_graphics_, choice_error);
+        forced_ = choice != nullptr && choice[0] != '\0' && std::string(choice) != "auto";
+        choose_for_size();
         if (abilities.kitty_keyboard)
             session_.set_mode_sequences(KITTY_KEYBOARD_PUSH, KITTY_KEYBOARD_POP);
         return true;
@@ -182,14 +183,16 @@ private:
         return parser.abilities();
     }
 
-    // Whether a 640 x 480 image fits the terminal with a line to spare
-    // below it; a terminal that does not tell its pixels is trusted.
-    bool image_fits() const
+    // An image where the terminal shows one and it fits, else braille; a
+    // forced way is kept whatever the size. Chosen again on every resize.
+    void choose_for_size()
     {
-        int width_px = 0, height_px = 0, cell_height_px = 0;
-        if (!session_.pixel_size(width_px, height_px, cell_height_px))
-            return true;
-        return width_px >= WINDOW_SHAPED_WIDTH_PX && height_px >= WINDOW_SHAPED_HEIGHT_PX + cell_height_px;
+        const TerminalGraphics before = graphics_;
+        graphics_ = probed_graphics_;
+        if (!forced_ && graphics_ != TerminalGraphics::BRAILLE && !window_shaped_image_fits(session_.pixels()))
+            graphics_ = TerminalGraphics::BRAILLE;
+        if (before == TerminalGraphics::KITTY && graphics_ != TerminalGraphics::KITTY)
+            session_.write_all(KITTY_IMAGE_DELETE); // kitty keeps images over cleared text
     }
 
     void read_input(short events)
@@ -246,6 +249,8 @@ private:
             return;
         if (TerminalSession::take_redraw_request())
             redraw_ = true;
+        if (redraw_)
+            choose_for_size();
         const ConsoleCursor cursor{machine.cursor_visible, machine.cursor_column, machine.cursor_row};
         if (shown_once_ && !redraw_ && machine.video.bytes == last_video_.bytes && cursor == last_cursor_)
             return;
@@ -258,7 +263,9 @@ private:
             break;
         case TerminalGraphics::SIXEL:
             out = redraw_ ? "\x1b[H\x1b[2J" : "\x1b[H";
-            encode_sixel(window_shaped_pixels(machine.video, cursor), WINDOW_SHAPED_WIDTH_PX, WINDOW_SHAPED_HEIGHT_PX, out);
+            // Cut short on a terminal too small for it, so that it never scrolls.
+            encode_sixel(window_shaped_pixels(machine.video, cursor), WINDOW_SHAPED_WIDTH_PX,
+                         sixel_lines_without_scrolling(session_.pixels()), out);
             break;
         case TerminalGraphics::KITTY:
             out = redraw_ ? "\x1b[H\x1b[2J" : "\x1b[H";
@@ -293,7 +300,9 @@ private:
     std::string program_name_;
     TerminalSession session_;
     KeyDecoder decoder_;
-    TerminalGraphics graphics_ = TerminalGraphics::BRAILLE;
+    TerminalGraphics probed_graphics_ = TerminalGraphics::BRAILLE; // or forced
+    TerminalGraphics graphics_ = TerminalGraphics::BRAILLE;          // for the terminal's size
+    bool forced_ = false;
     BrailleRenderer renderer_;
     std::vector<KeyEntry> typed_;
     std::uint64_t last_byte_us_ = 0;

@@ -103,16 +103,12 @@ TerminalSize TerminalSession::size() const
     return {window.ws_col, window.ws_row};
 }
 
-bool TerminalSession::pixel_size(int& width_px, int& height_px, int& cell_height_px) const
+TerminalPixels TerminalSession::pixels() const
 {
     winsize window{};
-    if (::ioctl(output_fd_, TIOCGWINSZ, &window) != 0 || window.ws_xpixel == 0 || window.ws_ypixel == 0 ||
-        window.ws_row == 0)
-        return false;
-    width_px = window.ws_xpixel;
-    height_px = window.ws_ypixel;
-    cell_height_px = window.ws_ypixel / window.ws_row;
-    return true;
+    if (::ioctl(output_fd_, TIOCGWINSZ, &window) != 0)
+        return {};
+    return {{window.ws_col, window.ws_row}, window.ws_xpixel, window.ws_ypixel};
 }
 
 bool TerminalSession::take_redraw_request()

@@ -7,6 +7,7 @@
 // queries do not reach the shell; and Ctrl-C and the other signals end the
 // program even where it was started with them ignored.
 
+#include "image_room.hpp"
 #include "raw_terminal.hpp"
 #include "terminal_size.hpp"
 
@@ -41,8 +42,8 @@ public:
     int input_fd() const { return input_fd_; }
     // The size in cells; 0 x 0 when the terminal does not tell.
     TerminalSize size() const;
-    // The size in pixels; false when the terminal does not tell.
-    bool pixel_size(int& width_px, int& height_px, int& cell_height_px) const;
+    // The size in cells and pixels; the pixels 0 when the terminal does not tell.
+    TerminalPixels pixels() const;
 
     // Whether the terminal changed its size, or the program went on after
     // a stop, since the last call: the whole screen must be drawn again.
