@@ -8,6 +8,16 @@
 
 namespace tarvell {
 
+namespace {
+
+// A file size as the 32-bit field of a search record holds it.
+std::int32_t clamped_size(off_t size)
+{
+    return size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(size);
+}
+
+} // namespace
+
 bool name_matches(const char* pattern, const char* name)
 {
     // Iterative wildcard match with one level of backtracking for '*'.
@@ -126,7 +136,7 @@ std::int32_t HostFileSystem::size(FileHandle file)
     struct stat info {};
     if (::fstat(fileno(stream), &info) != 0)
         return -1;
-    return info.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(info.st_size);
+    return clamped_size(info.st_size);
 }
 
 std::int16_t HostFileSystem::close(FileHandle file)
@@ -190,10 +200,11 @@ std::int16_t HostFileSystem::find_first(const char* pattern, FindData& found)
         struct stat info {};
         if (::stat(name, &info) != 0 || !S_ISREG(info.st_mode))
             continue;
-        search_results_.emplace_back(name);
+        search_results_.push_back(Found{name, clamped_size(info.st_size)});
     }
     ::closedir(dir);
-    std::sort(search_results_.begin(), search_results_.end());
+    std::sort(search_results_.begin(), search_results_.end(),
+              [](const Found& a, const Found& b) { return a.name < b.name; });
     return report_next(found);
 }
 
@@ -204,17 +215,13 @@ std::int16_t HostFileSystem::find_next(FindData& found)
 
 std::int16_t HostFileSystem::report_next(FindData& found)
 {
-    while (search_next_ < search_results_.size()) {
-        const std::string& name = search_results_[search_next_++];
-        struct stat info {};
-        if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-            continue; // removed since the search began
-        std::memset(found.name, 0, sizeof found.name);
-        std::memcpy(found.name, name.c_str(), name.size());
-        found.size_bytes = info.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(info.st_size);
-        return 1;
-    }
-    return 0;
+    if (search_next_ >= search_results_.size())
+        return 0;
+    const Found& next = search_results_[search_next_++];
+    std::memset(found.name, 0, sizeof found.name);
+    std::memcpy(found.name, next.name.c_str(), next.name.size());
+    found.size_bytes = next.size_bytes;
+    return 1;
 }
 
 } // namespace tarvell

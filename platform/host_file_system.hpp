@@ -42,7 +42,11 @@ private:
     std::int16_t report_next(FindData& found);
 
     Slot slots_[MAX_OPEN_FILES];
-    std::vector<std::string> search_results_;
+    struct Found {
+        std::string name;
+        std::int32_t size_bytes;
+    };
+    std::vector<Found> search_results_;
     std::size_t search_next_ = 0;
 };
 

@@ -93,7 +93,7 @@ std::int16_t Machine::read_line(char* buffer, std::int16_t size)
     if (buffer == nullptr || size <= 0)
         return 0;
     std::int16_t length = 0;
-    // Characters shown so far; on the graphics screen the echo stops at the
+    // Characters shown so far. On the graphics screen the echo stops at the
     // row's last column, so that a long answer never wraps onto the next row
     // and scrolls the screen when Enter comes.
     std::int16_t echoed = 0;
@@ -102,8 +102,10 @@ std::int16_t Machine::read_line(char* buffer, std::int16_t size)
     for (;;) {
         const std::uint8_t character = key_character(take_key().code);
         if (character == '\r' || character == '\n') {
-            if (echo_line_input)
-                write_output("\r\n");
+            if (echo_line_input) {
+                write_char('\r');
+                write_char('\n');
+            }
             break;
         }
         if (character == '\b') {
@@ -118,8 +120,6 @@ std::int16_t Machine::read_line(char* buffer, std::int16_t size)
         }
         if (character < 0x20 || character == 0x7F)
             continue; // keys without a character and control keys type nothing
-        // Past the buffer a character is still shown, so the user sees the
-        // whole line that will be refused, but it is not stored.
         const bool stored = length < size - 1;
         if (stored) {
             buffer[length++] = static_cast<char>(character);
@@ -127,12 +127,15 @@ std::int16_t Machine::read_line(char* buffer, std::int16_t size)
         } else {
             fit = false;
         }
-        const bool room = console_kind_ == ConsoleKind::TEXT || cursor_column < TEXT_COLUMNS - 1;
-        if (stored && echo_line_input && room && echoed == length - 1) {
+        // A text console shows every character typed, so the user sees the
+        // whole line even when it is refused. The graphics screen shows only
+        // stored characters up to the row's last column.
+        const bool shown = echo_line_input &&
+                           (console_kind_ == ConsoleKind::TEXT ||
+                            (stored && echoed == length - 1 && cursor_column < TEXT_COLUMNS - 1));
+        if (shown) {
             write_char(character);
             ++echoed;
-        } else if (!stored && echo_line_input && console_kind_ == ConsoleKind::TEXT) {
-            write_char(character);
         }
     }
     return fit ? 1 : 0;

@@ -67,7 +67,10 @@ public:
     void idle(int ms);
 
     // --- console ---
+    // One character at the cursor, as it is (the console's own output).
     void write_char(std::uint8_t character);
+    // The program's standard output, byte for byte: on a text console to the
+    // host's terminal or pipe, on the graphics screen through write_char.
     void write_output(const char* text);
     // Formatted console text; output longer than 1 KB is cut.
     void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
