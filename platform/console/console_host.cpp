@@ -82,14 +82,12 @@ void ConsoleHost::wait_input(Machine& machine, int timeout_ms)
             wait_ms = elapsed >= static_cast<std::uint64_t>(timeout_ms) ? 0
                                                                        : static_cast<int>(timeout_ms - elapsed);
         }
-        bool escape_due = false;
         const int escape_wait_ms = decoder_.pending_timeout_ms();
         if (decoder_.pending()) {
             const std::uint64_t waited = now - sequence_start_ms_;
             const int escape_left = waited >= static_cast<std::uint64_t>(escape_wait_ms)
                                         ? 0
                                         : static_cast<int>(escape_wait_ms - static_cast<int>(waited));
-            escape_due = escape_left == 0;
             if (wait_ms < 0 || escape_left < wait_ms)
                 wait_ms = escape_left;
         }
@@ -102,8 +100,7 @@ void ConsoleHost::wait_input(Machine& machine, int timeout_ms)
             continue;
         }
         if (polled == 0) {
-            if (decoder_.pending() &&
-                (escape_due || now_ms() - sequence_start_ms_ >= static_cast<std::uint64_t>(escape_wait_ms))) {
+            if (decoder_.pending() && now_ms() - sequence_start_ms_ >= static_cast<std::uint64_t>(escape_wait_ms)) {
                 decoder_.finish(decoded_);
                 if (push_keys(machine))
                     return;

@@ -183,13 +183,15 @@ private:
         return parser.abilities();
     }
 
-    // An image where the terminal shows one and it fits, else braille; a
-    // forced way is kept whatever the size. Chosen again on every resize.
+    // Reads the terminal's size, which changes only with a resize; then an
+    // image where the terminal shows one and it fits, else braille; a
+    // forced way is kept whatever the size. Done again on every resize.
     void choose_for_size()
     {
+        terminal_ = session_.pixels();
         const TerminalGraphics before = graphics_;
         graphics_ = probed_graphics_;
-        if (!forced_ && graphics_ != TerminalGraphics::BRAILLE && !window_shaped_image_fits(session_.pixels()))
+        if (!forced_ && graphics_ != TerminalGraphics::BRAILLE && !window_shaped_image_fits(terminal_))
             graphics_ = TerminalGraphics::BRAILLE;
         if (before == TerminalGraphics::KITTY && graphics_ != TerminalGraphics::KITTY)
             session_.write_all(KITTY_IMAGE_DELETE); // kitty keeps images over cleared text
@@ -259,13 +261,13 @@ private:
         case TerminalGraphics::BRAILLE:
             if (redraw_)
                 renderer_.invalidate();
-            renderer_.render(machine.video, cursor, session_.size(), out);
+            renderer_.render(machine.video, cursor, terminal_.cells, out);
             break;
         case TerminalGraphics::SIXEL:
             out = redraw_ ? "\x1b[H\x1b[2J" : "\x1b[H";
             // Cut short on a terminal too small for it, so that it never scrolls.
             encode_sixel(window_shaped_pixels(machine.video, cursor), WINDOW_SHAPED_WIDTH_PX,
-                         sixel_lines_without_scrolling(session_.pixels()), out);
+                         sixel_lines_without_scrolling(terminal_), out);
             break;
         case TerminalGraphics::KITTY:
             out = redraw_ ? "\x1b[H\x1b[2J" : "\x1b[H";
@@ -302,6 +304,7 @@ private:
     KeyDecoder decoder_;
     TerminalGraphics probed_graphics_ = TerminalGraphics::BRAILLE; // or forced
     TerminalGraphics graphics_ = TerminalGraphics::BRAILLE;          // for the terminal's size
+    TerminalPixels terminal_;                                        // its size at the last resize
     bool forced_ = false;
     BrailleRenderer renderer_;
     std::vector<KeyEntry> typed_;

@@ -95,14 +95,6 @@ bool TerminalSession::write_all(std::string_view bytes)
     return true;
 }
 
-TerminalSize TerminalSession::size() const
-{
-    winsize window{};
-    if (::ioctl(output_fd_, TIOCGWINSZ, &window) != 0)
-        return {};
-    return {window.ws_col, window.ws_row};
-}
-
 TerminalPixels TerminalSession::pixels() const
 {
     winsize window{};

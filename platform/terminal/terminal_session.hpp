@@ -9,7 +9,6 @@
 
 #include "image_room.hpp"
 #include "raw_terminal.hpp"
-#include "terminal_size.hpp"
 
 #include <string>
 #include <string_view>
@@ -40,9 +39,7 @@ public:
     bool write_all(std::string_view bytes);
 
     int input_fd() const { return input_fd_; }
-    // The size in cells; 0 x 0 when the terminal does not tell.
-    TerminalSize size() const;
-    // The size in cells and pixels; the pixels 0 when the terminal does not tell.
+    // The size in cells and pixels; 0 where the terminal does not tell.
     TerminalPixels pixels() const;
 
     // Whether the terminal changed its size, or the program went on after

@@ -58,9 +58,22 @@ void write_sequence(const char* text)
     }
 }
 
+// Waiting for the output to drain may be cut short by any signal with a
+// handler (a resize, say); the settings are then not applied, so it is
+// tried again.
+bool set_settings(int when, const termios& settings)
+{
+    for (;;) {
+        if (::tcsetattr(saved.input_fd, when, &settings) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
 bool take_terminal()
 {
-    if (::tcsetattr(saved.input_fd, TCSADRAIN, &saved.raw) != 0)
+    if (!set_settings(TCSADRAIN, saved.raw))
         return false;
     write_sequence(saved.enter_sequence);
     return true;
@@ -69,7 +82,7 @@ bool take_terminal()
 void give_back_terminal()
 {
     write_sequence(saved.leave_sequence);
-    ::tcsetattr(saved.input_fd, saved.discard_input ? TCSAFLUSH : TCSADRAIN, &saved.cooked);
+    set_settings(saved.discard_input ? TCSAFLUSH : TCSADRAIN, saved.cooked);
 }
 
 void restore_at_exit()

@@ -8,6 +8,7 @@
 #include "png_writer.hpp"
 #include "process_runner.hpp"
 #include "scratch_directory.hpp"
+#include "screen_pixels.hpp"
 
 #include <gtest/gtest.h>
 
@@ -97,18 +98,6 @@ std::vector<std::uint8_t> expected_hole()
         terrain(x, 5) = 5; // woods, dragged
     slope(5, 5) = 4;       // the cup
     return record;
-}
-
-std::vector<std::uint8_t> read_bytes(const fs::path& path)
-{
-    std::vector<std::uint8_t> bytes;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        int c;
-        while ((c = std::fgetc(file)) != EOF)
-            bytes.push_back(static_cast<std::uint8_t>(c));
-        std::fclose(file);
-    }
-    return bytes;
 }
 
 class TmuxTerminal : public ::testing::Test {
@@ -223,7 +212,7 @@ TEST_F(TmuxTerminal, EditorSavesAHoleAndShowsEveryPixel)
     const std::string shown = settled_capture([](const std::string&) {
         return fs::exists("terminal/hole.dat") && fs::file_size("terminal/hole.dat") == 602;
     });
-    EXPECT_EQ(read_bytes("terminal/hole.dat"), expected_hole());
+    EXPECT_EQ(testing::ScratchDirectory::read_file("terminal/hole.dat"), expected_hole());
 
     // The same keys on the headless host; its screen when the keys ran out.
     testing::ProcessRequest request;
@@ -232,25 +221,15 @@ TEST_F(TmuxTerminal, EditorSavesAHoleAndShowsEveryPixel)
     request.environment = {{"TARVELL_DISPLAY", "headless"}, {"TARVELL_KEYS", script}, {"TARVELL_SCREENSHOT", "screen.png"}};
     const testing::ProcessResult result = testing::run_process(request);
     ASSERT_FALSE(result.timed_out);
-    EXPECT_EQ(read_bytes("headless/hole.dat"), expected_hole());
+    EXPECT_EQ(testing::ScratchDirectory::read_file("headless/hole.dat"), expected_hole());
     FrameBuffer headless;
     std::string error;
     ASSERT_TRUE(read_screen_png("headless/screen.png", headless, error)) << error;
 
     FrameBuffer terminal;
     ASSERT_TRUE(testing::pixels_from_braille(testing::utf8_lines(shown), terminal, error)) << error;
-    int lit = 0;
-    int differing = 0;
-    std::string first;
-    for (int y = 0; y < SCREEN_HEIGHT_PX; ++y) {
-        for (int x = 0; x < SCREEN_WIDTH_PX; ++x) {
-            lit += video_pixel(headless, x, y) ? 1 : 0;
-            if (video_pixel(terminal, x, y) != video_pixel(headless, x, y) && differing++ == 0)
-                first = std::to_string(x) + ", " + std::to_string(y);
-        }
-    }
-    EXPECT_GT(lit, 5000) << "the screens compared hold the editor's picture";
-    EXPECT_EQ(differing, 0) << "first differing pixel at " << first;
+    EXPECT_GT(testing::lit_count(headless), 5000) << "the screens compared hold the editor's picture";
+    EXPECT_EQ(testing::differing_pixels(terminal, headless), 0);
 
     // Any key clears the message; Esc and y end the program.
     send("x");
