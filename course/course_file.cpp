@@ -97,6 +97,19 @@ std::int16_t count_by_loading(FileSystem& files, EditedHole& edited)
     return count;
 }
 
+// The character of the next key that has one. A key without a character
+// (an arrow, a function key) is passed over rather than taken as its scan
+// code, as a console read would: Shift+F6 (5900h, 59h is "Y") would then
+// answer yes to the overwrite question and empty the file.
+std::uint8_t wait_character_key(Machine& machine)
+{
+    for (;;) {
+        const std::uint8_t character = key_character(read_key(machine));
+        if (character != 0)
+            return character;
+    }
+}
+
 // Shows the end of a save on the prompt row until a key is pressed.
 void show_save_result(Machine& machine, std::int16_t prompt_row, const char* message)
 {
@@ -187,9 +200,9 @@ void save_hole(Machine& machine, EditedHole& edited, std::int16_t n, std::int16_
         if (file_exists(files, edited.course_file_name)) {
             write_text_at(machine, 0, prompt_row, edited.course_file_name);
             write_text(machine, " Overwrite OK?(Y/N)");
-            std::int16_t answer = 0;
+            std::uint8_t answer = 0;
             do
-                answer = wait_console_key(machine);
+                answer = wait_character_key(machine);
             while (answer != 'y' && answer != 'Y' && answer != 'n' && answer != 'N');
             if (answer == 'n' || answer == 'N') {
                 write_text_at(machine, 0, prompt_row, BLANKS_22);

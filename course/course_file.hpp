@@ -43,7 +43,8 @@ std::int16_t load_hole(FileSystem& files, EditedHole& edited, std::int16_t n);
 std::int16_t count_holes(FileSystem& files, EditedHole& edited);
 
 // Writes the hole as hole n of the course file, asking on the prompt row for
-// a file name (and whether to overwrite) when the name is no existing file.
+// a file name (and whether to overwrite, which only a y, Y, n or N key
+// answers) when the name is no existing file.
 // Ends silently when the file cannot be opened or created, and when the
 // typed name is empty or longer than 79 characters (the name then ends
 // empty); a refused overwrite empties the name. Otherwise shows "Saved." or,

@@ -7,13 +7,6 @@ namespace {
 constexpr std::int16_t LAST_COLUMN = GRID_COLUMNS - 1;
 constexpr std::int16_t LAST_ROW = GRID_ROWS - 1;
 
-void fill_plane(HolePlane& plane, std::int16_t code)
-{
-    for (auto& column : plane)
-        for (std::int16_t& cell : column)
-            cell = code;
-}
-
 // Tee and green are laid by the program itself, never by a patch.
 bool is_patch_terrain(std::int16_t code)
 {
@@ -39,8 +32,10 @@ void place_patch(HolePlane& plane, std::int16_t code, RandomSource& random)
 
 void lay_out_hole(HoleMap& hole, std::int16_t par, RandomSource& random)
 {
+    // Patches go on fairway, and later on level ground; filling takes no
+    // draws, so both planes are filled at once.
+    fill_hole(hole, TERRAIN_FAIRWAY, SLOPE_LEVEL);
     hole.par = par;
-    fill_plane(hole.terrain, TERRAIN_FAIRWAY);
     for (int patch = 0; patch < PATCHES_PER_PLANE; ++patch) {
         std::int16_t code = draw_mod(random, TERRAIN_CODES);
         while (!is_patch_terrain(code))
@@ -76,7 +71,6 @@ void lay_out_hole(HoleMap& hole, std::int16_t par, RandomSource& random)
     hole.terrain[tee_column][tee_row] = TERRAIN_TEE;
     hole.terrain[green_column][green_row] = TERRAIN_GREEN;
 
-    fill_plane(hole.slope, SLOPE_LEVEL);
     for (int patch = 0; patch < PATCHES_PER_PLANE; ++patch) {
         const std::int16_t code = draw_mod(random, 4); // right, down, left or up
         place_patch(hole.slope, code, random);

@@ -3,15 +3,11 @@
 #include "machine.hpp"
 #include "perlomat.hpp"
 
-#include <cstdio>
-
 int main(int argc, char** argv)
 {
     auto host = tarvell::open_text_host("perlomat");
-    if (!host) {
-        std::fprintf(stderr, "perlomat: no console to run on\n");
+    if (!host)
         return 1;
-    }
     tarvell::HostFileSystem files;
     tarvell::Machine machine(*host, files, tarvell::ConsoleKind::TEXT);
     return tarvell::run_program(machine, [&] { return tarvell::run_perlomat(machine, argc, argv); });

@@ -3,6 +3,7 @@
 #include "course_fixture.hpp"
 #include "faulty_file_system.hpp"
 #include "host_file_system.hpp"
+#include "pc_keyboard.hpp"
 #include "scratch_directory.hpp"
 #include "test_host.hpp"
 
@@ -136,6 +137,22 @@ TEST_F(SaveHole, OverwriteQuestionWaitsForYesOrNo)
             EXPECT_EQ(host.output, asked + BLANKS_22) << c.answers;
         }
     }
+}
+
+TEST_F(SaveHole, KeyWithoutCharacterDoesNotAnswerTheOverwriteQuestion)
+{
+    const Bytes original = joined({record_of(3, 1, 0), record_of(4, 2, 1)});
+    ScratchDirectory::write_file("OLD.DAT", original);
+    host.queue_text("OLD.DAT\r");
+    host.queue_key(pc_named_key_code(NamedKey::F6, SHIFT_NUM_LOCK | SHIFT_LEFT)); // 5900h, 59h is "Y"
+    host.queue_key(pc_named_key_code(NamedKey::F7, SHIFT_NUM_LOCK | SHIFT_ALT));  // 6E00h, 6Eh is "n"
+    host.queue_text("n");
+
+    EXPECT_EQ(save(1), 0);
+    EXPECT_EQ(host.keys_left(), 0u);
+    EXPECT_EQ(ScratchDirectory::read_file("OLD.DAT"), original);
+    EXPECT_EQ(edited.course_file_name[0], '\0');
+    EXPECT_EQ(host.output, BLANKS_21 + "filename:OLD.DAT\r\nOLD.DAT Overwrite OK?(Y/N)" + BLANKS_22);
 }
 
 TEST_F(SaveHole, TypedNameTooLongOrEmptyWritesNothingAndLeavesNoName)

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,22 +34,7 @@ ProcessResult run_coursegen_process(const ScratchDirectory& scratch, const std::
 
 void expect_course_file(const std::string& name, int holes)
 {
-    const std::vector<std::uint8_t> bytes = ScratchDirectory::read_file(name);
-    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(holes) * HOLE_RECORD_SIZE);
-    int pars[6] = {};
-    for (int i = 0; i < holes; ++i) {
-        HoleRecord record{};
-        std::copy_n(bytes.begin() + i * HOLE_RECORD_SIZE, HOLE_RECORD_SIZE, record.bytes.begin());
-        EXPECT_EQ(record.bytes[0], RECORD_MARKER);
-        HoleMap hole{};
-        decode_hole_record(record, hole);
-        ASSERT_TRUE(hole.par >= 3 && hole.par <= 5);
-        ++pars[hole.par];
-        expect_valid_hole(hole, hole.par);
-    }
-    EXPECT_EQ(pars[3], holes / 3);
-    EXPECT_EQ(pars[4], holes / 3);
-    EXPECT_EQ(pars[5], holes / 3);
+    expect_course(ScratchDirectory::read_file(name), holes);
 }
 
 TEST(CoursegenProcess, PipedAnswersMakeACourse)

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <ostream>
@@ -22,26 +21,6 @@ namespace {
 
 const std::string BANNER = "-- Random Course Maker for TARVELL -- (by N.Quorvelle)\n"
                            "[1] 18 holes\n[2]  9 holes\n->";
-
-// Checks a course file's bytes: its length, every record's marker, each
-// hole valid, and the pars six or three of each.
-void expect_course(const std::vector<std::uint8_t>& bytes, int holes)
-{
-    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(holes) * HOLE_RECORD_SIZE);
-    int par_count[6] = {};
-    for (int i = 0; i < holes; ++i) {
-        HoleRecord record{};
-        std::copy_n(bytes.begin() + i * HOLE_RECORD_SIZE, HOLE_RECORD_SIZE, record.bytes.begin());
-        EXPECT_EQ(record.bytes[0], RECORD_MARKER) << "hole " << i + 1;
-        HoleMap hole{};
-        decode_hole_record(record, hole);
-        ASSERT_TRUE(hole.par >= 3 && hole.par <= 5) << "hole " << i + 1;
-        ++par_count[hole.par];
-        expect_valid_hole(hole, hole.par);
-    }
-    for (int par = 3; par <= 5; ++par)
-        EXPECT_EQ(par_count[par], holes / 3) << "par " << par;
-}
 
 // A run in a fresh directory on the test host; files through a faulty
 // file system that fails nothing unless told to.

@@ -1,11 +1,15 @@
 #pragma once
 // Checks of what every laid-out hole must be: one tee, one green centre with
 // its eight ring cells around it, one cup, codes in range, and the tee and
-// green columns the par allows.
+// green columns the par allows; and of a whole course file of such holes.
 
 #include "hole_record.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace tarvell {
 
@@ -83,6 +87,26 @@ inline void expect_valid_hole(const HoleMap& hole, int par)
         EXPECT_TRUE(columns.mirrored_tee.holds(tee.x) && columns.mirrored_green.holds(green.x))
             << "par " << par << " tee " << tee.x << " green " << green.x;
     }
+}
+
+// Checks a course file's bytes: its length, every record's marker, each
+// hole valid, and the pars six or three of each.
+inline void expect_course(const std::vector<std::uint8_t>& bytes, int holes)
+{
+    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(holes) * HOLE_RECORD_SIZE);
+    int par_count[6] = {};
+    for (int i = 0; i < holes; ++i) {
+        HoleRecord record{};
+        std::copy_n(bytes.begin() + i * HOLE_RECORD_SIZE, HOLE_RECORD_SIZE, record.bytes.begin());
+        EXPECT_EQ(record.bytes[0], RECORD_MARKER) << "hole " << i + 1;
+        HoleMap hole{};
+        decode_hole_record(record, hole);
+        ASSERT_TRUE(hole.par >= 3 && hole.par <= 5) << "hole " << i + 1;
+        ++par_count[hole.par];
+        expect_valid_hole(hole, hole.par);
+    }
+    for (int par = 3; par <= 5; ++par)
+        EXPECT_EQ(par_count[par], holes / 3) << "par " << par;
 }
 
 } // namespace tarvell
