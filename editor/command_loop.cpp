@@ -34,15 +34,6 @@ bool move_cursor(EditorState& state, std::uint8_t scan_code)
     }
 }
 
-std::uint16_t wait_for_key(Machine& machine)
-{
-    // key_waiting tells a key of code 0000h from no key, so Ctrl+Break
-    // ends the wait like any other key.
-    while (!key_waiting(machine)) {
-    }
-    return read_key(machine);
-}
-
 } // namespace
 
 std::int16_t shift_held(Machine& machine)
@@ -50,22 +41,19 @@ std::int16_t shift_held(Machine& machine)
     return static_cast<std::int16_t>(shift_state(machine) & (SHIFT_RIGHT | SHIFT_LEFT));
 }
 
-void handle_key(Machine& machine, EditorState& state, std::uint16_t key, std::int16_t previous_code)
-{
-    if (!move_cursor(state, key_scan_code(key)))
-        paint_by_key(machine, state, key_character(key));
-    if (shift_held(machine))
-        shift_copy(machine, state, previous_code);
-}
-
 void run_command_loop(Machine& machine, EditorState& state)
 {
     for (;;) {
         toggle_cursor_mark(machine, state);
         const std::int16_t previous_code = cursor_cell(state);
-        const std::uint16_t key = wait_for_key(machine);
+        // read_key waits for the key itself, and a key of code 0000h
+        // (Ctrl+Break) ends the wait like any other.
+        const std::uint16_t key = read_key(machine);
         toggle_cursor_mark(machine, state);
-        handle_key(machine, state, key, previous_code);
+        if (!move_cursor(state, key_scan_code(key)))
+            paint_by_key(machine, state, key_character(key));
+        if (shift_held(machine))
+            shift_copy(machine, state, previous_code);
         if (run_command(machine, state, key_character(key)) == CommandResult::LEAVE)
             return;
     }

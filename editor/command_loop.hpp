@@ -20,9 +20,6 @@ inline constexpr std::uint8_t SCAN_DOWN = 0x50;
 // Nonzero while either Shift key is held.
 std::int16_t shift_held(Machine& machine);
 
-// One pass for one key: everything after the wait.
-void handle_key(Machine& machine, EditorState& state, std::uint16_t key, std::int16_t previous_code);
-
 // Runs passes until the user confirms Esc; returns then (leave_editor is
 // its caller's).
 void run_command_loop(Machine& machine, EditorState& state);

@@ -73,14 +73,13 @@ void new_course(Machine& machine, EditorState& state)
     state.current_hole = 1;
     state.cursor_x = 0;
     state.cursor_y = 0;
-    state.edited.hole.par = NEW_HOLE_PAR;
+    make_new_hole(state.edited.hole);
     state.view = VIEW_TERRAIN;
     state.edited.has_green = 0;
     state.edited.has_tee = 0;
     state.edited.has_cup = 0;
     clear_screen(machine.video);
     draw_panel(machine, state);
-    fill_hole(state.edited.hole, TERRAIN_ROUGH, SLOPE_LEVEL);
     for (std::int16_t y = 0; y < GRID_ROWS; ++y) {
         for (std::int16_t x = 0; x < GRID_COLUMNS; ++x)
             draw_cell(machine, state, x, y, TERRAIN_ROUGH);
@@ -142,10 +141,9 @@ CommandResult run_command(Machine& machine, EditorState& state, std::uint8_t cha
         confirm_new_course(machine, state);
         break;
     case '/':
-        if (state.total_holes > 1) {
+        // choose_hole draws the panel of the hole it shows.
+        if (state.total_holes > 1)
             choose_hole(machine, state);
-            draw_panel(machine, state);
-        }
         break;
     case '*':
         ask_par(machine, state);

@@ -26,7 +26,7 @@ std::int16_t legend_row_y(int row)
     return static_cast<std::int16_t>(LEGEND_ROW_SPACING_PX * row);
 }
 
-void draw_terrain_panel(Machine& machine, EditorState& state)
+void draw_terrain_panel(Machine& machine, const EditorState& state)
 {
     FrameBuffer& screen = machine.video;
     draw_text(screen, TERRAIN_HELP_FIRST, TERRAIN_HELP_X, HELP_FIRST_LINE_Y);
@@ -42,7 +42,7 @@ void draw_terrain_panel(Machine& machine, EditorState& state)
     }
 }
 
-void draw_slope_panel(Machine& machine, EditorState& state)
+void draw_slope_panel(Machine& machine, const EditorState& state)
 {
     FrameBuffer& screen = machine.video;
     draw_text(screen, SLOPE_HELP_FIRST, SLOPE_HELP_X, HELP_FIRST_LINE_Y);
@@ -53,34 +53,8 @@ void draw_slope_panel(Machine& machine, EditorState& state)
         or_picture(screen, state.slope_pictures[code], LEGEND_PICTURE_X, legend_row_y(code));
 }
 
-} // namespace
-
-void draw_cell(Machine& machine, EditorState& state, std::int16_t x, std::int16_t y, std::int16_t code)
-{
-    if (x < 0 || x >= GRID_COLUMNS || y < 0 || y >= GRID_ROWS)
-        return;
-    // Codes outside the tables come only from a damaged or foreign file;
-    // their cell keeps what it showed.
-    if (state.view == VIEW_TERRAIN) {
-        if (code >= 0 && code < TERRAIN_CODES)
-            put_picture(machine.video, state.terrain_pictures[code], cell_left_px(x), cell_top_px(y));
-    } else {
-        if (code >= 0 && code < SLOPE_CODES)
-            put_picture(machine.video, state.slope_pictures[code], cell_left_px(x), cell_top_px(y));
-    }
-}
-
-void draw_panel(Machine& machine, EditorState& state)
-{
-    set_cursor(machine, 0, state.bottom_row);
-    machine.print("[ Hole%2d/%2d (Par%d) ]", state.current_hole, state.total_holes, state.edited.hole.par);
-    draw_box(machine.video, 0, 0, GRID_FRAME_RIGHT_PX, GRID_FRAME_BOTTOM_PX, PIXEL_SET);
-    if (state.view == VIEW_TERRAIN)
-        draw_terrain_panel(machine, state);
-    else
-        draw_slope_panel(machine, state);
-}
-
+// What the file name area shows for a name: 12 cells, each a character
+// the font has. text must hold 13 bytes.
 void file_name_area_text(const char* name, char* text)
 {
     const std::size_t length = std::strlen(name);
@@ -95,7 +69,35 @@ void file_name_area_text(const char* name, char* text)
     text[FILE_NAME_AREA_CHARS] = '\0';
 }
 
-void show_file_name(Machine& machine, EditorState& state)
+} // namespace
+
+void draw_cell(Machine& machine, const EditorState& state, std::int16_t x, std::int16_t y, std::int16_t code)
+{
+    if (x < 0 || x >= GRID_COLUMNS || y < 0 || y >= GRID_ROWS)
+        return;
+    // Codes outside the tables come only from a damaged or foreign file;
+    // their cell keeps what it showed.
+    if (state.view == VIEW_TERRAIN) {
+        if (code >= 0 && code < TERRAIN_CODES)
+            put_picture(machine.video, state.terrain_pictures[code], cell_left_px(x), cell_top_px(y));
+    } else {
+        if (code >= 0 && code < SLOPE_CODES)
+            put_picture(machine.video, state.slope_pictures[code], cell_left_px(x), cell_top_px(y));
+    }
+}
+
+void draw_panel(Machine& machine, const EditorState& state)
+{
+    set_cursor(machine, 0, state.bottom_row);
+    machine.print("[ Hole%2d/%2d (Par%d) ]", state.current_hole, state.total_holes, state.edited.hole.par);
+    draw_box(machine.video, 0, 0, GRID_FRAME_RIGHT_PX, GRID_FRAME_BOTTOM_PX, PIXEL_SET);
+    if (state.view == VIEW_TERRAIN)
+        draw_terrain_panel(machine, state);
+    else
+        draw_slope_panel(machine, state);
+}
+
+void show_file_name(Machine& machine, const EditorState& state)
 {
     char text[FILE_NAME_AREA_CHARS + 1];
     file_name_area_text(state.edited.course_file_name, text);

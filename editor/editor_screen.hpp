@@ -32,14 +32,14 @@ constexpr std::int16_t cell_top_px(int y) { return static_cast<std::int16_t>(CEL
 
 // Draws the current view's picture of code at cell (x, y), opaque. A code
 // without a picture draws nothing, and so does a cell outside the grid.
-void draw_cell(Machine& machine, EditorState& state, std::int16_t x, std::int16_t y, std::int16_t code);
+void draw_cell(Machine& machine, const EditorState& state, std::int16_t x, std::int16_t y, std::int16_t code);
 
 // The title line, the frame, the key help and the legend of the current
 // view; clears nothing, so drawn over itself it changes nothing.
-void draw_panel(Machine& machine, EditorState& state);
+void draw_panel(Machine& machine, const EditorState& state);
 
 // The course file name in its 12-character area, or 12 blanks without one.
-void show_file_name(Machine& machine, EditorState& state);
+void show_file_name(Machine& machine, const EditorState& state);
 
 // Switches the view, clears the screen and draws every cell of the new
 // view's plane; the panel is its caller's.
@@ -47,9 +47,5 @@ void toggle_view(Machine& machine, EditorState& state);
 
 // Inverts the cursor cell; done again it restores the cell.
 void toggle_cursor_mark(Machine& machine, const EditorState& state);
-
-// What the file name area shows for a name: at most 12 characters, each
-// one the font has (see editor_screen.cpp). text must hold 13 bytes.
-void file_name_area_text(const char* name, char* text);
 
 } // namespace tarvell

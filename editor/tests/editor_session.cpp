@@ -3,6 +3,7 @@
 #include "frame_buffer.hpp"
 #include "panel_font.hpp"
 #include "picture.hpp"
+#include "record_bytes.hpp"
 #include "screen_pixels.hpp"
 #include "video_console.hpp"
 
@@ -50,9 +51,8 @@ std::vector<std::uint8_t> course_bytes(const std::vector<HoleMap>& holes)
 {
     std::vector<std::uint8_t> bytes;
     for (const HoleMap& hole : holes) {
-        HoleRecord record{};
-        encode_hole_record(hole, record);
-        bytes.insert(bytes.end(), record.bytes.begin(), record.bytes.end());
+        const testing::Bytes record = testing::record_bytes_of(hole);
+        bytes.insert(bytes.end(), record.begin(), record.end());
     }
     return bytes;
 }
