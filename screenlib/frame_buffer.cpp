@@ -14,14 +14,11 @@ namespace tarvell {
 
 PixelAddress pixel_address(std::int16_t x, std::int16_t y)
 {
-    // Unsigned 16-bit arithmetic throughout, the divisions being shifts.
+    // The coordinates taken as unsigned 16-bit values and the offset cut to
+    // 16 bits: the same result as the rule worked in 16-bit arithmetic.
     const auto ux = static_cast<std::uint16_t>(x);
     const auto uy = static_cast<std::uint16_t>(y);
-    std::uint16_t offset = (uy & 1u) != 0 ? VIDEO_BANK_OFFSET : 0;
-    offset = static_cast<std::uint16_t>(offset + VIDEO_LINE_BYTES * (uy >> 1));
-    offset = static_cast<std::uint16_t>(offset + (ux >> 3));
-    const auto mask = static_cast<std::uint8_t>(0x80u >> (ux & 7u));
-    return PixelAddress{offset, mask};
+    return PixelAddress{static_cast<std::uint16_t>(video_offset(ux, uy)), static_cast<std::uint8_t>(0x80u >> (ux & 7u))};
 }
 
 void apply_pixel_op(FrameBuffer& screen, std::uint16_t offset, std::uint8_t mask, PixelOp op)

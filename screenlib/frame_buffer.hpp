@@ -19,7 +19,10 @@ struct PixelAddress {
     std::uint8_t mask;    // 80h >> (x mod 8)
 };
 
+// The byte and bit of pixel (x, y) by the address rule; x and y unchecked.
 PixelAddress pixel_address(std::int16_t x, std::int16_t y);
+// Applies op to the bits of mask in one byte; an offset past video memory
+// is ignored.
 void apply_pixel_op(FrameBuffer& screen, std::uint16_t offset, std::uint8_t mask, PixelOp op);
 
 // Sets every pixel to 0; the 192 bytes after each bank's picture are kept.

@@ -145,9 +145,9 @@ constexpr std::size_t ART_ROWS = sizeof GLYPH_ART / sizeof GLYPH_ART[0];
 static_assert(ART_ROWS == PANEL_GLYPH_ROWS * ((GLYPH_COUNT + GLYPHS_PER_BLOCK - 1) / GLYPHS_PER_BLOCK));
 
 // Fails to compile (a throw in a constant expression) on a malformed row.
-constexpr std::array<std::uint8_t, 819> build_font()
+constexpr std::array<std::uint8_t, PANEL_FONT_BYTES> build_font()
 {
-    std::array<std::uint8_t, 819> font{};
+    std::array<std::uint8_t, PANEL_FONT_BYTES> font{};
     for (int glyph = 0; glyph < GLYPH_COUNT; ++glyph) {
         const int block = glyph / GLYPHS_PER_BLOCK;
         const int place = glyph % GLYPHS_PER_BLOCK;
@@ -196,7 +196,7 @@ void draw_glyph_row(FrameBuffer& screen, int cx, int y, std::uint8_t g)
 
 } // namespace
 
-constinit const std::array<std::uint8_t, 819> PANEL_FONT = build_font();
+constinit const std::array<std::uint8_t, PANEL_FONT_BYTES> PANEL_FONT = build_font();
 
 void draw_text(FrameBuffer& screen, const char* text, std::int16_t x, std::int16_t y)
 {

@@ -13,7 +13,8 @@ inline constexpr int PANEL_FONT_LAST = 122;  // "z"
 inline constexpr int PANEL_GLYPH_ROWS = 9;
 
 // 91 glyphs of 9 bytes, codes 32 to 122; byte j is row j, bit 7 leftmost.
-extern const std::array<std::uint8_t, 819> PANEL_FONT;
+inline constexpr int PANEL_FONT_BYTES = PANEL_GLYPH_ROWS * (PANEL_FONT_LAST - PANEL_FONT_FIRST + 1); // 819
+extern const std::array<std::uint8_t, PANEL_FONT_BYTES> PANEL_FONT;
 
 // Draws text with its first cell's top left pixel at (x, y), each cell
 // opaque (8 x 9 pixels written, nothing else). A character without a glyph

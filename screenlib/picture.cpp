@@ -35,11 +35,12 @@ struct RowPlace {
     std::uint8_t* line; // null when the line is off the screen
     int first_byte;     // x div 8 rounded down; may lie off either side
     int shift;          // x mod 8
+    int width_px;       // the row's width word
 };
 
-RowPlace place_row(FrameBuffer& screen, int x, int y)
+RowPlace place_row(FrameBuffer& screen, int x, int y, int width_px)
 {
-    RowPlace place{nullptr, x >> 3, x & 7};
+    RowPlace place{nullptr, x >> 3, x & 7, width_px};
     if (y >= 0 && y < SCREEN_HEIGHT_PX)
         place.line = &screen.bytes[video_offset(0, y)];
     return place;
@@ -50,17 +51,18 @@ bool byte_on_line(int index)
     return index >= 0 && index < VIDEO_LINE_BYTES;
 }
 
-// Writes exactly the width_px pixels of a row (data bytes, bit 7 leftmost)
-// at the row's place: lit where the data has a 1, cleared where it has a 0.
-void put_row(const RowPlace& place, const std::uint8_t* data, int width_px)
+// Writes exactly the place.width_px pixels of a row (data bytes, bit 7
+// leftmost): lit where the data has a 1, cleared where it has a 0.
+void put_row(const RowPlace& place, const std::uint8_t* data)
 {
     if (place.line == nullptr)
         return;
     const int s = place.shift;
-    const int last_position = s + width_px - 1; // bit positions s..last of the shifted row
+    const int data_bytes = data_words(static_cast<std::uint16_t>(place.width_px));
+    const int last_position = s + place.width_px - 1; // bit positions s..last of the shifted row
     std::uint8_t carry = 0;
     for (int b = 0; b <= last_position / 8; ++b) {
-        const std::uint8_t next = b < data_words(static_cast<std::uint16_t>(width_px)) ? data[b] : 0;
+        const std::uint8_t next = b < data_bytes ? data[b] : 0;
         const auto pattern = static_cast<std::uint8_t>(((carry << 8) | next) >> s);
         carry = next;
         std::uint8_t mask = 0xFF;
@@ -74,8 +76,26 @@ void put_row(const RowPlace& place, const std::uint8_t* data, int width_px)
     }
 }
 
-// OR-ed drawing of one row, a data byte at a time, so that a row read from
-// a file that ends early still shows the bytes read before the end.
+// The two ways of drawing a row, each handed the row's data bytes one at a
+// time by add() and then told by finish() that the row is complete.
+
+// Opaque drawing: the row is written only once it is complete, so a row
+// that a file ends inside is not drawn at all.
+class PutRow {
+public:
+    explicit PutRow(const RowPlace& place) : place_(place) {}
+
+    void add(std::uint8_t data) { data_[count_++] = data; }
+    void finish() { put_row(place_, data_); }
+
+private:
+    RowPlace place_;
+    int count_ = 0;
+    std::uint8_t data_[MAX_ROW_DATA_WORDS];
+};
+
+// OR-ed drawing, a data byte at a time, so that a row read from a file that
+// ends early still shows the bytes read before the end.
 class OrRow {
 public:
     explicit OrRow(const RowPlace& place) : place_(place), next_byte_(place.first_byte) {}
@@ -176,6 +196,53 @@ std::int16_t open_picture(WordReader& reader, std::int16_t k)
     return skip_pictures(reader, k < 0 ? std::int16_t{0} : k);
 }
 
+// Draws a loaded picture row by row with Row (PutRow or OrRow) until its
+// terminating 0 word; a width above the screen's or a row cut short by the
+// array's end stops the drawing there.
+template <typename Row>
+void draw_loaded(FrameBuffer& screen, std::span<const std::uint16_t> picture, int x, int y)
+{
+    std::size_t next = 0;
+    for (int row = 0; next < picture.size(); ++row) {
+        const std::uint16_t width_px = picture[next++];
+        if (width_px == 0 || width_px > MAX_ROW_WIDTH_PX)
+            return;
+        const int words = data_words(width_px);
+        if (picture.size() - next < static_cast<std::size_t>(words))
+            return;
+        Row drawn(place_row(screen, x, y + row, width_px));
+        for (int i = 0; i < words; ++i)
+            drawn.add(pixels_of(picture[next++]));
+        drawn.finish();
+    }
+}
+
+// Draws picture k straight from the file with Row, each word handed over
+// as soon as it is read; 1 when the picture was drawn whole, 0 otherwise.
+template <typename Row>
+std::int16_t draw_from_file(FileSystem& files, FrameBuffer& screen, const char* file_name, std::int16_t k, int x,
+                            int y)
+{
+    WordReader reader(files, file_name);
+    if (open_picture(reader, k) == 0)
+        return 0;
+    for (int row = 0;; ++row) {
+        std::uint16_t width_px = 0;
+        if (read_width(reader, width_px) == 0)
+            return 0;
+        if (width_px == 0)
+            return 1;
+        Row drawn(place_row(screen, x, y + row, width_px));
+        for (int i = 0; i < data_words(width_px); ++i) {
+            std::uint16_t word = 0;
+            if (reader.read(word) == 0)
+                return 0;
+            drawn.add(pixels_of(word));
+        }
+        drawn.finish();
+    }
+}
+
 } // namespace
 
 std::int16_t load_picture(FileSystem& files, const char* file_name, std::int16_t k, std::span<std::uint16_t> words)
@@ -202,80 +269,24 @@ std::int16_t load_picture(FileSystem& files, const char* file_name, std::int16_t
 
 void put_picture(FrameBuffer& screen, std::span<const std::uint16_t> picture, std::int16_t x, std::int16_t y)
 {
-    std::uint8_t data[MAX_ROW_DATA_WORDS];
-    std::size_t next = 0;
-    for (int row = 0; next < picture.size(); ++row) {
-        const std::uint16_t width_px = picture[next++];
-        const int words = width_px == 0 ? 0 : data_words(width_px);
-        if (width_px == 0 || width_px > MAX_ROW_WIDTH_PX || picture.size() - next < static_cast<std::size_t>(words))
-            return;
-        for (int i = 0; i < words; ++i)
-            data[i] = pixels_of(picture[next++]);
-        put_row(place_row(screen, x, y + row), data, width_px);
-    }
+    draw_loaded<PutRow>(screen, picture, x, y);
 }
 
 void or_picture(FrameBuffer& screen, std::span<const std::uint16_t> picture, std::int16_t x, std::int16_t y)
 {
-    std::size_t next = 0;
-    for (int row = 0; next < picture.size(); ++row) {
-        const std::uint16_t width_px = picture[next++];
-        const int words = width_px == 0 ? 0 : data_words(width_px);
-        if (width_px == 0 || width_px > MAX_ROW_WIDTH_PX || picture.size() - next < static_cast<std::size_t>(words))
-            return;
-        OrRow or_row(place_row(screen, x, y + row));
-        for (int i = 0; i < words; ++i)
-            or_row.add(pixels_of(picture[next++]));
-        or_row.finish();
-    }
+    draw_loaded<OrRow>(screen, picture, x, y);
 }
 
 std::int16_t put_picture_from_file(FileSystem& files, FrameBuffer& screen, const char* file_name, std::int16_t k,
                                    std::int16_t x, std::int16_t y)
 {
-    WordReader reader(files, file_name);
-    if (open_picture(reader, k) == 0)
-        return 0;
-    std::uint8_t data[MAX_ROW_DATA_WORDS];
-    for (int row = 0;; ++row) {
-        std::uint16_t width_px = 0;
-        if (read_width(reader, width_px) == 0)
-            return 0;
-        if (width_px == 0)
-            return 1;
-        // The whole row is read before any of it is drawn.
-        for (int i = 0; i < data_words(width_px); ++i) {
-            std::uint16_t word = 0;
-            if (reader.read(word) == 0)
-                return 0;
-            data[i] = pixels_of(word);
-        }
-        put_row(place_row(screen, x, y + row), data, width_px);
-    }
+    return draw_from_file<PutRow>(files, screen, file_name, k, x, y);
 }
 
 std::int16_t or_picture_from_file(FileSystem& files, FrameBuffer& screen, const char* file_name, std::int16_t k,
                                   std::int16_t x, std::int16_t y)
 {
-    WordReader reader(files, file_name);
-    if (open_picture(reader, k) == 0)
-        return 0;
-    for (int row = 0;; ++row) {
-        std::uint16_t width_px = 0;
-        if (read_width(reader, width_px) == 0)
-            return 0;
-        if (width_px == 0)
-            return 1;
-        // Each word is OR-ed in as soon as it is read.
-        OrRow or_row(place_row(screen, x, y + row));
-        for (int i = 0; i < data_words(width_px); ++i) {
-            std::uint16_t word = 0;
-            if (reader.read(word) == 0)
-                return 0;
-            or_row.add(pixels_of(word));
-        }
-        or_row.finish();
-    }
+    return draw_from_file<OrRow>(files, screen, file_name, k, x, y);
 }
 
 } // namespace tarvell
