@@ -83,18 +83,10 @@ constexpr std::array<NamedKeyName, 42> KEY_NAMES = {{
     {"CtrlBreak", NamedKey::CTRL_BREAK},
 }};
 
-// Scan codes of the US layout by unshifted character; shifted characters
-// are mapped to their unshifted twin first.
+// The shifted symbols of the US layout and, at the same places, the
+// characters their keys type without Shift.
 constexpr std::string_view SHIFTED = "!@#$%^&*()_+{}:\"~|<>?";
 constexpr std::string_view UNSHIFTED = "1234567890-=[];'`\\,./";
-
-std::uint8_t unshifted(std::uint8_t character)
-{
-    if (character >= 'A' && character <= 'Z')
-        return static_cast<std::uint8_t>(character - 'A' + 'a');
-    const auto at = SHIFTED.find(static_cast<char>(character));
-    return at == std::string_view::npos ? character : static_cast<std::uint8_t>(UNSHIFTED[at]);
-}
 
 bool is_keypad_digit(NamedKey key)
 {
@@ -140,7 +132,7 @@ std::uint8_t pc_scan_code_for_character(std::uint8_t character)
     case ' ': return 0x39;
     default: break;
     }
-    const char base = static_cast<char>(unshifted(character));
+    const char base = static_cast<char>(pc_unshifted_character(character));
     if (auto at = ROW_DIGITS.find(base); at != std::string_view::npos)
         return static_cast<std::uint8_t>(0x02 + at);
     if (auto at = ROW_Q.find(base); at != std::string_view::npos)
@@ -165,7 +157,7 @@ KeyCode pc_character_key_code(std::uint8_t character, std::uint8_t shift_state)
     }
     if (scan == 0)
         return make_key(0, character);
-    const std::uint8_t base = unshifted(character);
+    const std::uint8_t base = pc_unshifted_character(character);
     if (shift_state & SHIFT_ALT) {
         if (scan >= 0x02 && scan <= 0x0D)
             return make_key(static_cast<std::uint8_t>(scan - 0x02 + 0x78), 0); // Alt+1 is 7800h
@@ -185,6 +177,27 @@ KeyCode pc_character_key_code(std::uint8_t character, std::uint8_t shift_state)
         }
     }
     return make_key(scan, character);
+}
+
+bool pc_typed_with_shift(std::uint8_t character)
+{
+    return (character >= 'A' && character <= 'Z') || (character != 0 && SHIFTED.find(static_cast<char>(character)) != std::string_view::npos);
+}
+
+std::uint8_t pc_unshifted_character(std::uint8_t character)
+{
+    if (character >= 'A' && character <= 'Z')
+        return static_cast<std::uint8_t>(character - 'A' + 'a');
+    const auto at = character == 0 ? std::string_view::npos : SHIFTED.find(static_cast<char>(character));
+    return at == std::string_view::npos ? character : static_cast<std::uint8_t>(UNSHIFTED[at]);
+}
+
+std::uint8_t pc_shifted_character(std::uint8_t character)
+{
+    if (character >= 'a' && character <= 'z')
+        return static_cast<std::uint8_t>(character - 'a' + 'A');
+    const auto at = character == 0 ? std::string_view::npos : UNSHIFTED.find(static_cast<char>(character));
+    return at == std::string_view::npos ? character : static_cast<std::uint8_t>(SHIFTED[at]);
 }
 
 bool pc_named_key_from_name(std::string_view name, NamedKey& key)

@@ -33,6 +33,13 @@ std::uint8_t pc_scan_code_for_character(std::uint8_t character);
 // code 0, as a character typed on the numeric keypad with Alt does.
 KeyCode pc_character_key_code(std::uint8_t character, std::uint8_t shift_state = SHIFT_NUM_LOCK);
 
+// The two characters of a US character key: whether a character is typed
+// with Shift (the capitals and the shifted symbols), and what the same key
+// types without Shift and with it. Other characters come back unchanged.
+bool pc_typed_with_shift(std::uint8_t character);
+std::uint8_t pc_unshifted_character(std::uint8_t character);
+std::uint8_t pc_shifted_character(std::uint8_t character);
+
 // Looks up a key by its script name ("Up", "F10", "KP*", "CtrlBreak").
 bool pc_named_key_from_name(std::string_view name, NamedKey& key);
 

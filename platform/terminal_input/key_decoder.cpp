@@ -76,23 +76,6 @@ std::uint8_t shift_state_of_modifier(long modifier)
     return state;
 }
 
-constexpr std::string_view SHIFTED = "!@#$%^&*()_+{}:\"~|<>?";
-constexpr std::string_view UNSHIFTED = "1234567890-=[];'`\\,./";
-
-bool typed_with_shift(std::uint8_t character)
-{
-    return (character >= 'A' && character <= 'Z') || SHIFTED.find(static_cast<char>(character)) != std::string_view::npos;
-}
-
-// What the US key of an unshifted character types with Shift.
-std::uint8_t shifted_character(std::uint8_t character)
-{
-    if (character >= 'a' && character <= 'z')
-        return static_cast<std::uint8_t>(character - 'a' + 'A');
-    const auto at = UNSHIFTED.find(static_cast<char>(character));
-    return at == std::string_view::npos ? character : static_cast<std::uint8_t>(SHIFTED[at]);
-}
-
 void push_named(NamedKey key, std::uint8_t shift_state, std::vector<KeyEntry>& keys)
 {
     keys.push_back({pc_named_key_code(key, shift_state), shift_state});
@@ -354,7 +337,7 @@ void KeyDecoder::ground_byte(std::uint8_t byte, std::vector<KeyEntry>& keys)
         push_character(static_cast<std::uint8_t>('a' + byte - 1), SHIFT_NUM_LOCK | SHIFT_CTRL, keys);
         return;
     }
-    push_character(byte, typed_with_shift(byte) ? SHIFT_NUM_LOCK | SHIFT_LEFT : SHIFT_NUM_LOCK, keys);
+    push_character(byte, pc_typed_with_shift(byte) ? SHIFT_NUM_LOCK | SHIFT_LEFT : SHIFT_NUM_LOCK, keys);
 }
 
 void KeyDecoder::end_csi(std::uint8_t final_byte, std::vector<KeyEntry>& keys)
@@ -464,9 +447,9 @@ void KeyDecoder::kitty_key(std::vector<KeyEntry>& keys)
         // Caps Lock turns letters to capitals, and Shift back again.
         const bool caps = (shift_state & SHIFT_CAPS_LOCK) != 0;
         if (shift != caps)
-            character = shifted_character(character);
+            character = pc_shifted_character(character);
     } else if (shift) {
-        character = shifted > 0x20 && shifted < 0x7F ? static_cast<std::uint8_t>(shifted) : shifted_character(character);
+        character = shifted > 0x20 && shifted < 0x7F ? static_cast<std::uint8_t>(shifted) : pc_shifted_character(character);
     }
     push_character(character, shift_state, keys);
 }

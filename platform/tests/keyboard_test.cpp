@@ -70,6 +70,25 @@ TEST(PcKeyboard, CharacterKeys)
         EXPECT_EQ(pc_character_key_code(c.character, c.shift_state), c.expected) << c.character;
 }
 
+TEST(PcKeyboard, TheTwoCharactersOfAKey)
+{
+    struct Pair {
+        std::uint8_t plain, shifted;
+    };
+    const Pair pairs[] = {{'a', 'A'}, {'z', 'Z'}, {'1', '!'}, {'8', '*'}, {'/', '?'}, {'\\', '|'}, {'`', '~'}, {'\'', '"'}};
+    for (const Pair& pair : pairs) {
+        EXPECT_EQ(pc_shifted_character(pair.plain), pair.shifted) << pair.plain;
+        EXPECT_EQ(pc_unshifted_character(pair.shifted), pair.plain) << pair.shifted;
+        EXPECT_TRUE(pc_typed_with_shift(pair.shifted)) << pair.shifted;
+        EXPECT_FALSE(pc_typed_with_shift(pair.plain)) << pair.plain;
+    }
+    for (const std::uint8_t other : {std::uint8_t{' '}, std::uint8_t{0}, std::uint8_t{0xE9}, std::uint8_t{'\r'}}) {
+        EXPECT_EQ(pc_shifted_character(other), other);
+        EXPECT_EQ(pc_unshifted_character(other), other);
+        EXPECT_FALSE(pc_typed_with_shift(other));
+    }
+}
+
 TEST(PcKeyboard, ScriptNames)
 {
     NamedKey key{};
