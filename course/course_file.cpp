@@ -97,19 +97,6 @@ std::int16_t count_by_loading(FileSystem& files, EditedHole& edited)
     return count;
 }
 
-// The character of the next key that has one. A key without a character
-// (an arrow, a function key) is passed over rather than taken as its scan
-// code, as a console read would: Shift+F6 (5900h, 59h is "Y") would then
-// answer yes to the overwrite question and empty the file.
-std::uint8_t wait_character_key(Machine& machine)
-{
-    for (;;) {
-        const std::uint8_t character = key_character(read_key(machine));
-        if (character != 0)
-            return character;
-    }
-}
-
 // Shows the end of a save on the prompt row until a key is pressed.
 void show_save_result(Machine& machine, std::int16_t prompt_row, const char* message)
 {

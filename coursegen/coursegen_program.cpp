@@ -10,20 +10,6 @@ namespace tarvell {
 
 namespace {
 
-// The character of the next key that has one, without echo. A key without
-// a character (an arrow, a function key) is passed over, not taken as its
-// scan code as a DOS console read would: otherwise Shift+F6 (scan code 59h,
-// "Y") would answer yes to overwriting a file, and Alt+N (31h, "1") would
-// choose 18 holes.
-std::uint8_t wait_character_key(Machine& machine)
-{
-    for (;;) {
-        const std::uint8_t character = key_character(read_key(machine));
-        if (character != 0)
-            return character;
-    }
-}
-
 void choose_hole_count(Machine& machine, CoursegenState& state)
 {
     for (;;) {

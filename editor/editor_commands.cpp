@@ -45,12 +45,21 @@ std::int16_t ask_number(Machine& machine, EditorState& state, const char* questi
     return typed_number(line, value);
 }
 
+// The answer to a yes/no question: the character of the next key. A key
+// without a character answers no; taking its scan code instead, as a DOS
+// console read does, would let Shift+F6 (59h, "Y") leave the editor or
+// drop the course with its unsaved changes.
+std::uint8_t answer_key(Machine& machine)
+{
+    return key_character(read_key(machine));
+}
+
 } // namespace
 
 CommandResult confirm_exit(Machine& machine, EditorState& state)
 {
     write_text_at(machine, 0, prompt_row(state), " Exit OK? (Y/N)");
-    if (is_yes(wait_console_key(machine)))
+    if (is_yes(answer_key(machine)))
         return CommandResult::LEAVE;
     write_text_at(machine, 0, prompt_row(state), BLANKS_15);
     return CommandResult::GO_ON;
@@ -59,7 +68,7 @@ CommandResult confirm_exit(Machine& machine, EditorState& state)
 void confirm_new_course(Machine& machine, EditorState& state)
 {
     write_text_at(machine, 0, prompt_row(state), " New file OK? (Y/N)");
-    if (is_yes(wait_console_key(machine))) {
+    if (is_yes(answer_key(machine))) {
         new_course(machine, state);
         state.edited.course_file_name[0] = '\0';
         show_file_name(machine, state);

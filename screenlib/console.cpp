@@ -37,6 +37,15 @@ std::int16_t wait_console_key(Machine& machine)
     }
 }
 
+std::uint8_t wait_character_key(Machine& machine)
+{
+    for (;;) {
+        const std::uint8_t character = key_character(machine.take_key().code);
+        if (character != 0)
+            return character;
+    }
+}
+
 std::uint16_t key_ready(Machine& machine)
 {
     if (!machine.key_waiting(0))

@@ -20,6 +20,12 @@ std::int16_t console_key(Machine& machine);
 // that is its scan code.
 std::int16_t wait_console_key(Machine& machine);
 
+// The character of the next key that types one, without echo; keys without
+// a character (arrows, function keys) are passed over. Unlike
+// wait_console_key, a key's scan code never stands in for a character, so
+// Shift+F6 (scan code 59h) cannot answer "Y" to a question.
+std::uint8_t wait_character_key(Machine& machine);
+
 // The waiting key's code without removing it, 0 when none waits. A key of
 // code 0000h cannot be told from none here: loops that wait use
 // key_waiting instead.

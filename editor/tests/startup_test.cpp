@@ -316,5 +316,31 @@ TEST(EditorExit, EscAndAnyOtherKeyErasesTheQuestionAndGoesOn)
     EXPECT_EQ(session.state.edited.hole.terrain[0][0], TERRAIN_TEE);
 }
 
+TEST(EditorExit, AKeyWithoutACharacterAnswersNo)
+{
+    // Shift+F6 and Alt+Y have no character; their scan codes (59h, 15h)
+    // must not be read as "Y" or anything else.
+    for (const KeyCode key : {KeyCode{0x5900}, KeyCode{0x1500}}) {
+        EditorSession session;
+        session.press(NamedKey::ESC);
+        session.press(key);
+        session.type("a");
+        session.run();
+        EXPECT_EQ(session.state.edited.hole.terrain[0][0], TERRAIN_TEE) << std::hex << key;
+        EXPECT_EQ(console_text(session.machine.video, 23, 0, 15), std::string(15, ' '));
+    }
+}
+
+TEST(NewCourse, AKeyWithoutACharacterKeepsTheCourse)
+{
+    EditorSession session;
+    session.type("a");
+    session.type("n");
+    session.press(KeyCode{0x5900}); // Shift+F6: scan code 59h, "Y"
+    session.run();
+    EXPECT_EQ(session.state.edited.has_tee, 1);
+    EXPECT_EQ(session.state.edited.hole.terrain[0][0], TERRAIN_TEE);
+}
+
 } // namespace
 } // namespace tarvell::editor_testing
