@@ -8,6 +8,8 @@
 
 #include "console_font.hpp"
 
+#include "glyph_art.hpp"
+
 #include <cstddef>
 
 namespace tarvell {
@@ -152,20 +154,7 @@ constexpr Font build_font()
         const int glyph = code - FIRST_DRAWN;
         const int start = (glyph % GLYPHS_PER_BLOCK) * 9;
         for (int row = 0; row < ROWS; ++row) {
-            const char* art = GLYPH_ART[(glyph / GLYPHS_PER_BLOCK) * ROWS + row];
-            int length = 0;
-            while (art[length] != '\0')
-                ++length;
-            if (start + 8 > length)
-                throw "glyph row too short";
-            std::uint8_t bits = 0;
-            for (int column = 0; column < 8; ++column) {
-                const char pixel = art[start + column];
-                if (pixel != '#' && pixel != '.')
-                    throw "glyph pixel neither '#' nor '.'";
-                if (pixel == '#')
-                    bits = static_cast<std::uint8_t>(bits | (0x80u >> column));
-            }
+            const std::uint8_t bits = glyph_art_row(GLYPH_ART[(glyph / GLYPHS_PER_BLOCK) * ROWS + row], start);
             font[static_cast<std::size_t>(code)][static_cast<std::size_t>(row)] = bits;
         }
     }

@@ -4,6 +4,7 @@
 
 #include "panel_font.hpp"
 
+#include "glyph_art.hpp"
 #include "screen_bits.hpp"
 
 #include <cstddef>
@@ -152,21 +153,8 @@ constexpr std::array<std::uint8_t, PANEL_FONT_BYTES> build_font()
         const int block = glyph / GLYPHS_PER_BLOCK;
         const int place = glyph % GLYPHS_PER_BLOCK;
         for (int row = 0; row < PANEL_GLYPH_ROWS; ++row) {
-            const char* art = GLYPH_ART[block * PANEL_GLYPH_ROWS + row];
-            int length = 0;
-            while (art[length] != '\0')
-                ++length;
             const int start = place * (GLYPH_COLUMNS + 1);
-            if (start + GLYPH_COLUMNS > length)
-                throw "glyph row too short";
-            std::uint8_t bits = 0;
-            for (int column = 0; column < GLYPH_COLUMNS; ++column) {
-                const char pixel = art[start + column];
-                if (pixel != '#' && pixel != '.')
-                    throw "glyph pixel neither '#' nor '.'";
-                if (pixel == '#')
-                    bits = static_cast<std::uint8_t>(bits | (0x80u >> column));
-            }
+            const std::uint8_t bits = glyph_art_row(GLYPH_ART[block * PANEL_GLYPH_ROWS + row], start);
             font[static_cast<std::size_t>(glyph * PANEL_GLYPH_ROWS + row)] = bits;
         }
     }
