@@ -7,22 +7,37 @@ namespace tarvell {
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at text, 0 when there is none.
+// The length of the well-formed UTF-8 sequence at text, 0 when there is
+// none. Overlong forms, UTF-16 surrogates and code points past U+10FFFF
+// are not UTF-8: the range of the second byte depends on the lead byte.
 std::size_t utf8_sequence_length(const unsigned char* text)
 {
     const unsigned char lead = text[0];
     std::size_t length = 0;
-    if (lead >= 0xC2 && lead < 0xE0)
+    unsigned char second_min = 0x80;
+    unsigned char second_max = 0xBF;
+    if (lead >= 0xC2 && lead < 0xE0) {
         length = 2;
-    else if (lead >= 0xE0 && lead < 0xF0)
+    } else if (lead >= 0xE0 && lead < 0xF0) {
         length = 3;
-    else if (lead >= 0xF0 && lead < 0xF5)
+        if (lead == 0xE0)
+            second_min = 0xA0;
+        else if (lead == 0xED)
+            second_max = 0x9F;
+    } else if (lead >= 0xF0 && lead < 0xF5) {
         length = 4;
-    else
+        if (lead == 0xF0)
+            second_min = 0x90;
+        else if (lead == 0xF4)
+            second_max = 0x8F;
+    } else {
         return 0;
-    for (std::size_t i = 1; i < length; ++i) {
+    }
+    if (text[1] < second_min || text[1] > second_max)
+        return 0; // also stops at the terminating NUL
+    for (std::size_t i = 2; i < length; ++i) {
         if ((text[i] & 0xC0) != 0x80)
-            return 0; // also stops at the terminating NUL
+            return 0;
     }
     return length;
 }

@@ -5,6 +5,7 @@
 // Needs Xvfb, xdotool and ImageMagick's import, and the built editor and
 // picture file; skips when one is missing.
 
+#include "hole_record.hpp"
 #include "png_writer.hpp"
 #include "process_runner.hpp"
 #include "scratch_directory.hpp"
@@ -14,7 +15,6 @@
 
 #include <cctype>
 #include <chrono>
-#include <fstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -54,20 +54,6 @@ const char* const KEY_SCRIPT =
     "{Space}{Left}{Left}{Left}{Left}{Left}{Left}{Left}{Left}{Left}{Left}{Down}{Down}e"
     "{Enter}test.dat{Enter}";
 
-// A hole record: marker, par, then the terrain and the slope plane, each
-// 30 x 10 bytes row by row.
-constexpr int HOLE_RECORD_BYTES = 602;
-constexpr std::size_t terrain_at(int x, int y) { return static_cast<std::size_t>(2 + 30 * y + x); }
-constexpr std::size_t slope_at(int x, int y) { return static_cast<std::size_t>(302 + 30 * y + x); }
-constexpr std::uint8_t TERRAIN_TEE = 0, TERRAIN_ROUGH = 2, TERRAIN_WOODS = 5, TERRAIN_GREEN = 6, TERRAIN_RING = 7;
-constexpr std::uint8_t SLOPE_CUP = 4;
-
-bool file_exists(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
-
 // The built editor and its picture file.
 class EditorProgram : public ::testing::Test {
 protected:
@@ -75,7 +61,7 @@ protected:
     {
         editor_ = built_program("editor/vendrall");
         pictures_ = built_program("data/vendrall.cg2");
-        if (!file_exists(editor_) || !file_exists(pictures_))
+        if (!ScratchDirectory::exists(editor_) || !ScratchDirectory::exists(pictures_))
             GTEST_SKIP() << "the editor or its picture file is not built: " << editor_;
     }
 
@@ -106,12 +92,6 @@ protected:
     std::unique_ptr<XvfbSession> x_;
 };
 
-std::vector<std::uint8_t> read_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST_F(WindowEndToEnd, TypedSessionSavesTheHoleAndShowsTheHeadlessScreen)
 {
     ScratchDirectory scratch;
@@ -119,11 +99,9 @@ TEST_F(WindowEndToEnd, TypedSessionSavesTheHoleAndShowsTheHeadlessScreen)
     const std::string headless_dir = scratch.path() + "/headless";
     ASSERT_EQ(::mkdir(window_dir.c_str(), 0700), 0);
     ASSERT_EQ(::mkdir(headless_dir.c_str(), 0700), 0);
-    for (const std::string& dir : {window_dir, headless_dir}) {
-        const std::vector<std::uint8_t> pictures = read_bytes(pictures_);
-        std::ofstream(dir + "/vendrall.cg2", std::ios::binary)
-            .write(reinterpret_cast<const char*>(pictures.data()), static_cast<std::streamsize>(pictures.size()));
-    }
+    const std::vector<std::uint8_t> pictures = ScratchDirectory::read_file(pictures_);
+    for (const std::string& dir : {window_dir, headless_dir})
+        ScratchDirectory::write_file(dir + "/vendrall.cg2", pictures);
 
     // The same keys on the headless host: the screen and file to expect.
     ProcessRequest headless;
@@ -139,19 +117,20 @@ TEST_F(WindowEndToEnd, TypedSessionSavesTheHoleAndShowsTheHeadlessScreen)
         << error << headless_run.errors;
     ASSERT_TRUE(read_screen_png((headless_dir + "/screen.png").c_str(), expected_screen, error))
         << error << headless_run.errors;
-    const std::vector<std::uint8_t> expected_file = read_bytes(headless_dir + "/" + TYPED_FILE_NAME);
-    ASSERT_EQ(expected_file.size(), static_cast<std::size_t>(HOLE_RECORD_BYTES)) << headless_run.errors;
+    const std::vector<std::uint8_t> expected_file = ScratchDirectory::read_file(headless_dir + "/" + TYPED_FILE_NAME);
+    ASSERT_EQ(expected_file.size(), static_cast<std::size_t>(HOLE_RECORD_SIZE)) << headless_run.errors;
     // What the keys made, whichever host they went through.
-    EXPECT_EQ(expected_file[0], 0xFF);
-    EXPECT_EQ(expected_file[1], 4);
-    EXPECT_EQ(expected_file[terrain_at(1, 1)], TERRAIN_ROUGH);
+    const auto terrain_at = [&](int x, int y) { return expected_file[static_cast<std::size_t>(terrain_byte(x, y))]; };
+    EXPECT_EQ(expected_file[0], RECORD_MARKER);
+    EXPECT_EQ(expected_file[RECORD_PAR_OFFSET], NEW_HOLE_PAR);
+    EXPECT_EQ(terrain_at(1, 1), TERRAIN_ROUGH);
     for (int x = 2; x <= 5; ++x)
-        EXPECT_EQ(expected_file[terrain_at(x, 1)], TERRAIN_WOODS) << "column " << x;
-    EXPECT_EQ(expected_file[terrain_at(6, 1)], TERRAIN_ROUGH);
-    EXPECT_EQ(expected_file[terrain_at(10, 5)], TERRAIN_GREEN);
-    EXPECT_EQ(expected_file[terrain_at(9, 4)], TERRAIN_RING);
-    EXPECT_EQ(expected_file[terrain_at(20, 3)], TERRAIN_TEE);
-    EXPECT_EQ(expected_file[slope_at(10, 5)], SLOPE_CUP);
+        EXPECT_EQ(terrain_at(x, 1), TERRAIN_WOODS) << "column " << x;
+    EXPECT_EQ(terrain_at(6, 1), TERRAIN_ROUGH);
+    EXPECT_EQ(terrain_at(10, 5), TERRAIN_GREEN);
+    EXPECT_EQ(terrain_at(9, 4), TERRAIN_GREEN_RING);
+    EXPECT_EQ(terrain_at(20, 3), TERRAIN_TEE);
+    EXPECT_EQ(expected_file[static_cast<std::size_t>(slope_byte(10, 5))], SLOPE_CUP);
 
     ChildProcess editor({editor_},
                         {{"DISPLAY", x_->display()}, {"TARVELL_DISPLAY", "window"}, {"TARVELL_ASPECT", "square"},
@@ -171,12 +150,12 @@ TEST_F(WindowEndToEnd, TypedSessionSavesTheHoleAndShowsTheHeadlessScreen)
     ASSERT_EQ(x_->xdotool({"key", "Return"}).exit_status, 0);
     EXPECT_TRUE(x_->wait_for_screen(window, window_dir + "/screen.png", expected_screen))
         << "the window's last screen (" << window_dir << "/screen.png) differs from the headless one";
-    EXPECT_EQ(read_bytes(window_dir + "/" + TYPED_FILE_NAME), expected_file);
+    EXPECT_EQ(ScratchDirectory::read_file(window_dir + "/" + TYPED_FILE_NAME), expected_file);
 
     // Any key clears the message; Esc and y leave the editor.
     ASSERT_EQ(x_->xdotool({"key", "--delay", "50", "space", "Escape", "y"}).exit_status, 0);
     ASSERT_TRUE(editor.wait_for_exit(std::chrono::seconds(10))) << "the editor did not end";
-    const std::vector<std::uint8_t> editor_log = read_bytes(window_dir + "/editor.log");
+    const std::vector<std::uint8_t> editor_log = ScratchDirectory::read_file(window_dir + "/editor.log");
     EXPECT_EQ(editor.exit_status(), 0) << std::string(editor_log.begin(), editor_log.end());
 }
 
