@@ -11,13 +11,13 @@ namespace tarvell {
 
 namespace {
 
-// The answer to the overwrite question, read without echo; keys without a
-// character are passed over, so no scan code is taken for a letter.
+// The answer to the overwrite question, read without echo; every key but
+// O, o, A and a is passed over.
 std::int16_t ask_output_mode(Machine& machine, const char* name)
 {
     print_text(machine, "%s already exists. [O]verwrite / [A]dd ?", name);
     for (;;) {
-        const std::uint8_t answer = key_character(read_key(machine));
+        const std::uint8_t answer = wait_character_key(machine);
         if (answer == 'o' || answer == 'O')
             return OUTPUT_OVERWRITE;
         if (answer == 'a' || answer == 'A')

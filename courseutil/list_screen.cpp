@@ -53,6 +53,8 @@ void draw_list_screen(FrameBuffer& screen, const CourseCatalogue& catalogue, std
         const int entry = page * LINES_PER_PAGE + line;
         const char* shown = BLANK_LINE;
         if (entry <= count - 1) {
+            // A name shows in a column of 12 characters; longer host names
+            // are cut there, the catalogue keeps them whole.
             if (pane == PANE_FILES) {
                 const auto index = static_cast<std::int16_t>(entry);
                 std::snprintf(text, sizeof text, "%-12.12s(%2dHoles)", catalogue_name(catalogue, index),

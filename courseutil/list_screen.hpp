@@ -32,8 +32,6 @@ inline constexpr std::int16_t MARKER_X = 20;
 // Where the list says that files were left out of a full catalogue.
 inline constexpr std::int16_t LEFT_OUT_NOTE_X = 350;
 inline constexpr std::int16_t LEFT_OUT_NOTE_Y = 178;
-// Characters of a name that the panes show.
-inline constexpr int LISTED_NAME_CHARS = 12;
 
 // Pages of a list of count entries; an empty list has one page.
 constexpr std::int16_t page_count(std::int16_t count)

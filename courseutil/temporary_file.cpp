@@ -20,8 +20,8 @@ std::int16_t make_temporary_name(FileSystem& files, const char* beside, char* bu
             return 0;
         }
         // same_file of a name with itself tells whether anything at all,
-        // a directory included, already has that name.
-        if (files.file_exists(buffer) == 0 && files.same_file(buffer, buffer) == 0)
+        // a file or a directory, already has that name.
+        if (files.same_file(buffer, buffer) == 0)
             return 1;
     }
     buffer[0] = '\0';

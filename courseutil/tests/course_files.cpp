@@ -4,6 +4,8 @@
 #include "joined_bytes.hpp"
 #include "scratch_directory.hpp"
 
+#include <cstdio>
+
 namespace tarvell::courseutil_testing {
 
 std::vector<std::uint8_t> record_bytes(int hole, int seed)
@@ -26,6 +28,15 @@ std::vector<std::uint8_t> course_bytes(int holes, int seed)
 void write_course(const std::string& name, int holes, int seed)
 {
     testing::ScratchDirectory::write_file(name, course_bytes(holes, seed));
+}
+
+void write_numbered_courses(int count)
+{
+    for (int i = 1; i <= count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%02d.DAT", i);
+        write_course(name, 1, i);
+    }
 }
 
 } // namespace tarvell::courseutil_testing

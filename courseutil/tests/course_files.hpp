@@ -14,5 +14,7 @@ std::vector<std::uint8_t> course_bytes(int holes, int seed);
 // Record hole (from 1) of course_bytes(holes, seed).
 std::vector<std::uint8_t> record_bytes(int hole, int seed);
 void write_course(const std::string& name, int holes, int seed);
+// F01.DAT to Fnn.DAT (count of them), file i one hole of seed i.
+void write_numbered_courses(int count);
 
 } // namespace tarvell::courseutil_testing

@@ -49,28 +49,6 @@ protected:
         return names;
     }
 
-    static void make_files(int count)
-    {
-        for (int i = 1; i <= count; ++i) {
-            char name[16];
-            std::snprintf(name, sizeof name, "F%02d.DAT", i);
-            write_course(name, 1, i);
-        }
-    }
-
-    static std::string file_title(const FrameBuffer& screen) { return panel_text_at(screen, 35, 20, 22); }
-    static std::string file_line(const FrameBuffer& screen, int i) { return panel_text_at(screen, 35, 40 + 12 * i, 28); }
-    static std::string chosen_title(const FrameBuffer& screen) { return panel_text_at(screen, 365, 20, 23); }
-    static std::string chosen_line(const FrameBuffer& screen, int i) { return panel_text_at(screen, 365, 40 + 12 * i, 15); }
-    static int marker_row(const FrameBuffer& screen)
-    {
-        int row = -1;
-        for (int i = 0; i < 10; ++i)
-            if (panel_text_at(screen, 20, 40 + 12 * i, 1) == ">")
-                row = row == -1 ? i : -2;
-        return row;
-    }
-
     ScratchDirectory scratch;
 };
 
@@ -98,7 +76,7 @@ class ListScreenRuns : public HeadlessRunTest, public ::testing::WithParamInterf
 
 TEST_P(ListScreenRuns, ShowsThePagesOfTheCatalogue)
 {
-    make_files(GetParam().files);
+    write_numbered_courses(GetParam().files);
     ScratchDirectory::write_text("JUNK.DAT", "no course"); // found, not listed
     const auto result = run("{shot:first.png}{Right}{shot:second.png}q");
     ASSERT_EQ(result.exit_status, 0) << result.errors;
@@ -138,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HeadlessRunTest, CursorWalkOverTwentyFiveEntries)
 {
-    make_files(25);
+    write_numbered_courses(25);
     struct Step {
         const char* keys;
         int page;
@@ -170,7 +148,7 @@ TEST_F(HeadlessRunTest, CursorWalkOverTwentyFiveEntries)
 
 TEST_F(HeadlessRunTest, ChosenPaneWithTenAndElevenEntriesAndADropAtThePageBoundary)
 {
-    make_files(2);
+    write_numbered_courses(2);
     const auto result = run("aaaaaaaaa{Down}a{Space}{shot:ten.png}"
                             "a{shot:eleven.png}{Space}{shot:back.png}{Space}{shot:again.png}"
                             "d{shot:dropped.png}q");
@@ -192,7 +170,7 @@ TEST_F(HeadlessRunTest, ChosenPaneWithTenAndElevenEntriesAndADropAtThePageBounda
 
 TEST_F(HeadlessRunTest, EscWritesNothing)
 {
-    make_files(3);
+    write_numbered_courses(3);
     const Names before = files_here();
     const auto result = run("aa{Down}a{Esc}");
     EXPECT_EQ(result.exit_status, 0) << result.errors;

@@ -7,29 +7,7 @@ namespace {
 
 using testing::ScratchDirectory;
 
-class KeyLoopTest : public CourseUtilityTest {
-protected:
-    void make_files(int count)
-    {
-        for (int i = 1; i <= count; ++i) {
-            char name[16];
-            std::snprintf(name, sizeof name, "F%02d.DAT", i);
-            write_course(name, 1, i);
-        }
-    }
-    std::string chosen_title(const FrameBuffer& screen) { return panel_text_at(screen, 365, 20, 23); }
-    std::string chosen_line(const FrameBuffer& screen, int i) { return panel_text_at(screen, 365, 40 + 12 * i, 15); }
-    // The row the marker stands on, -1 when there is none, -2 when more.
-    int marker_row(const FrameBuffer& screen)
-    {
-        int row = -1;
-        for (int i = 0; i < LINES_PER_PAGE; ++i) {
-            if (panel_text_at(screen, 20, 40 + 12 * i, 1) == ">")
-                row = row == -1 ? i : -2;
-        }
-        return row;
-    }
-};
+using KeyLoopTest = CourseUtilityTest;
 
 struct Step {
     const char* keys;
@@ -41,7 +19,7 @@ struct Step {
 // cursor, which page the file pane shows and where the marker is drawn.
 TEST_F(KeyLoopTest, CursorWalkOverTwentyFiveEntries)
 {
-    make_files(25);
+    write_numbered_courses(25);
     const Step steps[] = {
         {"{Down}{Down}{Down}{Down}{Down}{Down}{Down}", 0, 7},
         {"{Right}", 1, 7},  // entry 17
@@ -82,7 +60,7 @@ TEST_F(KeyLoopTest, CursorWalkOverTwentyFiveEntries)
 // A key acts by its character and then moves by its scan code.
 TEST_F(KeyLoopTest, EveryKeyMovesByItsScanCodeWhateverItsCharacter)
 {
-    make_files(3);
+    write_numbered_courses(3);
     // 50h is Down's scan code, 61h the character "a"; then 48h (Up) with
     // the character "8", as the keypad gives it with Num Lock.
     ASSERT_EQ(run("{key:5061}{key:5061}{key:4838}q"), 0);
@@ -94,7 +72,7 @@ TEST_F(KeyLoopTest, EveryKeyMovesByItsScanCodeWhateverItsCharacter)
 
 TEST_F(KeyLoopTest, KeysOfCodeZeroDoNotStallTheLoop)
 {
-    make_files(2);
+    write_numbered_courses(2);
     EXPECT_EQ(run("{CtrlBreak}{Down}{CtrlBreak}{CtrlBreak}q"), 0);
     EXPECT_EQ(state->cursor.row, 1);
     EXPECT_EQ(host.keys_left(), 0u);
@@ -104,7 +82,7 @@ class QuitTable : public KeyLoopTest, public ::testing::WithParamInterface<const
 
 TEST_P(QuitTable, QuittingWritesNothingAndLeavesTheList)
 {
-    make_files(3);
+    write_numbered_courses(3);
     const auto before = ScratchDirectory::list();
     keep_screens();
     EXPECT_EQ(run(std::string("aa{Down}a") + GetParam() + "c"), 0);
@@ -123,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, QuitTable, ::testing::Values("{Esc}", "Q", "q"));
 // Ten entries and the eleventh: the view's pages, Space and Drop.
 TEST_F(KeyLoopTest, ChosenPaneTurnsItsPages)
 {
-    make_files(1);
+    write_numbered_courses(1);
     keep_screens();
     // screens[n] is the screen after key n.
     ASSERT_EQ(run("aaaaaaaaaa"     // 1-10: ten entries
@@ -154,7 +132,7 @@ TEST_F(KeyLoopTest, ChosenPaneTurnsItsPages)
 
 TEST_F(KeyLoopTest, DropAndSpaceOnAnEmptyChosenListDoNothing)
 {
-    make_files(1);
+    write_numbered_courses(1);
     keep_screens();
     ASSERT_EQ(run("d{Space}q"), 0);
     EXPECT_TRUE(box_is_blank(last_screen(), 346, 20, 618, 34));
@@ -164,7 +142,7 @@ TEST_F(KeyLoopTest, DropAndSpaceOnAnEmptyChosenListDoNothing)
 
 TEST_F(KeyLoopTest, AFullChosenListTakesNoMore)
 {
-    make_files(1);
+    write_numbered_courses(1);
     keep_screens();
     ASSERT_EQ(run(std::string(101, 'a') + "q"), 0);
     EXPECT_EQ(state->chosen.count, 100);

@@ -8,14 +8,7 @@ namespace {
 
 using testing::ScratchDirectory;
 
-class ListScreenTest : public CourseUtilityTest {
-protected:
-    // The file pane's line i as the screen shows it (28 cells).
-    std::string file_line(const FrameBuffer& screen, int i) { return panel_text_at(screen, 35, 40 + 12 * i, 28); }
-    std::string chosen_line(const FrameBuffer& screen, int i) { return panel_text_at(screen, 365, 40 + 12 * i, 28); }
-    std::string file_title(const FrameBuffer& screen) { return panel_text_at(screen, 35, 20, 22); }
-    std::string chosen_title(const FrameBuffer& screen) { return panel_text_at(screen, 365, 20, 23); }
-};
+using ListScreenTest = CourseUtilityTest;
 
 const std::string BLANKS(28, ' ');
 
@@ -120,7 +113,7 @@ TEST_F(ListScreenTest, LongNamesAreShortenedAndLargeCountsWiden)
     keep_screens();
     ASSERT_EQ(run("aq"), 0);
     EXPECT_EQ(file_line(last_screen(), 0), "a-rather-lon(100Holes)      ");
-    EXPECT_EQ(chosen_line(last_screen(), 0), " 1:a-rather-lon             ");
+    EXPECT_EQ(chosen_line(last_screen(), 0, 28), " 1:a-rather-lon             ");
     EXPECT_STREQ(state->catalogue.names[0], "a-rather-long-course-name.dat");
 }
 
@@ -131,10 +124,10 @@ TEST_F(ListScreenTest, ChosenPaneAppearsWithTheFirstAddAndEmptiesAgainOnDrop)
     ASSERT_EQ(run("ad" "q"), 0);
     ASSERT_EQ(screens.size(), 3u);
     EXPECT_EQ(chosen_title(screens[1]), " 1 Files (page: 1/ 1)  ");
-    EXPECT_EQ(chosen_line(screens[1], 0), " 1:A.DAT                    ");
+    EXPECT_EQ(chosen_line(screens[1], 0, 28), " 1:A.DAT                    ");
     EXPECT_EQ(chosen_title(screens[2]), " 0 Files (page: 1/ 1)  ");
     for (int i = 0; i < LINES_PER_PAGE; ++i)
-        EXPECT_EQ(chosen_line(screens[2], i), BLANKS) << "line " << i;
+        EXPECT_EQ(chosen_line(screens[2], i, 28), BLANKS) << "line " << i;
 }
 
 } // namespace

@@ -61,6 +61,35 @@ std::string console_text(const FrameBuffer& screen)
     return text;
 }
 
+std::string file_title(const FrameBuffer& screen)
+{
+    return panel_text_at(screen, 35, 20, 22);
+}
+
+std::string file_line(const FrameBuffer& screen, int i, int chars)
+{
+    return panel_text_at(screen, 35, 40 + 12 * i, chars);
+}
+
+std::string chosen_title(const FrameBuffer& screen)
+{
+    return panel_text_at(screen, 365, 20, 23);
+}
+
+std::string chosen_line(const FrameBuffer& screen, int i, int chars)
+{
+    return panel_text_at(screen, 365, 40 + 12 * i, chars);
+}
+
+int marker_row(const FrameBuffer& screen)
+{
+    int row = -1;
+    for (int i = 0; i < 10; ++i)
+        if (panel_text_at(screen, 20, 40 + 12 * i, 1) == ">")
+            row = row == -1 ? i : -2;
+    return row;
+}
+
 bool box_is_blank(const FrameBuffer& screen, int x1, int y1, int x2, int y2)
 {
     return testing::lit_count(screen, x1, y1, x2, y2) == 0;
