@@ -2,14 +2,11 @@
 // The cursor of the file pane: a page and a row 0..9, designating catalogue
 // entry page * 10 + row, moved by the arrow keys' scan codes.
 
+#include "key_code.hpp"
+
 #include <cstdint>
 
 namespace tarvell {
-
-inline constexpr std::uint8_t SCAN_UP = 72;
-inline constexpr std::uint8_t SCAN_LEFT = 75;
-inline constexpr std::uint8_t SCAN_RIGHT = 77;
-inline constexpr std::uint8_t SCAN_DOWN = 80;
 
 struct FileCursor {
     std::int16_t page;

@@ -10,13 +10,6 @@
 
 namespace tarvell {
 
-// Scan codes of the arrow keys, which move the cursor whatever their
-// character (the keypad's 8, 4, 6 and 2 with Num Lock on included).
-inline constexpr std::uint8_t SCAN_UP = 0x48;
-inline constexpr std::uint8_t SCAN_LEFT = 0x4B;
-inline constexpr std::uint8_t SCAN_RIGHT = 0x4D;
-inline constexpr std::uint8_t SCAN_DOWN = 0x50;
-
 // Nonzero while either Shift key is held.
 std::int16_t shift_held(Machine& machine);
 

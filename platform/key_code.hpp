@@ -15,6 +15,13 @@ constexpr KeyCode make_key(std::uint8_t scan_code, std::uint8_t character)
     return static_cast<KeyCode>((scan_code << 8) | character);
 }
 
+// Scan codes of the arrow keys (the grey ones, and the keypad's 8, 4, 6 and
+// 2 whatever Num Lock makes them type).
+inline constexpr std::uint8_t SCAN_UP = 0x48;
+inline constexpr std::uint8_t SCAN_LEFT = 0x4B;
+inline constexpr std::uint8_t SCAN_RIGHT = 0x4D;
+inline constexpr std::uint8_t SCAN_DOWN = 0x50;
+
 // Bits of the shift-state byte.
 inline constexpr std::uint8_t SHIFT_RIGHT = 0x01;
 inline constexpr std::uint8_t SHIFT_LEFT = 0x02;
