@@ -32,6 +32,7 @@ trap cleanup EXIT INT TERM
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
 
@@ -40,6 +41,8 @@ cp "$pictures" "$work/vendrall.cg2"
     >"$work/editor.out" 2>&1 &
 editor_pid=$!
 for _ in $(seq 200); do grep -q present "$work/present.log" 2>/dev/null && break; sleep 0.05; done
+grep -q present "$work/present.log" 2>/dev/null ||
+    { echo "the editor showed no frame:" >&2; cat "$work/editor.out" >&2; exit 1; }
 sleep 1
 
 python3 - "$editor_pid" "$work/present.log" <<'PYTHON'

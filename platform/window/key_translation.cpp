@@ -88,12 +88,6 @@ std::uint8_t lower_case(std::uint8_t character)
     return character >= 'A' && character <= 'Z' ? static_cast<std::uint8_t>(character - 'A' + 'a') : character;
 }
 
-bool is_modifier_or_lock(PhysicalKey key)
-{
-    return (key >= PhysicalKey::LEFT_CTRL && key <= PhysicalKey::RIGHT_GUI) || key == PhysicalKey::CAPS_LOCK ||
-           key == PhysicalKey::NUM_LOCK || key == PhysicalKey::SCROLL_LOCK;
-}
-
 // A key of the typing area pressed with Ctrl or Alt: the BIOS code of the
 // combination, on the physical key's scan code. Ctrl takes its letter from
 // the layout (Ctrl+Z is the key marked Z), Alt keeps to the physical key
@@ -116,6 +110,12 @@ std::optional<KeyCode> combination_code(const CharacterKey &key, std::uint8_t la
 }
 
 } // namespace
+
+bool is_modifier_or_lock(PhysicalKey key)
+{
+    return (key >= PhysicalKey::LEFT_CTRL && key <= PhysicalKey::RIGHT_GUI) || key == PhysicalKey::CAPS_LOCK ||
+           key == PhysicalKey::NUM_LOCK || key == PhysicalKey::SCROLL_LOCK;
+}
 
 std::optional<KeyEntry> KeyTranslator::press(const HostKeyPress& press)
 {

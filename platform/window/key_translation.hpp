@@ -86,6 +86,10 @@ private:
     std::uint8_t alt_number_ = 0;
 };
 
+// Whether the key only changes the shift state: Shift, Ctrl, Alt, the
+// GUI keys and the three lock keys.
+bool is_modifier_or_lock(PhysicalKey key);
+
 // The characters of a UTF-8 text that fit in one byte (U+0020 to U+007E and
 // U+00A0 to U+00FF), in order; others and malformed bytes are skipped.
 // Writes at most capacity bytes into out and returns how many it wrote.

@@ -26,6 +26,10 @@ static_assert(static_cast<int>(PhysicalKey::NON_US_BACKSLASH) == SDL_SCANCODE_NO
 static_assert(static_cast<int>(PhysicalKey::KP_DOT) == SDL_SCANCODE_KP_PERIOD);
 static_assert(static_cast<int>(PhysicalKey::PAUSE) == SDL_SCANCODE_PAUSE);
 static_assert(static_cast<int>(PhysicalKey::RIGHT_GUI) == SDL_SCANCODE_RGUI);
+static_assert(static_cast<int>(PhysicalKey::LEFT_CTRL) == SDL_SCANCODE_LCTRL);
+static_assert(static_cast<int>(PhysicalKey::CAPS_LOCK) == SDL_SCANCODE_CAPSLOCK);
+static_assert(static_cast<int>(PhysicalKey::NUM_LOCK) == SDL_SCANCODE_NUMLOCKCLEAR);
+static_assert(static_cast<int>(PhysicalKey::SCROLL_LOCK) == SDL_SCANCODE_SCROLLLOCK);
 
 // Half a period of the cursor's blink, as on the PC's display adapter
 // (about 16 frames of 60 Hz on, 16 off).
@@ -147,7 +151,7 @@ public:
             if (event.type == SDL_QUIT ||
                 (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
                 return;
-            if (event.type == SDL_KEYDOWN && !is_modifier(event.key.keysym.scancode))
+            if (event.type == SDL_KEYDOWN && !is_modifier_or_lock(physical_key(event.key.keysym.scancode)))
                 return;
             if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
                 event.type == SDL_RENDER_DEVICE_RESET)
@@ -157,13 +161,6 @@ public:
     }
 
 private:
-    static bool is_modifier(SDL_Scancode scancode)
-    {
-        return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) || scancode == SDL_SCANCODE_CAPSLOCK ||
-               scancode == SDL_SCANCODE_NUMLOCKCLEAR || scancode == SDL_SCANCODE_SCROLLLOCK ||
-               scancode == SDL_SCANCODE_MODE;
-    }
-
     // Handles one event; true when it put a key into the keyboard buffer.
     bool handle_event(Machine& machine, const SDL_Event& event)
     {

@@ -6,6 +6,7 @@
 // Needs Xvfb, xdotool and ImageMagick's import, and the built courseutil;
 // skips when one is missing.
 
+#include "hole_record.hpp"
 #include "joined_bytes.hpp"
 #include "png_writer.hpp"
 #include "process_runner.hpp"
@@ -16,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -34,7 +34,6 @@ using testing::ScratchDirectory;
 using testing::XvfbSession;
 using Clock = std::chrono::steady_clock;
 
-constexpr int HOLE_RECORD_BYTES = 602;
 constexpr int HOLES = 3;
 // Not a COURSEn.DAT name, so that Divide never writes over its source.
 const char* const SOURCE_NAME = "TOUR.DAT";
@@ -49,29 +48,11 @@ constexpr int STATUS_AFTER_DIVIDE = 1;
 // the hole and the offset, so that no two records look alike.
 Bytes hole_record(int hole)
 {
-    Bytes record(HOLE_RECORD_BYTES);
-    record[0] = 0xFF;
-    for (int i = 1; i < HOLE_RECORD_BYTES; ++i)
+    Bytes record(HOLE_RECORD_SIZE);
+    record[0] = RECORD_MARKER;
+    for (int i = 1; i < HOLE_RECORD_SIZE; ++i)
         record[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(hole * 53 + i * 7);
     return record;
-}
-
-Bytes read_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void write_bytes(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool file_exists(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
 }
 
 std::string piece_name(int hole)
@@ -84,7 +65,7 @@ protected:
     void SetUp() override
     {
         program_ = built_program("courseutil/courseutil");
-        if (!file_exists(program_))
+        if (!ScratchDirectory::exists(program_))
             GTEST_SKIP() << "courseutil is not built: " << program_;
         if (!XvfbSession::tools_available())
             GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
@@ -118,7 +99,7 @@ TEST_F(CourseUtilityWindow, DivideKeepsItsReportOnTheScreenUntilAKey)
     ASSERT_EQ(::mkdir(headless_dir.c_str(), 0700), 0);
     const Bytes course = joined({hole_record(1), hole_record(2), hole_record(3)});
     for (const std::string& dir : {window_dir, headless_dir})
-        write_bytes(dir + "/" + SOURCE_NAME, course);
+        ScratchDirectory::write_file(dir + "/" + SOURCE_NAME, course);
 
     // The same key on the headless host: the screens to expect.
     ProcessRequest headless;
@@ -149,7 +130,7 @@ TEST_F(CourseUtilityWindow, DivideKeepsItsReportOnTheScreenUntilAKey)
                              {"TARVELL_WINDOW_SCALE", "1"}},
                             window_dir, log_path);
     const auto log = [&log_path] {
-        const Bytes text = read_bytes(log_path);
+        const Bytes text = ScratchDirectory::read_file(log_path);
         return std::string(text.begin(), text.end());
     };
     const std::string window = x_->wait_for_window("^courseutil");
@@ -167,9 +148,10 @@ TEST_F(CourseUtilityWindow, DivideKeepsItsReportOnTheScreenUntilAKey)
     ASSERT_FALSE(courseutil.wait_for_exit(std::chrono::milliseconds(300)))
         << "the window closed before the user could read it: " << log();
     for (int hole = 1; hole <= HOLES; ++hole)
-        EXPECT_EQ(read_bytes(window_dir + "/" + piece_name(hole)), hole_record(hole)) << piece_name(hole);
-    EXPECT_FALSE(file_exists(window_dir + "/" + piece_name(HOLES + 1)));
-    EXPECT_EQ(read_bytes(window_dir + "/" + SOURCE_NAME), course);
+        EXPECT_EQ(ScratchDirectory::read_file(window_dir + "/" + piece_name(hole)), hole_record(hole))
+            << piece_name(hole);
+    EXPECT_FALSE(ScratchDirectory::exists(window_dir + "/" + piece_name(HOLES + 1)));
+    EXPECT_EQ(ScratchDirectory::read_file(window_dir + "/" + SOURCE_NAME), course);
 
     // The report stays up: the window shows the headless host's last
     // screen, still shows it a moment later, and the program still waits.

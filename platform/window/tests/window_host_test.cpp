@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -49,10 +48,8 @@ protected:
 
     std::string log() const
     {
-        std::ifstream in(log_path_);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        const std::vector<std::uint8_t> text = ScratchDirectory::read_file(log_path_);
+        return std::string(text.begin(), text.end());
     }
 
     bool wait_for_log(const std::string& text) const
