@@ -1,5 +1,6 @@
 #include "headless_host.hpp"
 
+#include "environment.hpp"
 #include "key_script.hpp"
 #include "machine.hpp"
 #include "png_writer.hpp"
@@ -85,13 +86,6 @@ private:
     std::size_t next_ = 0;
     std::string final_shot_;
 };
-
-// An environment variable's value, or "" when it is unset.
-std::string environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
 
 } // namespace
 

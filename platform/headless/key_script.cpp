@@ -11,10 +11,6 @@ namespace tarvell {
 
 namespace {
 
-// The US keys whose character needs Shift, each above its unshifted twin.
-constexpr std::string_view SHIFTED_SYMBOLS = "!@#$%^&*()_+{}:\"~|<>?";
-constexpr std::string_view UNSHIFTED_SYMBOLS = "1234567890-=[];'`\\,./";
-
 struct Modifier {
     std::string_view prefix;
     std::uint8_t bit;
@@ -29,11 +25,7 @@ constexpr std::array<Modifier, 3> MODIFIERS = {{
 // Longest piece of script quoted in a message.
 constexpr std::size_t QUOTE_MAX_BYTES = 40;
 
-bool is_upper(std::uint8_t c) { return c >= 'A' && c <= 'Z'; }
-bool is_lower(std::uint8_t c) { return c >= 'a' && c <= 'z'; }
-bool is_letter(std::uint8_t c) { return is_upper(c) || is_lower(c); }
-std::uint8_t to_lower(std::uint8_t c) { return is_upper(c) ? static_cast<std::uint8_t>(c - 'A' + 'a') : c; }
-std::uint8_t to_upper(std::uint8_t c) { return is_lower(c) ? static_cast<std::uint8_t>(c - 'a' + 'A') : c; }
+bool is_letter(std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool is_line_end(char c) { return c == '\r' || c == '\n'; }
 
@@ -142,16 +134,9 @@ private:
             return fail(what, at);
         }
         const bool caps_lock = (locks_ & SHIFT_CAPS_LOCK) != 0;
-        std::uint8_t base = c;
-        bool needs_shift = false;
-        if (is_letter(c)) {
-            base = to_lower(c);
-            needs_shift = is_upper(c) != caps_lock;
-        } else if (const auto at_symbol = SHIFTED_SYMBOLS.find(static_cast<char>(c));
-                   at_symbol != std::string_view::npos) {
-            base = static_cast<std::uint8_t>(UNSHIFTED_SYMBOLS[at_symbol]);
-            needs_shift = true;
-        }
+        const std::uint8_t base = pc_unshifted_character(c);
+        // Capitals need Shift unless Caps Lock is on; shifted symbols always.
+        const bool needs_shift = is_letter(c) ? pc_typed_with_shift(c) != caps_lock : pc_typed_with_shift(c);
         const auto shift_state =
             static_cast<std::uint8_t>(locks_ | modifiers | (needs_shift ? SHIFT_LEFT : 0));
         if (c < 0x20 || (shift_state & (SHIFT_CTRL | SHIFT_ALT)) != 0) {
@@ -160,13 +145,8 @@ private:
         }
         const bool shift = (shift_state & (SHIFT_LEFT | SHIFT_RIGHT)) != 0;
         std::uint8_t typed = base;
-        if (is_letter(base)) {
-            typed = shift != caps_lock ? to_upper(base) : base;
-        } else if (shift) {
-            const auto at_base = UNSHIFTED_SYMBOLS.find(static_cast<char>(base));
-            if (at_base != std::string_view::npos)
-                typed = static_cast<std::uint8_t>(SHIFTED_SYMBOLS[at_base]);
-        }
+        if (is_letter(base) ? shift != caps_lock : shift)
+            typed = pc_shifted_character(base);
         push_key(make_key(scan, typed), shift_state);
         return true;
     }

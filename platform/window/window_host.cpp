@@ -3,6 +3,7 @@
 // keyboard buffer.
 #include "window_host.hpp"
 
+#include "environment.hpp"
 #include "key_translation.hpp"
 #include "machine.hpp"
 #include "screen_image.hpp"
@@ -311,13 +312,6 @@ private:
     CursorMark shown_cursor_;
     ScreenImage image_;
 };
-
-// The value of an environment variable, "" when it is unset.
-std::string environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
 
 // Undoes a half-done opening.
 void close_video(SDL_Window* window, SDL_Renderer* renderer)
