@@ -97,6 +97,14 @@ std::int16_t count_by_loading(FileSystem& files, EditedHole& edited)
     return count;
 }
 
+// Whether the open file holds at least the n - 1 holes before hole n, so
+// that writing hole n leaves no gap of zero bytes before it.
+bool holds_holes_before(FileSystem& files, FileHandle file, std::int16_t n)
+{
+    const std::int32_t size_bytes = files.size(file);
+    return size_bytes >= 0 && size_bytes / HOLE_RECORD_SIZE >= n - 1;
+}
+
 // Shows the end of a save on the prompt row until a key is pressed.
 void show_save_result(Machine& machine, std::int16_t prompt_row, const char* message)
 {
@@ -159,57 +167,65 @@ std::int16_t count_holes(FileSystem& files, EditedHole& edited)
 void save_hole(Machine& machine, EditedHole& edited, std::int16_t n, std::int16_t prompt_row)
 {
     FileSystem& files = machine.files();
-    FileHandle file = NO_FILE;
     if (n < 1) {
         // No such place in any file: refused before a file is touched.
         show_save_result(machine, prompt_row, SAVE_FAILED_MESSAGE);
         return;
     }
     if (file_exists(files, edited.course_file_name)) {
-        file = files.open(edited.course_file_name, OpenMode::READ_WRITE);
-        if (file == NO_FILE)
-            return;
-    } else {
-        write_text_at(machine, 0, prompt_row, BLANKS_21);
-        write_text_at(machine, 0, prompt_row, "filename:");
-        cursor_on(machine);
-        char typed[FILE_NAME_BYTES] = {};
-        const std::int16_t fit = machine.read_line(typed, FILE_NAME_BYTES);
-        cursor_off(machine);
-        // A line too long for a name is refused as a whole, like no name
-        // at all: cutting it could name some other file.
-        if (!fit) {
+        // The course is changed in place, in the 602 bytes of hole n only.
+        const FileHandle file = files.open(edited.course_file_name, OpenMode::READ_WRITE);
+        std::int16_t saved = file != NO_FILE && holds_holes_before(files, file, n);
+        if (saved)
+            saved = files.seek(file, record_offset_bytes(n));
+        if (saved)
+            saved = write_hole_record(files, file, edited.hole);
+        if (file != NO_FILE && !files.close(file))
+            saved = 0;
+        show_save_result(machine, prompt_row, saved ? SAVED_MESSAGE : SAVE_FAILED_MESSAGE);
+        return;
+    }
+
+    // A name is taken as the course's only once the hole is saved under it.
+    char previous_name[FILE_NAME_BYTES];
+    std::memcpy(previous_name, edited.course_file_name, sizeof previous_name);
+    write_text_at(machine, 0, prompt_row, BLANKS_21);
+    write_text_at(machine, 0, prompt_row, "filename:");
+    cursor_on(machine);
+    char typed[FILE_NAME_BYTES] = {};
+    const std::int16_t fit = machine.read_line(typed, FILE_NAME_BYTES);
+    cursor_off(machine);
+    // A line too long for a name is refused as a whole, like no name at
+    // all: cutting it could name some other file.
+    if (fit && file_exists(files, typed)) {
+        write_text_at(machine, 0, prompt_row, typed);
+        write_text(machine, " Overwrite OK?(Y/N)");
+        std::uint8_t answer = 0;
+        do
+            answer = wait_character_key(machine);
+        while (answer != 'y' && answer != 'Y' && answer != 'n' && answer != 'N');
+        if (answer == 'n' || answer == 'N') {
+            write_text_at(machine, 0, prompt_row, BLANKS_22);
             edited.course_file_name[0] = '\0';
             return;
         }
-        std::memcpy(edited.course_file_name, typed, sizeof typed);
-
-        if (file_exists(files, edited.course_file_name)) {
-            write_text_at(machine, 0, prompt_row, edited.course_file_name);
-            write_text(machine, " Overwrite OK?(Y/N)");
-            std::uint8_t answer = 0;
-            do
-                answer = wait_character_key(machine);
-            while (answer != 'y' && answer != 'Y' && answer != 'n' && answer != 'N');
-            if (answer == 'n' || answer == 'N') {
-                write_text_at(machine, 0, prompt_row, BLANKS_22);
-                edited.course_file_name[0] = '\0';
-                return;
-            }
-        }
-        file = files.open(edited.course_file_name, OpenMode::WRITE);
-        if (file == NO_FILE)
-            return;
     }
 
-    // A failed seek, write or close (a full disk, a failing flush) is
-    // reported rather than announced as saved.
-    std::int16_t saved = files.seek(file, record_offset_bytes(n));
+    // The new file holds this hole alone, so only hole 1 can be its first:
+    // any later one would leave zero bytes for the holes before it. It
+    // takes the name only once written whole.
+    const FileHandle file = (fit && n == 1) ? files.open(typed, OpenMode::REPLACE) : NO_FILE;
+    std::int16_t saved = file != NO_FILE ? write_hole_record(files, file, edited.hole) : 0;
+    if (file != NO_FILE) {
+        if (saved)
+            saved = files.close(file);
+        else
+            files.discard(file);
+    }
     if (saved)
-        saved = write_hole_record(files, file, edited.hole);
-    if (!files.close(file))
-        saved = 0;
-
+        std::memcpy(edited.course_file_name, typed, sizeof typed);
+    else
+        std::memcpy(edited.course_file_name, previous_name, sizeof previous_name);
     show_save_result(machine, prompt_row, saved ? SAVED_MESSAGE : SAVE_FAILED_MESSAGE);
 }
 

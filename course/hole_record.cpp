@@ -47,10 +47,7 @@ std::int16_t write_hole_record(FileSystem& files, FileHandle file, const HoleMap
 {
     HoleRecord record{};
     encode_hole_record(hole, record);
-    for (const std::uint8_t byte : record.bytes)
-        if (!files.write_byte(file, byte))
-            return 0;
-    return 1;
+    return files.write_block(file, record.bytes.data(), HOLE_RECORD_SIZE);
 }
 
 void fill_hole(HoleMap& hole, std::int16_t terrain, std::int16_t slope)

@@ -60,14 +60,17 @@ int run_coursegen(Machine& machine, RandomSource& random, CoursegenState& state)
     }
 
     FileSystem& files = machine.files();
-    const FileHandle file = files.open(state.file_name, OpenMode::WRITE);
+    // The course takes the name only once it is whole: an overwritten
+    // course is the old one or the complete new one, whatever happens.
+    const FileHandle file = files.open(state.file_name, OpenMode::REPLACE);
     if (file == NO_FILE) {
         machine.print("\n%s can't be opened.", state.file_name);
         return COURSEGEN_FAILED;
     }
     const std::int16_t written = write_course(machine, file, state, random);
-    const std::int16_t closed = files.close(file);
-    if (!written || !closed) {
+    if (!written)
+        files.discard(file);
+    if (!written || !files.close(file)) {
         machine.print("\n%s can't be written.", state.file_name);
         return COURSEGEN_FAILED;
     }

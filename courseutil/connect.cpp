@@ -1,6 +1,5 @@
 #include "connect.hpp"
 
-#include "byte_copy.hpp"
 #include "console.hpp"
 #include "console_text.hpp"
 #include "frame_buffer.hpp"
@@ -34,20 +33,11 @@ bool output_is_chosen(FileSystem& files, const CourseCatalogue& catalogue, const
     return false;
 }
 
-// Ends a copy that failed: what was written goes, and an output that was
-// only going to be replaced stays as it was.
-void discard_output(FileSystem& files, ConnectJob& job)
-{
-    if (job.output != NO_FILE)
-        files.close(job.output);
-    job.output = NO_FILE;
-    files.remove(job.work_name);
-}
-
 std::int16_t refuse_output(Machine& machine, ConnectJob& job)
 {
     if (job.output != NO_FILE)
-        discard_output(machine.files(), job);
+        machine.files().discard(job.output);
+    job.output = NO_FILE;
     print_text(machine, "File Write Error\n");
     return 0;
 }
@@ -57,28 +47,15 @@ std::int16_t refuse_output(Machine& machine, ConnectJob& job)
 std::int16_t open_connect_output(Machine& machine, ConnectJob& job, std::int16_t mode)
 {
     FileSystem& files = machine.files();
-    job.output = NO_FILE;
-    if (job.through_temporary == 0) {
-        std::memcpy(job.work_name, job.name, sizeof job.name);
-        job.output = files.open(job.name, mode == OUTPUT_ADD ? OpenMode::APPEND : OpenMode::WRITE);
-        return job.output != NO_FILE ? 1 : refuse_output(machine, job);
-    }
-
-    // The output itself must take writing where it is: opening it for
-    // appending, and closing it again, tries that without changing it.
-    const FileHandle probe = files.open(job.name, OpenMode::APPEND);
-    if (probe == NO_FILE || files.close(probe) == 0)
-        return refuse_output(machine, job);
-    if (make_temporary_name(files, job.name, job.work_name, sizeof job.work_name) == 0)
-        return refuse_output(machine, job);
-    job.output = files.open(job.work_name, OpenMode::WRITE);
+    const bool in_place = mode == OUTPUT_ADD && job.output_is_source == 0;
+    job.output = files.open(job.name, in_place ? OpenMode::APPEND : OpenMode::REPLACE);
     if (job.output == NO_FILE)
         return refuse_output(machine, job);
-    if (mode == OUTPUT_ADD) {
+    if (mode == OUTPUT_ADD && !in_place) {
         const FileHandle former = files.open(job.name, OpenMode::READ);
         if (former == NO_FILE)
             return refuse_output(machine, job);
-        const CopyResult copied = copy_bytes(files, former, job.output, -1);
+        const CopyResult copied = files.copy_bytes(former, job.output, -1);
         files.close(former);
         if (copied != CopyResult::DONE)
             return refuse_output(machine, job);
@@ -109,8 +86,7 @@ void connect_courses(Machine& machine, const CourseCatalogue& catalogue, Connect
 
     if (files.file_exists(job.name) == 1)
         job.mode = ask_output_mode(machine, job.name);
-    job.through_temporary =
-        (job.mode == OUTPUT_ADD || output_is_chosen(files, catalogue, job.name, count, entries)) ? 1 : 0;
+    job.output_is_source = output_is_chosen(files, catalogue, job.name, count, entries) ? 1 : 0;
     if (open_connect_output(machine, job, job.mode) == 0) {
         print_text(machine, "[Error] Output file cannot be accessed.");
         return;
@@ -125,17 +101,15 @@ void connect_courses(Machine& machine, const CourseCatalogue& catalogue, Connect
             print_text(machine, "[Error] Data reading\n");
             break;
         }
-        const CopyResult copied = copy_bytes(files, source, job.output, -1);
+        const CopyResult copied = files.copy_bytes(source, job.output, -1);
         files.close(source);
-        if (copied == CopyResult::WRITE_FAILED) {
-            print_text(machine, "[Error] Data writing\n");
-            discard_output(files, job);
-            return;
-        }
         if (copied != CopyResult::DONE) {
-            // Half a file would leave a broken hole in the output.
-            print_text(machine, "[Error] Data reading\n");
-            discard_output(files, job);
+            // Half a file would leave a broken hole in the output: the
+            // output goes back to what it was before the Connect.
+            files.discard(job.output);
+            job.output = NO_FILE;
+            print_text(machine, copied == CopyResult::WRITE_FAILED ? "[Error] Data writing\n"
+                                                                   : "[Error] Data reading\n");
             return;
         }
         print_text(machine, "\n%s ... Connected", source_name);
@@ -143,10 +117,8 @@ void connect_courses(Machine& machine, const CourseCatalogue& catalogue, Connect
 
     const std::int16_t closed = files.close(job.output);
     job.output = NO_FILE;
-    if (closed == 0 || (job.through_temporary == 1 && files.rename(job.work_name, job.name) == 0)) {
+    if (closed == 0)
         print_text(machine, "[Error] Data writing\n");
-        files.remove(job.work_name);
-    }
 }
 
 } // namespace tarvell

@@ -5,7 +5,6 @@
 #include "course_catalogue.hpp"
 #include "file_system.hpp"
 #include "machine.hpp"
-#include "temporary_file.hpp"
 
 #include <cstdint>
 
@@ -16,13 +15,12 @@ inline constexpr std::int16_t OUTPUT_ADD = 2;
 inline constexpr int CONNECT_NAME_BYTES = 80;
 
 struct ConnectJob {
-    char name[CONNECT_NAME_BYTES];   // the output, as typed
-    std::int16_t mode;               // OUTPUT_OVERWRITE or OUTPUT_ADD
-    // 1 when the result is built in a temporary file beside the output and
-    // moved into place at the end: when adding to the output, or when the
-    // output is one of the chosen files.
-    std::int16_t through_temporary;
-    char work_name[WORK_NAME_BYTES]; // the file being written
+    char name[CONNECT_NAME_BYTES]; // the output, as typed
+    std::int16_t mode;             // OUTPUT_OVERWRITE or OUTPUT_ADD
+    // 1 when the output is one of the chosen files: then even adding
+    // builds a new whole file, which starts with the output's former
+    // contents, so that nothing is copied into itself.
+    std::int16_t output_is_source;
     FileHandle output;
 };
 
@@ -31,10 +29,11 @@ struct ConnectJob {
 void connect_courses(Machine& machine, const CourseCatalogue& catalogue, ConnectJob& job, std::int16_t count,
                      const std::int16_t* entries);
 
-// Opens the stream the copy writes to for job.name in mode: the output
-// created or truncated (OUTPUT_OVERWRITE), or a temporary file that holds
-// the output's former contents (OUTPUT_ADD) or starts empty. 1 when it is
-// open; 0 after printing "File Write Error" and a line end.
+// Opens the output the copy writes to for job.name in mode: a replacement
+// of the output, which takes its name only when the copy is complete
+// (OUTPUT_OVERWRITE, or OUTPUT_ADD into a chosen file, after its former
+// contents), or the output itself, added to in place (OUTPUT_ADD). 1 when it
+// is open; 0 after printing "File Write Error" and a line end.
 std::int16_t open_connect_output(Machine& machine, ConnectJob& job, std::int16_t mode);
 
 } // namespace tarvell

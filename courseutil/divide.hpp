@@ -4,7 +4,6 @@
 
 #include "course_catalogue.hpp"
 #include "machine.hpp"
-#include "temporary_file.hpp"
 
 #include <cstdint>
 
@@ -13,9 +12,8 @@ namespace tarvell {
 inline constexpr int DIVIDE_NAME_BYTES = 80;
 
 struct DivideJob {
-    char name[DIVIDE_NAME_BYTES];    // "COURSE%d.DAT"
-    std::int16_t number;             // the hole being written, from 1
-    char work_name[WORK_NAME_BYTES]; // the file being written
+    char name[DIVIDE_NAME_BYTES]; // "COURSE%d.DAT"
+    std::int16_t number;          // the hole being written, from 1
 };
 
 // Divides catalogue entry index; every outcome is reported on the console.

@@ -2,6 +2,17 @@
 
 namespace tarvell {
 
+namespace {
+
+// convert_terrain for every byte value; 0xFF for the values without a code.
+struct TerrainTable {
+    std::uint8_t codes[256];
+};
+
+constexpr std::uint8_t NO_CODE_BYTE = 0xFF;
+
+} // namespace
+
 std::int16_t convert_terrain(std::int16_t old_value)
 {
     // The old numbering had five kinds each of banker, pond and green ring;
@@ -21,6 +32,25 @@ std::int16_t convert_terrain(std::int16_t old_value)
     if (old_value <= 19)
         return TERRAIN_GREEN_RING;
     return TERRAIN_JUMP;
+}
+
+bool convert_terrain_cells(const std::uint8_t* old_cells, std::uint8_t* codes, int count)
+{
+    static const TerrainTable table = [] {
+        TerrainTable built{};
+        for (int value = 0; value < 256; ++value) {
+            const std::int16_t code = convert_terrain(static_cast<std::int16_t>(value));
+            built.codes[value] = code == NO_TERRAIN_CODE ? NO_CODE_BYTE : static_cast<std::uint8_t>(code);
+        }
+        return built;
+    }();
+    for (int i = 0; i < count; ++i) {
+        const std::uint8_t code = table.codes[old_cells[i]];
+        if (code == NO_CODE_BYTE)
+            return false;
+        codes[i] = code;
+    }
+    return true;
 }
 
 } // namespace tarvell

@@ -2,43 +2,36 @@
 
 #include "old_hole_record.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tarvell {
 
 namespace {
 
 enum class Outcome { COMPLETE, READ_ERROR, WRITE_ERROR };
 
-// Reads the rest of one old record after its par into the record being
-// composed: the terrain plane converted, the slope plane as it is. Sets
-// file_ended when the old file ends inside the record; the cells read
-// before that stay composed.
-Outcome compose_cells(FileSystem& files, Perlomat& state, bool& file_ended)
+// Composes the current record of the old one's first got bytes (all 601,
+// or fewer when the old file ends inside it): the marker, the par, the
+// terrain cells converted and the slope cells as they are. READ_ERROR for a
+// par or a terrain value the old format never had.
+Outcome compose_record(Perlomat& state, std::int32_t got)
 {
-    for (int cell = 0; cell < PLANE_CELLS; ++cell) {
-        const std::int16_t old_value = files.read_byte(state.old_file);
-        if (old_value == READ_END) {
-            file_ended = true;
-            return Outcome::COMPLETE;
-        }
-        if (old_value == READ_FAILED)
-            return Outcome::READ_ERROR;
-        const std::int16_t code = convert_terrain(old_value);
-        // A value the old numbering never had means the file is not what
-        // it is taken for; the run stops before anything is replaced.
-        if (code == NO_TERRAIN_CODE)
-            return Outcome::READ_ERROR;
-        state.record.bytes[state.record_bytes++] = static_cast<std::uint8_t>(code);
-    }
-    for (int cell = 0; cell < PLANE_CELLS; ++cell) {
-        const std::int16_t slope = files.read_byte(state.old_file);
-        if (slope == READ_END) {
-            file_ended = true;
-            return Outcome::COMPLETE;
-        }
-        if (slope == READ_FAILED)
-            return Outcome::READ_ERROR;
-        state.record.bytes[state.record_bytes++] = static_cast<std::uint8_t>(slope);
-    }
+    const std::uint8_t* old = state.old_record.data();
+    if (old[0] < OLD_PAR_LOWEST || old[0] > OLD_PAR_HIGHEST)
+        return Outcome::READ_ERROR;
+    state.record.bytes[0] = RECORD_MARKER;
+    state.record.bytes[RECORD_PAR_OFFSET] = old[0];
+    const int cells = static_cast<int>(got) - 1;
+    const int terrain_cells = std::min(cells, PLANE_CELLS);
+    // A value the old numbering never had means the file is not what it is
+    // taken for; the run stops before anything is replaced.
+    if (!convert_terrain_cells(old + 1, state.record.bytes.data() + RECORD_TERRAIN_OFFSET, terrain_cells))
+        return Outcome::READ_ERROR;
+    if (cells > PLANE_CELLS)
+        std::memcpy(state.record.bytes.data() + RECORD_SLOPE_OFFSET, old + 1 + PLANE_CELLS,
+                    static_cast<std::size_t>(cells - PLANE_CELLS));
+    state.record_bytes = static_cast<std::int16_t>(got + 1);
     return Outcome::COMPLETE;
 }
 
@@ -47,80 +40,26 @@ Outcome compose_cells(FileSystem& files, Perlomat& state, bool& file_ended)
 Outcome convert_records(FileSystem& files, Perlomat& state)
 {
     for (;;) {
-        const std::int16_t par = files.read_byte(state.old_file);
-        if (par == READ_END)
+        const std::int32_t got = files.read_block(state.old_file, state.old_record.data(), OLD_HOLE_RECORD_SIZE);
+        if (got < 0)
+            return Outcome::READ_ERROR;
+        if (got == 0)
             return Outcome::COMPLETE;
-        if (par == READ_FAILED || par < OLD_PAR_LOWEST || par > OLD_PAR_HIGHEST)
-            return Outcome::READ_ERROR;
-        if (state.count == PERLOMAT_MAX_RECORDS)
-            return Outcome::READ_ERROR;
-
-        state.record.bytes[0] = RECORD_MARKER;
-        state.record.bytes[RECORD_PAR_OFFSET] = static_cast<std::uint8_t>(par);
-        state.record_bytes = RECORD_TERRAIN_OFFSET;
-        bool file_ended = false;
-        const Outcome cells = compose_cells(files, state, file_ended);
-        if (cells != Outcome::COMPLETE)
-            return cells;
-
-        for (std::int16_t i = 0; i < state.record_bytes; ++i)
-            if (!files.write_byte(state.temp_file, state.record.bytes[i]))
-                return Outcome::WRITE_ERROR;
+        const Outcome composed = compose_record(state, got);
+        if (composed != Outcome::COMPLETE)
+            return composed;
+        if (!files.write_block(state.temp_file, state.record.bytes.data(), state.record_bytes))
+            return Outcome::WRITE_ERROR;
         ++state.count;
-        if (file_ended)
+        if (got < OLD_HOLE_RECORD_SIZE)
             return Outcome::COMPLETE; // a cut-off last record still counts
     }
 }
 
-// Copies one file's bytes into another, created or truncated; 1 only when
-// every byte was read, written and closed without error.
-std::int16_t copy_file(FileSystem& files, const char* from, const char* to)
-{
-    const FileHandle source = files.open(from, OpenMode::READ);
-    if (source == NO_FILE)
-        return 0;
-    const FileHandle target = files.open(to, OpenMode::WRITE);
-    if (target == NO_FILE) {
-        files.close(source);
-        return 0;
-    }
-    std::int16_t ok = 1;
-    for (;;) {
-        const std::int16_t byte = files.read_byte(source);
-        if (byte == READ_END)
-            break;
-        if (byte == READ_FAILED || !files.write_byte(target, static_cast<std::uint8_t>(byte))) {
-            ok = 0;
-            break;
-        }
-    }
-    files.close(source);
-    if (!files.close(target))
-        ok = 0;
-    return ok;
-}
-
-// Puts the closed temporary file under the old file's name. A rename
-// replaces the old file in one step, so it is never gone before its
-// successor is in place. Where the rename is refused (the old file on
-// another file system, for one), the converted bytes are copied under the
-// old name instead; 0 when neither worked, with "$$$.$$$" intact.
-std::int16_t replace_old_file(FileSystem& files, const Perlomat& state)
-{
-    if (files.rename(PERLOMAT_TEMP_FILE, state.old_name))
-        return 1;
-    if (!copy_file(files, PERLOMAT_TEMP_FILE, state.old_name))
-        return 0;
-    files.remove(PERLOMAT_TEMP_FILE); // when it stays, nothing is lost
-    return 1;
-}
-
-void close_both(FileSystem& files, Perlomat& state)
+void close_old_file(FileSystem& files, Perlomat& state)
 {
     files.close(state.old_file);
-    files.close(state.temp_file);
     state.old_file = NO_FILE;
-    state.temp_file = NO_FILE;
 }
 
 } // namespace
@@ -140,47 +79,44 @@ int run_perlomat(Machine& machine, Perlomat& state, int argc, const char* const*
         machine.write_output(PERLOMAT_OPEN_FAILED);
         return 1;
     }
-    // Creating the temporary file would empty an old file of that name.
-    if (files.same_file(state.old_name, PERLOMAT_TEMP_FILE)) {
-        files.close(state.old_file);
-        state.old_file = NO_FILE;
-        machine.write_output(PERLOMAT_OPEN_FAILED);
-        return 1;
-    }
-    state.temp_file = files.open(PERLOMAT_TEMP_FILE, OpenMode::WRITE);
-    if (state.temp_file == NO_FILE) {
-        files.close(state.old_file);
-        state.old_file = NO_FILE;
+    // The work file under the old file's name would replace it too early.
+    // It is never a symlink nor a hard link, so no other file is written.
+    if (files.same_file(state.old_name, PERLOMAT_TEMP_FILE) ||
+        (state.temp_file = files.open(PERLOMAT_TEMP_FILE, OpenMode::WORK)) == NO_FILE) {
+        close_old_file(files, state);
         machine.write_output(PERLOMAT_OPEN_FAILED);
         return 1;
     }
 
-    switch (convert_records(files, state)) {
-    case Outcome::READ_ERROR:
-        close_both(files, state);
+    const Outcome outcome = convert_records(files, state);
+    close_old_file(files, state);
+    if (outcome == Outcome::READ_ERROR) {
+        // "$$$.$$$" keeps the records converted before the bad one.
+        files.close(state.temp_file);
+        state.temp_file = NO_FILE;
         machine.write_output(PERLOMAT_READ_ERROR);
         return 1;
-    case Outcome::WRITE_ERROR:
-        close_both(files, state);
+    }
+    if (outcome == Outcome::WRITE_ERROR) {
+        files.discard(state.temp_file);
+        state.temp_file = NO_FILE;
         machine.write_output(PERLOMAT_WRITE_ERROR);
         return 1;
-    case Outcome::COMPLETE:
-        break;
     }
-
-    files.close(state.old_file);
-    state.old_file = NO_FILE;
     const std::int16_t temp_closed = files.close(state.temp_file);
     state.temp_file = NO_FILE;
     if (!temp_closed) {
         machine.write_output(PERLOMAT_WRITE_ERROR);
         return 1;
     }
-    if (!replace_old_file(files, state)) {
+    // The old file is replaced in one step, or, where a rename cannot do it
+    // (another file system, several links), by a copy that takes its place
+    // only when whole; when neither works the converted data stays.
+    if (!files.rename(PERLOMAT_TEMP_FILE, state.old_name)) {
         machine.write_output(PERLOMAT_REPLACE_ERROR);
         return 1;
     }
-    machine.print(PERLOMAT_COMPLETED, state.count);
+    machine.print(PERLOMAT_COMPLETED, static_cast<int>(state.count));
     return 0;
 }
 

@@ -10,14 +10,14 @@
 
 #include "hole_record.hpp"
 #include "machine.hpp"
+#include "old_hole_record.hpp"
 
+#include <array>
 #include <cstdint>
 
 namespace tarvell {
 
 inline constexpr const char* PERLOMAT_TEMP_FILE = "$$$.$$$";
-// Counting stops here: a 32,768th record is refused.
-inline constexpr std::int16_t PERLOMAT_MAX_RECORDS = 32767;
 
 // The messages, each printed whole on standard output.
 inline constexpr const char* PERLOMAT_USAGE = "Ver.1.02\nUsage: PERLOMAT filename\n";
@@ -32,7 +32,10 @@ struct Perlomat {
     const char* old_name = nullptr;
     FileHandle old_file = NO_FILE;
     FileHandle temp_file = NO_FILE;
-    std::int16_t count = 0;        // records converted so far
+    // Records converted so far; 32 bits, since an old file may hold any
+    // number of them.
+    std::int32_t count = 0;
+    std::array<std::uint8_t, OLD_HOLE_RECORD_SIZE> old_record{}; // as read
     HoleRecord record{};           // the record being converted
     std::int16_t record_bytes = 0; // how much of it has been composed
 };

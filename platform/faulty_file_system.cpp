@@ -6,7 +6,7 @@ FileHandle FaultyFileSystem::open(const char* name, OpenMode mode)
 {
     if (!fail_open_name.empty() && name != nullptr && fail_open_name == name)
         return NO_FILE;
-    if (fail_open_for_writing && (mode == OpenMode::WRITE || mode == OpenMode::APPEND))
+    if (fail_open_for_writing && mode != OpenMode::READ && mode != OpenMode::READ_WRITE)
         return NO_FILE;
     return inner_.open(name, mode);
 }
@@ -18,6 +18,22 @@ std::int16_t FaultyFileSystem::read_byte(FileHandle file)
     if (reads_before_failure > 0)
         --reads_before_failure;
     return inner_.read_byte(file);
+}
+
+std::int32_t FaultyFileSystem::read_block(FileHandle file, std::uint8_t* buffer, std::int32_t count)
+{
+    if (reads_before_failure < 0)
+        return inner_.read_block(file, buffer, count);
+    if (reads_before_failure == 0)
+        return -1;
+    // The bytes the budget allows are read; the read after them fails.
+    const std::int32_t allowed = reads_before_failure < count ? static_cast<std::int32_t>(reads_before_failure) : count;
+    const std::int32_t got = inner_.read_block(file, buffer, allowed);
+    if (got > 0)
+        reads_before_failure -= got;
+    if (got == allowed && allowed < count)
+        return -1;
+    return got;
 }
 
 std::int16_t FaultyFileSystem::unread_byte(FileHandle file, std::uint8_t byte)
@@ -34,6 +50,18 @@ std::int16_t FaultyFileSystem::write_byte(FileHandle file, std::uint8_t byte)
     return inner_.write_byte(file, byte);
 }
 
+std::int16_t FaultyFileSystem::write_block(FileHandle file, const std::uint8_t* bytes, std::int32_t count)
+{
+    if (writes_before_failure < 0)
+        return inner_.write_block(file, bytes, count);
+    const std::int32_t allowed =
+        writes_before_failure < count ? static_cast<std::int32_t>(writes_before_failure) : count;
+    if (allowed > 0 && inner_.write_block(file, bytes, allowed) == 0)
+        return 0;
+    writes_before_failure -= allowed;
+    return allowed == count ? 1 : 0;
+}
+
 std::int16_t FaultyFileSystem::seek(FileHandle file, std::int32_t offset_bytes)
 {
     return fail_seek ? 0 : inner_.seek(file, offset_bytes);
@@ -46,8 +74,18 @@ std::int32_t FaultyFileSystem::size(FileHandle file)
 
 std::int16_t FaultyFileSystem::close(FileHandle file)
 {
-    const std::int16_t closed = inner_.close(file);
-    return fail_close ? 0 : closed;
+    // A close that fails leaves an output unfinished, as a failing flush
+    // or commit on a real disk does.
+    if (fail_close) {
+        inner_.discard(file);
+        return 0;
+    }
+    return inner_.close(file);
+}
+
+void FaultyFileSystem::discard(FileHandle file)
+{
+    inner_.discard(file);
 }
 
 std::int16_t FaultyFileSystem::remove(const char* name)

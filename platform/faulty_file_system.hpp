@@ -13,26 +13,29 @@ class FaultyFileSystem final : public FileSystem {
 public:
     explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
 
-    // Writes succeed this many times, then every write fails (-1: never).
+    // This many bytes are written, then every write fails (-1: never).
     long writes_before_failure = -1;
-    // Reads succeed this many times, then every read fails (-1: never).
+    // This many bytes are read, then every read fails (-1: never).
     long reads_before_failure = -1;
-    bool fail_close = false;
+    bool fail_close = false; // close discards an output and reports 0
     bool fail_rename = false;
     bool fail_remove = false;
     bool fail_seek = false;
     // open() fails for this name (empty: for none), or for every name
-    // opened with WRITE or APPEND mode when fail_open_for_writing is set.
+    // opened as an output (REPLACE, APPEND or WORK) when fail_open_for_writing is set.
     std::string fail_open_name;
     bool fail_open_for_writing = false;
 
     FileHandle open(const char* name, OpenMode mode) override;
     std::int16_t read_byte(FileHandle file) override;
     std::int16_t unread_byte(FileHandle file, std::uint8_t byte) override;
+    std::int32_t read_block(FileHandle file, std::uint8_t* buffer, std::int32_t count) override;
     std::int16_t write_byte(FileHandle file, std::uint8_t byte) override;
+    std::int16_t write_block(FileHandle file, const std::uint8_t* bytes, std::int32_t count) override;
     std::int16_t seek(FileHandle file, std::int32_t offset_bytes) override;
     std::int32_t size(FileHandle file) override;
     std::int16_t close(FileHandle file) override;
+    void discard(FileHandle file) override;
     std::int16_t remove(const char* name) override;
     std::int16_t rename(const char* from, const char* to) override;
     std::int16_t file_exists(const char* name) override;

@@ -1,8 +1,13 @@
 #pragma once
-// The file services the programs use, in the shape of buffered binary byte
-// streams on the current directory. Every call that can fail reports it:
-// 1 for success, 0 for failure. A test can put a FileSystem in front of the
-// host's that fails chosen calls on purpose (see faulty_file_system.hpp).
+// The file services the programs use, in the shape of buffered binary
+// streams on the current directory, read and written a byte or a block at a
+// time. Every call that can fail reports it: 1 for success, 0 for failure.
+// A test can put a FileSystem in front of the host's that fails chosen calls
+// on purpose (see faulty_file_system.hpp).
+//
+// A file the programs write whole or add to is an output (REPLACE, APPEND):
+// nothing a failed or killed program did to it shows under its name. close
+// puts an output's content in place, discard leaves the name as it was.
 
 #include <cstdint>
 
@@ -14,8 +19,21 @@ inline constexpr FileHandle NO_FILE = -1;
 enum class OpenMode : std::int16_t {
     READ,       // binary reading; the file must exist
     READ_WRITE, // binary read/write; the file must exist
-    WRITE,      // binary writing; created or truncated
-    APPEND,     // binary appending; created when missing
+    REPLACE,    // a whole new content; the old one stays until close
+    APPEND,     // bytes added at the end; created when missing
+    WORK,       // REPLACE for a program's own work file under a fixed name:
+                // never through a symlink nor into a hard-linked file
+};
+
+// Outputs reach the disk in blocks of whole 602-byte course records, so
+// that the end of every block written to a course is the end of a record.
+inline constexpr std::int32_t FILE_BLOCK_BYTES = 109 * 602;
+
+enum class CopyResult : std::int16_t {
+    DONE,         // the source ended, or the asked number of bytes was copied
+    READ_FAILED,  // a read failed for another reason than the end
+    WRITE_FAILED, // a byte could not be written
+    ENDED_EARLY,  // the source ended before the asked number of bytes
 };
 
 // Results of read_byte that are not a byte.
@@ -36,25 +54,45 @@ public:
     virtual ~FileSystem() = default;
 
     // Opens a file; returns NO_FILE when it cannot be opened. At most a few
-    // files are open at once.
+    // files are open at once. Only regular files open (or symlinks to
+    // them; WORK takes no symlink): a device, FIFO, socket, directory or
+    // dangling symlink is refused without being opened.
     virtual FileHandle open(const char* name, OpenMode mode) = 0;
     // The next byte (0..255), READ_END at the end of the file, or READ_FAILED.
     virtual std::int16_t read_byte(FileHandle file) = 0;
     // Pushes one byte back, so that the next read returns it; 1 or 0.
     virtual std::int16_t unread_byte(FileHandle file, std::uint8_t byte) = 0;
+    // Reads up to count bytes into buffer: the number read, fewer than count
+    // only at the end of the file, or -1 when the read failed.
+    virtual std::int32_t read_block(FileHandle file, std::uint8_t* buffer, std::int32_t count) = 0;
     // Writes one byte; 1, or 0 when the write failed (a full disk).
     virtual std::int16_t write_byte(FileHandle file, std::uint8_t byte) = 0;
+    // Writes count bytes; 1, or 0 when the write failed.
+    virtual std::int16_t write_block(FileHandle file, const std::uint8_t* bytes, std::int32_t count) = 0;
+    // Copies from the current position of from to to: up to the end of from
+    // when limit_bytes is negative, otherwise exactly limit_bytes bytes.
+    // Every byte read before a failure or the end has been written.
+    virtual CopyResult copy_bytes(FileHandle from, FileHandle to, std::int32_t limit_bytes);
     // Sets the position, counted from the start of the file; 1 or 0.
     virtual std::int16_t seek(FileHandle file, std::int32_t offset_bytes) = 0;
     // Size of an open file in bytes, or -1.
     virtual std::int32_t size(FileHandle file) = 0;
-    // Closes the file; 1 only when every byte written reached the file.
+    // Closes the file; 1 only when every byte written reached the file. An
+    // output's new content then stands under its name, durably; on 0 the
+    // name holds its old content.
     virtual std::int16_t close(FileHandle file) = 0;
+    // Closes an output and undoes it: a replaced file keeps its old
+    // content, an added-to one its old length, and a new one is not there.
+    // Any other file is just closed.
+    virtual void discard(FileHandle file) = 0;
 
-    // Deletes a file; 1 or 0.
+    // Deletes a regular file (a symlink itself, never its target); 1 or 0.
     virtual std::int16_t remove(const char* name) = 0;
-    // Gives a file a new name, replacing a file of that name; 1 or 0 (for
-    // example when the two names lie on different file systems).
+    // Gives the regular file from the name to. An existing to is replaced as
+    // a REPLACE output would replace it (it keeps its mode, owner and links,
+    // a symlink's target is replaced); where a rename cannot do that, or the
+    // two names lie on different file systems, the bytes are copied. 1 when
+    // to holds the content and from is gone; 0 with both as they were.
     virtual std::int16_t rename(const char* from, const char* to) = 0;
     // 1 when a regular file of that name exists; a directory or an empty
     // name is not found.

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarvell {
 
@@ -44,124 +47,284 @@ bool name_matches(const char* pattern, const char* name)
     return *pattern == '\0';
 }
 
+HostFileSystem::HostFileSystem(FileCalls& calls, std::int32_t block_bytes)
+    : calls_(calls), block_bytes_(block_bytes > 0 ? block_bytes : FILE_BLOCK_BYTES), slots_(MAX_OPEN_FILES)
+{
+}
+
 HostFileSystem::~HostFileSystem()
 {
-    for (Slot& slot : slots_)
-        if (slot.stream != nullptr)
-            std::fclose(slot.stream);
+    // An output still open when the program ends was never finished.
+    for (int i = 0; i < MAX_OPEN_FILES; ++i)
+        if (slots_[i].in_use)
+            discard(static_cast<FileHandle>(i));
 }
 
-std::FILE* HostFileSystem::stream_of(FileHandle file) const
+HostFileSystem::Slot* HostFileSystem::slot_of(FileHandle file)
 {
-    if (file < 0 || file >= MAX_OPEN_FILES)
+    if (file < 0 || file >= MAX_OPEN_FILES || !slots_[file].in_use)
         return nullptr;
-    return slots_[file].stream;
+    return &slots_[file];
 }
 
-FileHandle HostFileSystem::open(const char* name, OpenMode mode)
+FileHandle HostFileSystem::free_slot()
 {
-    if (name == nullptr || name[0] == '\0')
-        return NO_FILE;
-    const char* how = "rb";
-    switch (mode) {
-    case OpenMode::READ: how = "rb"; break;
-    case OpenMode::READ_WRITE: how = "r+b"; break;
-    case OpenMode::WRITE: how = "wb"; break;
-    case OpenMode::APPEND: how = "ab"; break;
-    }
-    if (mode == OpenMode::READ || mode == OpenMode::READ_WRITE) {
-        // Only regular files are read: a directory opens under stdio on
-        // some systems and would then fail on the first read.
-        struct stat info {};
-        if (::stat(name, &info) != 0 || !S_ISREG(info.st_mode))
-            return NO_FILE;
-    }
     for (int i = 0; i < MAX_OPEN_FILES; ++i) {
-        if (slots_[i].stream == nullptr) {
-            std::FILE* stream = std::fopen(name, how);
-            if (stream == nullptr)
-                return NO_FILE;
-            slots_[i] = Slot{stream, false};
+        if (!slots_[i].in_use) {
+            if (!slots_[i].buffer)
+                slots_[i].buffer = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(block_bytes_));
             return static_cast<FileHandle>(i);
         }
     }
     return NO_FILE;
 }
 
+FileHandle HostFileSystem::open(const char* name, OpenMode mode)
+{
+    if (name == nullptr || name[0] == '\0')
+        return NO_FILE;
+    const FileHandle handle = free_slot();
+    if (handle == NO_FILE)
+        return NO_FILE;
+    Slot& slot = slots_[handle];
+    if (mode == OpenMode::READ || mode == OpenMode::READ_WRITE) {
+        // Only regular files: a FIFO would block the open, a device or a
+        // directory would fail later or never end.
+        const int flags = (mode == OpenMode::READ ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC;
+        struct stat info {};
+        if (::stat(name, &info) != 0 || !S_ISREG(info.st_mode))
+            return NO_FILE;
+        const int fd = ::open(name, flags);
+        if (fd < 0)
+            return NO_FILE;
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            return NO_FILE;
+        }
+        slot.fd = fd;
+        slot.is_output = false;
+    } else {
+        const OutputKind kind = mode == OpenMode::APPEND ? OutputKind::APPEND
+                                : mode == OpenMode::WORK ? OutputKind::WORK
+                                                         : OutputKind::REPLACE;
+        if (open_output(calls_, name, kind, slot.output) == 0)
+            return NO_FILE;
+        slot.fd = slot.output.fd;
+        slot.is_output = true;
+    }
+    slot.in_use = true;
+    slot.failed = false;
+    slot.pushed = -1;
+    slot.read_next = slot.read_end = slot.write_fill = 0;
+    return handle;
+}
+
+bool HostFileSystem::write_through(Slot& slot, const std::uint8_t* bytes, std::int32_t count)
+{
+    while (count > 0) {
+        const ssize_t written = calls_.write(slot.fd, bytes, static_cast<std::size_t>(count));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            slot.failed = true;
+            return false;
+        }
+        bytes += written;
+        count -= static_cast<std::int32_t>(written);
+    }
+    return true;
+}
+
+bool HostFileSystem::flush(Slot& slot)
+{
+    const std::int32_t fill = slot.write_fill;
+    slot.write_fill = 0;
+    return fill == 0 || write_through(slot, slot.buffer.get(), fill);
+}
+
+// Before a write or a seek, the bytes read ahead are given back, so that
+// the file's position is the one the program sees.
+bool HostFileSystem::drop_read_ahead(Slot& slot)
+{
+    const std::int32_t ahead = slot.read_end - slot.read_next + (slot.pushed >= 0 ? 1 : 0);
+    slot.read_next = slot.read_end = 0;
+    slot.pushed = -1;
+    return ahead == 0 || ::lseek(slot.fd, -ahead, SEEK_CUR) >= 0;
+}
+
 std::int16_t HostFileSystem::read_byte(FileHandle file)
 {
-    std::FILE* stream = stream_of(file);
-    if (stream == nullptr)
+    std::uint8_t byte = 0;
+    const std::int32_t got = read_block(file, &byte, 1);
+    if (got < 0)
         return READ_FAILED;
-    const int c = std::fgetc(stream);
-    if (c == EOF)
-        return std::ferror(stream) ? READ_FAILED : READ_END;
-    return static_cast<std::int16_t>(c);
+    return got == 0 ? READ_END : static_cast<std::int16_t>(byte);
+}
+
+std::int32_t HostFileSystem::read_block(FileHandle file, std::uint8_t* buffer, std::int32_t count)
+{
+    Slot* slot = slot_of(file);
+    if (slot == nullptr || buffer == nullptr || count < 0 || !flush(*slot))
+        return -1;
+    std::int32_t done = 0;
+    if (count > 0 && slot->pushed >= 0) {
+        buffer[done++] = static_cast<std::uint8_t>(slot->pushed);
+        slot->pushed = -1;
+    }
+    while (done < count) {
+        if (slot->read_next < slot->read_end) {
+            std::int32_t take = slot->read_end - slot->read_next;
+            if (take > count - done)
+                take = count - done;
+            std::memcpy(buffer + done, slot->buffer.get() + slot->read_next, static_cast<std::size_t>(take));
+            slot->read_next += take;
+            done += take;
+            continue;
+        }
+        // A large read goes straight into the caller's buffer.
+        const bool direct = count - done >= block_bytes_;
+        std::uint8_t* into = direct ? buffer + done : slot->buffer.get();
+        const std::size_t room = static_cast<std::size_t>(direct ? count - done : block_bytes_);
+        const ssize_t got = ::read(slot->fd, into, room);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        if (direct) {
+            done += static_cast<std::int32_t>(got);
+        } else {
+            slot->read_next = 0;
+            slot->read_end = static_cast<std::int32_t>(got);
+        }
+    }
+    return done;
 }
 
 std::int16_t HostFileSystem::unread_byte(FileHandle file, std::uint8_t byte)
 {
-    std::FILE* stream = stream_of(file);
-    if (stream == nullptr)
+    Slot* slot = slot_of(file);
+    if (slot == nullptr || slot->pushed >= 0)
         return 0;
-    return std::ungetc(byte, stream) == EOF ? 0 : 1;
+    slot->pushed = byte;
+    return 1;
 }
 
 std::int16_t HostFileSystem::write_byte(FileHandle file, std::uint8_t byte)
 {
-    std::FILE* stream = stream_of(file);
-    if (stream == nullptr)
+    return write_block(file, &byte, 1);
+}
+
+std::int16_t HostFileSystem::write_block(FileHandle file, const std::uint8_t* bytes, std::int32_t count)
+{
+    Slot* slot = slot_of(file);
+    if (slot == nullptr || bytes == nullptr || count < 0 || !drop_read_ahead(*slot))
         return 0;
-    if (std::fputc(byte, stream) == EOF) {
-        slots_[file].write_failed = true;
-        return 0;
+    while (count > 0) {
+        if (slot->write_fill == 0 && count >= block_bytes_) {
+            // Whole blocks go out as they are, one write each.
+            if (!write_through(*slot, bytes, block_bytes_))
+                return 0;
+            bytes += block_bytes_;
+            count -= block_bytes_;
+            continue;
+        }
+        std::int32_t take = block_bytes_ - slot->write_fill;
+        if (take > count)
+            take = count;
+        std::memcpy(slot->buffer.get() + slot->write_fill, bytes, static_cast<std::size_t>(take));
+        slot->write_fill += take;
+        bytes += take;
+        count -= take;
+        if (slot->write_fill == block_bytes_ && !flush(*slot))
+            return 0;
     }
     return 1;
 }
 
 std::int16_t HostFileSystem::seek(FileHandle file, std::int32_t offset_bytes)
 {
-    std::FILE* stream = stream_of(file);
-    if (stream == nullptr || offset_bytes < 0)
+    Slot* slot = slot_of(file);
+    if (slot == nullptr || offset_bytes < 0 || slot->output.route == OutputRoute::APPEND)
         return 0;
-    return std::fseek(stream, offset_bytes, SEEK_SET) == 0 ? 1 : 0;
+    if (!flush(*slot))
+        return 0;
+    slot->read_next = slot->read_end = 0;
+    slot->pushed = -1;
+    return ::lseek(slot->fd, offset_bytes, SEEK_SET) == offset_bytes ? 1 : 0;
 }
 
 std::int32_t HostFileSystem::size(FileHandle file)
 {
-    std::FILE* stream = stream_of(file);
-    if (stream == nullptr)
+    Slot* slot = slot_of(file);
+    if (slot == nullptr || !flush(*slot))
         return -1;
-    std::fflush(stream);
     struct stat info {};
-    if (::fstat(fileno(stream), &info) != 0)
+    if (::fstat(slot->fd, &info) != 0)
         return -1;
     return clamped_size(info.st_size);
 }
 
+void HostFileSystem::release(Slot& slot)
+{
+    slot.in_use = false;
+    slot.is_output = false;
+    slot.fd = -1;
+    slot.output = OutputFile{};
+}
+
 std::int16_t HostFileSystem::close(FileHandle file)
 {
-    std::FILE* stream = stream_of(file);
-    if (stream == nullptr)
+    Slot* slot = slot_of(file);
+    if (slot == nullptr)
         return 0;
-    const bool failed_before = slots_[file].write_failed || std::ferror(stream) != 0;
-    const bool close_failed = std::fclose(stream) != 0;
-    slots_[file] = Slot{};
-    return (failed_before || close_failed) ? 0 : 1;
+    const bool written = flush(*slot) && !slot->failed;
+    std::int16_t closed = 0;
+    if (slot->is_output) {
+        if (written) {
+            closed = commit_output(calls_, slot->output);
+        } else {
+            discard_output(calls_, slot->output);
+        }
+    } else {
+        // A file changed in place has its bytes on the disk before the
+        // program says it is saved.
+        const bool synced = !written || (::fcntl(slot->fd, F_GETFL) & O_ACCMODE) == O_RDONLY ||
+                            calls_.fsync(slot->fd) == 0;
+        closed = (::close(slot->fd) == 0 && written && synced) ? 1 : 0;
+    }
+    release(*slot);
+    return closed;
+}
+
+void HostFileSystem::discard(FileHandle file)
+{
+    Slot* slot = slot_of(file);
+    if (slot == nullptr)
+        return;
+    slot->write_fill = 0;
+    if (slot->is_output)
+        discard_output(calls_, slot->output);
+    else
+        ::close(slot->fd);
+    release(*slot);
 }
 
 std::int16_t HostFileSystem::remove(const char* name)
 {
-    if (name == nullptr || name[0] == '\0')
+    struct stat info {};
+    if (name == nullptr || name[0] == '\0' || ::lstat(name, &info) != 0 ||
+        !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
         return 0;
-    return std::remove(name) == 0 ? 1 : 0;
+    return calls_.unlink(name) == 0 ? 1 : 0;
 }
 
 std::int16_t HostFileSystem::rename(const char* from, const char* to)
 {
     if (from == nullptr || to == nullptr || from[0] == '\0' || to[0] == '\0')
         return 0;
-    return std::rename(from, to) == 0 ? 1 : 0;
+    return move_file_over(calls_, from, to);
 }
 
 std::int16_t HostFileSystem::file_exists(const char* name)

@@ -1,10 +1,12 @@
 #pragma once
-// The host's files, through C stdio streams on the process's current
-// directory.
+// The host's files, on the process's current directory: POSIX descriptors
+// with one block buffer each, and outputs written through output_file.hpp.
 
+#include "file_calls.hpp"
 #include "file_system.hpp"
+#include "output_file.hpp"
 
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,18 +16,24 @@ class HostFileSystem final : public FileSystem {
 public:
     static constexpr int MAX_OPEN_FILES = 8;
 
-    HostFileSystem() = default;
+    // calls: the system calls that change files (a test's, to fail them);
+    // block_bytes: how much an output gathers before it writes (a test's
+    // small one gives many writes to fail or be killed at).
+    explicit HostFileSystem(FileCalls& calls = host_file_calls(), std::int32_t block_bytes = FILE_BLOCK_BYTES);
     HostFileSystem(const HostFileSystem&) = delete;
     HostFileSystem& operator=(const HostFileSystem&) = delete;
     ~HostFileSystem() override;
 
     FileHandle open(const char* name, OpenMode mode) override;
     std::int16_t read_byte(FileHandle file) override;
+    std::int32_t read_block(FileHandle file, std::uint8_t* buffer, std::int32_t count) override;
     std::int16_t unread_byte(FileHandle file, std::uint8_t byte) override;
     std::int16_t write_byte(FileHandle file, std::uint8_t byte) override;
+    std::int16_t write_block(FileHandle file, const std::uint8_t* bytes, std::int32_t count) override;
     std::int16_t seek(FileHandle file, std::int32_t offset_bytes) override;
     std::int32_t size(FileHandle file) override;
     std::int16_t close(FileHandle file) override;
+    void discard(FileHandle file) override;
     std::int16_t remove(const char* name) override;
     std::int16_t rename(const char* from, const char* to) override;
     std::int16_t file_exists(const char* name) override;
@@ -35,13 +43,28 @@ public:
 
 private:
     struct Slot {
-        std::FILE* stream = nullptr;
-        bool write_failed = false;
+        bool in_use = false;
+        bool is_output = false;
+        bool failed = false;     // a write failed: closing reports it
+        int fd = -1;             // the descriptor read and written
+        std::int16_t pushed = -1; // a byte given back by unread_byte
+        std::int32_t read_next = 0;  // read-ahead: buffer[read_next..read_end)
+        std::int32_t read_end = 0;
+        std::int32_t write_fill = 0; // bytes gathered for writing
+        std::unique_ptr<std::uint8_t[]> buffer;
+        OutputFile output;
     };
-    std::FILE* stream_of(FileHandle file) const;
+    Slot* slot_of(FileHandle file);
+    FileHandle free_slot();
+    bool flush(Slot& slot);
+    bool drop_read_ahead(Slot& slot);
+    bool write_through(Slot& slot, const std::uint8_t* bytes, std::int32_t count);
+    void release(Slot& slot);
     std::int16_t report_next(FindData& found);
 
-    Slot slots_[MAX_OPEN_FILES];
+    FileCalls& calls_;
+    const std::int32_t block_bytes_;
+    std::vector<Slot> slots_;
     struct Found {
         std::string name;
         std::int32_t size_bytes;

@@ -92,12 +92,16 @@ std::int16_t Machine::read_line(char* buffer, std::int16_t size)
 {
     if (buffer == nullptr || size <= 0)
         return 0;
+    // typed counts every character of the line as the user sees it; the
+    // buffer keeps the first size - 1. A line is refused only when it is
+    // still too long at Enter, so characters typed past the limit and
+    // erased again with Backspace do not count.
+    std::int32_t typed = 0;
     std::int16_t length = 0;
     // Characters shown so far. On the graphics screen the echo stops at the
     // row's last column, so that a long answer never wraps onto the next row
     // and scrolls the screen when Enter comes.
-    std::int16_t echoed = 0;
-    bool fit = true;
+    std::int32_t echoed = 0;
     buffer[0] = '\0';
     for (;;) {
         const std::uint8_t character = key_character(take_key().code);
@@ -109,9 +113,13 @@ std::int16_t Machine::read_line(char* buffer, std::int16_t size)
             break;
         }
         if (character == '\b') {
-            if (length > 0) {
-                buffer[--length] = '\0';
-                if (echoed > length) {
+            if (typed > 0) {
+                --typed;
+                if (typed < length) {
+                    length = static_cast<std::int16_t>(typed);
+                    buffer[length] = '\0';
+                }
+                if (echoed > typed) {
                     --echoed;
                     write_output("\b \b");
                 }
@@ -120,25 +128,25 @@ std::int16_t Machine::read_line(char* buffer, std::int16_t size)
         }
         if (character < 0x20 || character == 0x7F)
             continue; // keys without a character and control keys type nothing
-        const bool stored = length < size - 1;
+        const bool stored = typed == length && length < size - 1;
         if (stored) {
             buffer[length++] = static_cast<char>(character);
             buffer[length] = '\0';
-        } else {
-            fit = false;
         }
         // A text console shows every character typed, so the user sees the
         // whole line even when it is refused. The graphics screen shows only
         // stored characters up to the row's last column.
         const bool shown = echo_line_input &&
                            (console_kind_ == ConsoleKind::TEXT ||
-                            (stored && echoed == length - 1 && cursor_column < TEXT_COLUMNS - 1));
-        if (shown) {
-            write_char(character);
+                            (stored && echoed == typed && cursor_column < TEXT_COLUMNS - 1));
+        if (typed < INT32_MAX)
+            ++typed;
+        if (shown)
             ++echoed;
-        }
+        if (shown)
+            write_char(character);
     }
-    return fit ? 1 : 0;
+    return typed <= size - 1 ? 1 : 0;
 }
 
 void Machine::halt(int status, const char* message)

@@ -77,8 +77,8 @@ public:
     void write_error(const char* text);
     // Reads one line from the keyboard into buffer (at most size - 1
     // characters and a NUL), echoing it; Backspace erases, Enter ends and is
-    // not stored. Returns 1 when the whole line fit, 0 when it was longer
-    // (buffer then holds its first size - 1 characters).
+    // not stored. Returns 1 when the line as it stands at Enter fits, 0 when
+    // it is longer (buffer then holds its first size - 1 characters).
     std::int16_t read_line(char* buffer, std::int16_t size);
 
     // Ends the running program with this exit status (and a line on

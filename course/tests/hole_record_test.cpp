@@ -97,17 +97,17 @@ TEST(HoleRecord, WriteStopsAtFirstFailedWrite)
     FaultyFileSystem files(host_files);
     const HoleMap hole = counting_hole();
 
-    FileHandle file = files.open("A.DAT", OpenMode::WRITE);
+    FileHandle file = files.open("A.DAT", OpenMode::REPLACE);
     ASSERT_NE(file, NO_FILE);
     EXPECT_EQ(write_hole_record(files, file, hole), 1);
     EXPECT_EQ(files.close(file), 1);
     EXPECT_EQ(testing::ScratchDirectory::read_file("A.DAT").size(), 602u);
 
     files.writes_before_failure = 100;
-    file = files.open("B.DAT", OpenMode::WRITE);
+    file = files.open("B.DAT", OpenMode::REPLACE);
     EXPECT_EQ(write_hole_record(files, file, hole), 0);
-    files.close(file);
-    EXPECT_EQ(testing::ScratchDirectory::read_file("B.DAT").size(), 100u);
+    files.discard(file);
+    EXPECT_FALSE(testing::ScratchDirectory::exists("B.DAT"));
 }
 
 TEST(HoleRecord, KeyLettersAndLegends)

@@ -57,7 +57,7 @@ TEST_F(HostFileSystemTest, OpenModes)
 {
     EXPECT_EQ(files.open("missing", OpenMode::READ), NO_FILE);
     EXPECT_EQ(files.open("missing", OpenMode::READ_WRITE), NO_FILE);
-    EXPECT_EQ(files.open("", OpenMode::WRITE), NO_FILE);
+    EXPECT_EQ(files.open("", OpenMode::REPLACE), NO_FILE);
 
     ScratchDirectory::write_file("f", {1, 2, 3});
     FileHandle file = files.open("f", OpenMode::READ_WRITE);
@@ -73,8 +73,9 @@ TEST_F(HostFileSystemTest, OpenModes)
     EXPECT_EQ(files.close(file), 1);
     EXPECT_EQ(ScratchDirectory::read_file("f"), (std::vector<std::uint8_t>{1, 9, 3, 4}));
 
-    file = files.open("f", OpenMode::WRITE);
+    file = files.open("f", OpenMode::REPLACE);
     ASSERT_NE(file, NO_FILE);
+    EXPECT_EQ(ScratchDirectory::read_file("f").size(), 4u); // until it is closed
     EXPECT_EQ(files.close(file), 1);
     EXPECT_TRUE(ScratchDirectory::read_file("f").empty());
 }
@@ -89,13 +90,10 @@ TEST_F(HostFileSystemTest, DirectoriesAreNoFiles)
     EXPECT_EQ(files.file_exists("real"), 1);
 }
 
-TEST_F(HostFileSystemTest, CloseReportsAWriteThatNeverReachedTheDisk)
+TEST_F(HostFileSystemTest, DevicesAreNeverOpenedAsOutputs)
 {
-    // /dev/full accepts buffered writes and fails them when they are flushed.
-    const FileHandle file = files.open("/dev/full", OpenMode::WRITE);
-    ASSERT_NE(file, NO_FILE);
-    files.write_byte(file, 1);
-    EXPECT_EQ(files.close(file), 0);
+    for (OpenMode mode : {OpenMode::REPLACE, OpenMode::APPEND, OpenMode::WORK, OpenMode::READ_WRITE})
+        EXPECT_EQ(files.open("/dev/full", mode), NO_FILE);
 }
 
 TEST_F(HostFileSystemTest, HandlesAreLimitedAndReused)

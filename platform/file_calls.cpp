@@ -1,0 +1,73 @@
+#include "file_calls.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarvell {
+
+int FileCalls::create(const char* path, mode_t mode)
+{
+    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+ssize_t FileCalls::write(int fd, const void* bytes, std::size_t count)
+{
+    return ::write(fd, bytes, count);
+}
+
+int FileCalls::fsync(int fd)
+{
+    return ::fsync(fd);
+}
+
+int FileCalls::fchmod(int fd, mode_t mode)
+{
+    return ::fchmod(fd, mode);
+}
+
+int FileCalls::fchown(int fd, uid_t owner, gid_t group)
+{
+    return ::fchown(fd, owner, group);
+}
+
+int FileCalls::ftruncate(int fd, off_t length_bytes)
+{
+    return ::ftruncate(fd, length_bytes);
+}
+
+int FileCalls::reserve(int fd, off_t length_bytes)
+{
+    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length_bytes);
+}
+
+int FileCalls::rename(const char* from, const char* to, bool replace)
+{
+    if (replace)
+        return ::rename(from, to);
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without the no-replace rename: a hard link can only be
+    // made to a free name, and then the old name goes.
+    if (::link(from, to) != 0)
+        return -1;
+    ::unlink(from);
+    return 0;
+}
+
+int FileCalls::unlink(const char* path)
+{
+    return ::unlink(path);
+}
+
+FileCalls& host_file_calls()
+{
+    static FileCalls calls;
+    return calls;
+}
+
+} // namespace tarvell

@@ -1,0 +1,35 @@
+#pragma once
+// The system calls through which the host's files change. The host file
+// system makes every such call through one FileCalls object, so that a
+// test can fail any one of them (a full disk, a refused rename, a lost
+// owner) or end the process at it, and then look at what is left on disk.
+// Each call behaves as the POSIX call of its name: -1 with errno on failure.
+
+#include <cstddef>
+#include <sys/types.h>
+
+namespace tarvell {
+
+class FileCalls {
+public:
+    virtual ~FileCalls() = default;
+
+    // A new file, never an existing name nor through a symlink
+    // (O_CREAT | O_EXCL | O_NOFOLLOW), open for writing; its descriptor.
+    virtual int create(const char* path, mode_t mode);
+    virtual ssize_t write(int fd, const void* bytes, std::size_t count);
+    virtual int fsync(int fd);
+    virtual int fchmod(int fd, mode_t mode);
+    virtual int fchown(int fd, uid_t owner, gid_t group);
+    virtual int ftruncate(int fd, off_t length_bytes);
+    // Reserves room for length_bytes without changing the file's size.
+    virtual int reserve(int fd, off_t length_bytes);
+    // replace false: fails with EEXIST when to exists, rather than replacing it.
+    virtual int rename(const char* from, const char* to, bool replace);
+    virtual int unlink(const char* path);
+};
+
+// The calls as the host makes them.
+FileCalls& host_file_calls();
+
+} // namespace tarvell

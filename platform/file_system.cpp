@@ -1,0 +1,28 @@
+#include "file_system.hpp"
+
+namespace tarvell {
+
+CopyResult FileSystem::copy_bytes(FileHandle from, FileHandle to, std::int32_t limit_bytes)
+{
+    // One block of whole records at a time: a host writes a full block with
+    // one call, so what reaches a file ends at a record's end.
+    static std::uint8_t block[FILE_BLOCK_BYTES];
+    std::int32_t copied = 0;
+    for (;;) {
+        std::int32_t wanted = FILE_BLOCK_BYTES;
+        if (limit_bytes >= 0 && limit_bytes - copied < wanted)
+            wanted = limit_bytes - copied;
+        if (wanted == 0)
+            return CopyResult::DONE;
+        const std::int32_t got = read_block(from, block, wanted);
+        if (got < 0)
+            return CopyResult::READ_FAILED;
+        if (got > 0 && write_block(to, block, got) == 0)
+            return CopyResult::WRITE_FAILED;
+        if (got < wanted)
+            return limit_bytes < 0 ? CopyResult::DONE : CopyResult::ENDED_EARLY;
+        copied += got;
+    }
+}
+
+} // namespace tarvell
