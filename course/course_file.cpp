@@ -211,11 +211,12 @@ void save_hole(Machine& machine, EditedHole& edited, std::int16_t n, std::int16_
         }
     }
 
-    // The new file holds this hole alone, so only hole 1 can be its first:
-    // any later one would leave zero bytes for the holes before it. It
-    // takes the name only once written whole.
-    const FileHandle file = (fit && n == 1) ? files.open(typed, OpenMode::REPLACE) : NO_FILE;
-    std::int16_t saved = file != NO_FILE ? write_hole_record(files, file, edited.hole) : 0;
+    // The new file holds this record alone, at its place; it takes the
+    // name only once written whole.
+    const FileHandle file = fit ? files.open(typed, OpenMode::REPLACE) : NO_FILE;
+    std::int16_t saved = file != NO_FILE ? files.seek(file, record_offset_bytes(n)) : 0;
+    if (saved)
+        saved = write_hole_record(files, file, edited.hole);
     if (file != NO_FILE) {
         if (saved)
             saved = files.close(file);

@@ -45,12 +45,12 @@ std::int16_t count_holes(FileSystem& files, EditedHole& edited);
 // Writes the hole as hole n of the course file, asking on the prompt row for
 // a file name (and whether to overwrite, which only a y, Y, n or N key
 // answers) when the name is no existing file. An existing course changes in
-// the record of hole n only; a new or overwritten one holds this hole alone
-// and takes the name only when it is written whole.
+// the record of hole n only; a new or overwritten one holds this record
+// alone, at its place, and takes the name only when it is written whole.
 // A refused overwrite empties the name, silently. Otherwise shows "Saved."
 // or, until a key comes, "Save failed." when the file could not be opened
 // or created, the typed name was empty or longer than 79 characters, the
-// file holds fewer than n - 1 holes (a new one: n is not 1), n is below 1,
+// existing file holds fewer than n - 1 holes, n is below 1,
 // or a seek, write or close failed; the name is then the one before the
 // save.
 void save_hole(Machine& machine, EditedHole& edited, std::int16_t n, std::int16_t prompt_row);

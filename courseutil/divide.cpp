@@ -31,7 +31,7 @@ std::int16_t source_has_more(FileSystem& files, FileHandle source)
 std::int16_t write_piece(Machine& machine, DivideJob& job, FileHandle source)
 {
     FileSystem& files = machine.files();
-    const FileHandle piece = files.open(job.name, OpenMode::REPLACE);
+    const FileHandle piece = files.open(job.name, OpenMode::REPLACE_SEPARATE);
     if (piece == NO_FILE) {
         print_text(machine, "[Error] File creating\n");
         return 0;

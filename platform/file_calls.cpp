@@ -10,7 +10,7 @@ namespace tarvell {
 
 int FileCalls::create(const char* path, mode_t mode)
 {
-    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    return ::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
 ssize_t FileCalls::write(int fd, const void* bytes, std::size_t count)

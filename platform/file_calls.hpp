@@ -15,7 +15,8 @@ public:
     virtual ~FileCalls() = default;
 
     // A new file, never an existing name nor through a symlink
-    // (O_CREAT | O_EXCL | O_NOFOLLOW), open for writing; its descriptor.
+    // (O_CREAT | O_EXCL | O_NOFOLLOW), open for reading and writing (what
+    // is staged in it is read back); its descriptor.
     virtual int create(const char* path, mode_t mode);
     virtual ssize_t write(int fd, const void* bytes, std::size_t count);
     virtual int fsync(int fd);

@@ -104,9 +104,10 @@ FileHandle HostFileSystem::open(const char* name, OpenMode mode)
         slot.fd = fd;
         slot.is_output = false;
     } else {
-        const OutputKind kind = mode == OpenMode::APPEND ? OutputKind::APPEND
-                                : mode == OpenMode::WORK ? OutputKind::WORK
-                                                         : OutputKind::REPLACE;
+        const OutputKind kind = mode == OpenMode::APPEND             ? OutputKind::APPEND
+                                : mode == OpenMode::WORK             ? OutputKind::WORK
+                                : mode == OpenMode::REPLACE_SEPARATE ? OutputKind::SEPARATE
+                                                                     : OutputKind::REPLACE;
         if (open_output(calls_, name, kind, slot.output) == 0)
             return NO_FILE;
         slot.fd = slot.output.fd;

@@ -194,7 +194,7 @@ std::int16_t open_append(const OutputFile& found, const struct stat& info, Outpu
     return 1;
 }
 
-std::int16_t open_replacement(FileCalls& calls, const struct stat& info, OutputFile& output)
+std::int16_t open_replacement(FileCalls& calls, const struct stat& info, bool separate, OutputFile& output)
 {
     // A file the user may not write is not replaced by one they may.
     if (::access(output.target, W_OK) != 0)
@@ -203,9 +203,11 @@ std::int16_t open_replacement(FileCalls& calls, const struct stat& info, OutputF
     const char* base = nullptr;
     split_path(output.target, directory, &base);
     output.mode = info.st_mode & 07777;
-    output.route = info.st_nlink > 1 ? OutputRoute::IN_PLACE : OutputRoute::REPLACE;
+    output.route = (info.st_nlink > 1 && !separate) ? OutputRoute::IN_PLACE : OutputRoute::REPLACE;
     output.fd = create_temporary(calls, directory, base, output.temporary);
     if (output.fd < 0) {
+        if (separate)
+            return 0;
         // A folder we may not write: the file itself may still be.
         output.route = OutputRoute::IN_PLACE;
         output.fd = create_temporary(calls, staging_directory(), base, output.temporary);
@@ -215,6 +217,10 @@ std::int16_t open_replacement(FileCalls& calls, const struct stat& info, OutputF
     if (output.route == OutputRoute::REPLACE && (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) &&
         calls.fchown(output.fd, info.st_uid, info.st_gid) != 0)
         output.route = OutputRoute::IN_PLACE; // the new file could not have the old one's owner
+    if (output.route == OutputRoute::IN_PLACE && separate) {
+        discard_output(calls, output);
+        return 0;
+    }
     if (output.route == OutputRoute::IN_PLACE) {
         output.target_fd = open_found(output.target, info, 0);
         if (output.target_fd < 0) {
@@ -235,7 +241,8 @@ std::int16_t open_output(FileCalls& calls, const char* name, OutputKind kind, Ou
     if (found == Found::REFUSED || (kind == OutputKind::WORK && found == Found::REGULAR && info.st_nlink > 1))
         return 0;
     if (found == Found::REGULAR)
-        return kind == OutputKind::APPEND ? open_append(output, info, output) : open_replacement(calls, info, output);
+        return kind == OutputKind::APPEND ? open_append(output, info, output)
+                                          : open_replacement(calls, info, kind == OutputKind::SEPARATE, output);
 
     char directory[PATH_MAX];
     const char* base = nullptr;

@@ -32,6 +32,9 @@ namespace tarvell {
 
 enum class OutputKind : std::int16_t {
     REPLACE, // a whole new content for the name
+    SEPARATE, // REPLACE, but never IN_PLACE: for a name that may be the
+              // very file being read, which must stay whole under its other
+              // names; refused where only IN_PLACE would do
     APPEND,  // bytes added to the name's content (a new file when missing)
     WORK,    // like REPLACE, for a program's own work file under a fixed
              // name: a symlink or a hard-linked file there is refused

@@ -3,6 +3,7 @@
 #include "course_fixture.hpp"
 #include "faulty_file_system.hpp"
 #include "host_file_system.hpp"
+#include "joined_bytes.hpp"
 #include "pc_keyboard.hpp"
 #include "scratch_directory.hpp"
 #include "test_host.hpp"
@@ -155,16 +156,17 @@ TEST_F(SaveHole, KeyWithoutCharacterDoesNotAnswerTheOverwriteQuestion)
     EXPECT_EQ(host.output, BLANKS_21 + "filename:OLD.DAT\r\nOLD.DAT Overwrite OK?(Y/N)" + BLANKS_22);
 }
 
-TEST_F(SaveHole, TypedNameTooLongOrEmptyWritesNothingAndLeavesNoName)
+TEST_F(SaveHole, TypedNameTooLongOrEmptyWritesNothingAndSaysSo)
 {
     for (const std::string& typed : {std::string(80, 'L'), std::string(200, 'M'), std::string()}) {
         set_course_file_name(edited, "");
         host.output.clear();
-        host.queue_text(typed + "\r");
+        host.queue_text(typed + "\r ");
         EXPECT_EQ(save(1), 0) << typed.size();
+        EXPECT_EQ(host.keys_left(), 0u);
         EXPECT_EQ(edited.course_file_name[0], '\0') << typed.size();
         EXPECT_TRUE(ScratchDirectory::list().empty()) << typed.size();
-        EXPECT_EQ(host.output, BLANKS_21 + "filename:" + typed + "\r\n") << typed.size();
+        EXPECT_EQ(host.output, BLANKS_21 + "filename:" + typed + "\r\n" + SAVE_FAILED + BLANKS_27) << typed.size();
         EXPECT_FALSE(machine.cursor_visible);
     }
 }
@@ -178,25 +180,47 @@ TEST_F(SaveHole, TypedNameOfSeventyNineCharactersIsUsedWhole)
     EXPECT_EQ(ScratchDirectory::read_file(name), hole_bytes());
 }
 
-TEST_F(SaveHole, FileThatCannotBeOpenedEndsTheSaveSilently)
+TEST_F(SaveHole, FileThatCannotBeOpenedOrCreatedIsReportedAndItsNameNotTaken)
 {
-    // An existing file refused for read/write.
+    // An existing file refused for read/write keeps its name and content.
     ScratchDirectory::write_file("C.DAT", record_of(4, 2, 1));
     set_course_file_name(edited, "C.DAT");
     files.fail_open_name = "C.DAT";
+    host.queue_text(" ");
     EXPECT_EQ(save(1), 0);
-    EXPECT_EQ(host.output, "");
+    EXPECT_EQ(host.output, SAVE_FAILED + BLANKS_27);
+    EXPECT_EQ(std::string(edited.course_file_name), "C.DAT");
     EXPECT_EQ(ScratchDirectory::read_file("C.DAT"), record_of(4, 2, 1));
 
-    // A typed name that cannot be created: the prompt and name stay.
+    // A typed name that cannot be created: the course keeps the name it had
+    // (here one whose file is gone), and nothing is left on disk.
     files.fail_open_name.clear();
     files.fail_open_for_writing = true;
-    edited.course_file_name[0] = '\0';
-    host.queue_text("NEW.DAT\r");
+    host.output.clear();
+    set_course_file_name(edited, "GONE.DAT");
+    host.queue_text("NEW.DAT\r ");
     EXPECT_EQ(save(1), 0);
-    EXPECT_EQ(host.output, BLANKS_21 + "filename:NEW.DAT\r\n");
-    EXPECT_EQ(std::string(edited.course_file_name), "NEW.DAT");
-    EXPECT_FALSE(ScratchDirectory::exists("NEW.DAT"));
+    EXPECT_EQ(host.output, BLANKS_21 + "filename:NEW.DAT\r\n" + SAVE_FAILED + BLANKS_27);
+    EXPECT_EQ(std::string(edited.course_file_name), "GONE.DAT");
+    EXPECT_EQ(ScratchDirectory::list(), (std::vector<std::string>{"C.DAT"}));
+}
+
+TEST_F(SaveHole, AHoleBeyondTheEndOfAShrunkCourseIsRefused)
+{
+    // The course was cut to two holes while the editor held hole 10: hole 3
+    // may still be added at the end, hole 10 would leave holes 3 to 9 as
+    // zero bytes.
+    const Bytes original = joined({record_of(3, 1, 1), record_of(4, 2, 2)});
+    ScratchDirectory::write_file("C.DAT", original);
+    set_course_file_name(edited, "C.DAT");
+    host.queue_text(" ");
+    EXPECT_EQ(save(10), 0);
+    EXPECT_EQ(host.output, SAVE_FAILED + BLANKS_27);
+    EXPECT_EQ(ScratchDirectory::read_file("C.DAT"), original);
+
+    host.queue_text(" ");
+    EXPECT_EQ(save(3), 0);
+    EXPECT_EQ(ScratchDirectory::read_file("C.DAT"), joined({original, hole_bytes()}));
 }
 
 TEST_F(SaveHole, FailedWriteCloseOrSeekIsReportedNotAnnouncedAsSaved)

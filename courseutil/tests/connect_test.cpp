@@ -127,10 +127,12 @@ TEST_F(ConnectTest, IntoAChosenFileAddedTo)
 
 TEST_F(ConnectTest, IntoAChosenFileByAnotherNameOfIt)
 {
+    // The output is written in place, so both names of the file hold the
+    // result; every source was read before the file changed.
     ASSERT_EQ(::link("B.DAT", "LINK.BIN"), 0);
     EXPECT_EQ(run("a{Down}acLINK.BIN{Enter}o"), 1);
     EXPECT_EQ(ScratchDirectory::read_file("LINK.BIN"), joined({a, b}));
-    EXPECT_EQ(ScratchDirectory::read_file("B.DAT"), b);
+    EXPECT_EQ(ScratchDirectory::read_file("B.DAT"), joined({a, b}));
 }
 
 // Write and close failures: reported, and no output is left that could be
@@ -162,7 +164,7 @@ TEST_F(ConnectTest, AFailedWriteWhileAddingLeavesTheOutputAsItWas)
 
 TEST_F(ConnectTest, AFailedReplaceLeavesTheChosenOutputAsItWas)
 {
-    files.fail_rename = true;
+    files.fail_close = true;
     EXPECT_EQ(run("a{Down}acA.DAT{Enter}o"), 1);
     EXPECT_EQ(ScratchDirectory::read_file("A.DAT"), a);
     EXPECT_EQ(ScratchDirectory::list(), (std::vector<std::string>{"A.DAT", "B.DAT", "C.DAT"}));

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DivideTest, AFailedReplaceOfTheSourceLeavesItWhole)
 {
     write_course("COURSE1.DAT", 2, 6);
-    files.fail_rename = true;
+    files.fail_close = true;
     EXPECT_EQ(run("e"), 1);
     EXPECT_EQ(host.output, "[Error] File writing\r\n");
     EXPECT_EQ(ScratchDirectory::list(), (Names{"COURSE1.DAT"}));

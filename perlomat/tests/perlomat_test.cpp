@@ -4,11 +4,14 @@
 #include "host_file_system.hpp"
 #include "perlomat_fixture.hpp"
 #include "scratch_directory.hpp"
+#include "scripted_file_calls.hpp"
 #include "test_host.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -20,7 +23,9 @@ using testing::first_bytes;
 using testing::joined;
 using testing::old_record;
 using testing::record_of;
+using testing::FileCall;
 using testing::ScratchDirectory;
+using testing::ScriptedFileCalls;
 
 const std::string TEMP = "$$$.$$$";
 const std::string READ_ERROR = "Fileread Error\n";
@@ -32,7 +37,8 @@ const std::string OPEN_FAILED = "file can't open\n";
 class Perlomat : public ::testing::Test {
 protected:
     ScratchDirectory scratch;
-    HostFileSystem host_files;
+    ScriptedFileCalls calls;
+    HostFileSystem host_files{calls};
     FaultyFileSystem files{host_files};
     TestHost host;
     Machine machine{host, files, ConsoleKind::TEXT};
@@ -220,41 +226,49 @@ TEST_F(Perlomat, FailingWriteOrCloseKeepsTheOldFile)
     }
 }
 
-TEST_F(Perlomat, RefusedRenameOrRemoveStillPutsTheResultUnderTheOldName)
+TEST_F(Perlomat, ARenameThatCannotMoveTheFileIsDoneByACopyBesideTheOldOne)
 {
+    // "$$$.$$$" cannot be renamed over the old file (another file system):
+    // the converted bytes are copied into a new file beside it, which then
+    // replaces it; the old file is never truncated on the way.
     const Bytes old_file = joined({old_record(3, 1, 1), old_record(4, 13, 2)});
-    const Bytes converted = joined({record_of(3, 1, 1), record_of(4, TERRAIN_WOODS, 2)});
-    struct Case {
-        const char* what;
-        bool fail_rename;
-        bool fail_remove;
-        bool temp_stays;
-    };
-    const Case cases[] = {
-        {"rename", true, false, false},
-        {"remove", false, true, false},
-        {"rename and remove", true, true, true},
-    };
-    for (const Case& c : cases) {
-        std::filesystem::remove(TEMP);
-        ScratchDirectory::write_file("OLD.DAT", old_file);
-        files.fail_rename = c.fail_rename;
-        files.fail_remove = c.fail_remove;
-        host.output.clear();
-        EXPECT_EQ(run({"OLD.DAT"}), 0) << c.what;
-        EXPECT_EQ(host.output, "\n2 Hole(s) Completed.") << c.what;
-        EXPECT_EQ(ScratchDirectory::read_file("OLD.DAT"), converted) << c.what;
-        EXPECT_EQ(ScratchDirectory::exists(TEMP), c.temp_stays) << c.what;
-    }
+    ScratchDirectory::write_file("OLD.DAT", old_file);
+    ASSERT_EQ(::chmod("OLD.DAT", 0640), 0);
+    calls.failing = true;
+    calls.fail_call = FileCall::RENAME;
+    calls.fail_path = TEMP;
+    calls.fail_errno = EXDEV;
+    EXPECT_EQ(run({"OLD.DAT"}), 0);
+    EXPECT_EQ(host.output, "\n2 Hole(s) Completed.");
+    EXPECT_EQ(ScratchDirectory::read_file("OLD.DAT"), joined({record_of(3, 1, 1), record_of(4, TERRAIN_WOODS, 2)}));
+    EXPECT_EQ(std::filesystem::status("OLD.DAT").permissions(), static_cast<std::filesystem::perms>(0640));
+    EXPECT_EQ(listing(), std::vector<std::string>{"OLD.DAT"});
+}
+
+TEST_F(Perlomat, AReplacementThatFailsLeavesTheOldFileAndKeepsTheConvertedOne)
+{
+    // "$$$.$$$" is made, but then neither its rename nor the copy's own one
+    // can be done.
+    const Bytes old_file = old_record(5, 20, 4);
+    ScratchDirectory::write_file("OLD.DAT", old_file);
+    calls.failing = true;
+    calls.fail_call = FileCall::RENAME;
+    calls.fail_after = 1;
+    calls.fail_errno = EXDEV;
+    EXPECT_EQ(run({"OLD.DAT"}), 1);
+    EXPECT_EQ(host.output, "Filerename Error: converted file kept as $$$.$$$\n");
+    EXPECT_EQ(ScratchDirectory::read_file("OLD.DAT"), old_file);
+    EXPECT_EQ(ScratchDirectory::read_file(TEMP), record_of(5, TERRAIN_JUMP, 4));
+    EXPECT_EQ(listing(), (std::vector<std::string>{"$$$.$$$", "OLD.DAT"}));
 }
 
 TEST_F(Perlomat, ReplacementThatCannotBeDoneKeepsAndNamesTheConvertedFile)
 {
-    // The rename is refused and copying under the old name fails part way.
+    // The file system refuses to put the converted file in place.
     ScratchDirectory::write_file("OLD.DAT", joined({old_record(3, 1, 1), old_record(4, 13, 2)}));
     files.fail_rename = true;
-    files.writes_before_failure = 1204 + 100;
     EXPECT_EQ(run({"OLD.DAT"}), 1);
+    EXPECT_EQ(ScratchDirectory::read_file("OLD.DAT"), joined({old_record(3, 1, 1), old_record(4, 13, 2)}));
     EXPECT_EQ(host.output, "Filerename Error: converted file kept as $$$.$$$\n");
     EXPECT_EQ(ScratchDirectory::read_file(TEMP), joined({record_of(3, 1, 1), record_of(4, TERRAIN_WOODS, 2)}));
 }
@@ -268,27 +282,19 @@ TEST_F(Perlomat, OldFileInAnotherDirectoryIsReplacedThereThroughTheCurrentOne)
     EXPECT_EQ(listing(), std::vector<std::string>{"SUB"});
 }
 
-TEST_F(Perlomat, More32767RecordsAreRefusedWithTheOldFileUnchanged)
+TEST_F(Perlomat, OldFilesOfAnyLengthAreConvertedWithTheirTrueCount)
 {
-    // One record more than the 16-bit count holds.
+    // Past the 32,767 a 16-bit count could hold.
     Bytes old_file;
-    old_file.reserve(32768u * OLD_HOLE_RECORD_SIZE);
     const Bytes record = old_record(4, 2, 5);
-    for (int i = 0; i < 32768; ++i)
+    for (int i = 0; i < 40000; ++i)
         old_file.insert(old_file.end(), record.begin(), record.end());
     ScratchDirectory::write_file("BIG.DAT", old_file);
-    EXPECT_EQ(run({"BIG.DAT"}), 1);
-    EXPECT_EQ(host.output, READ_ERROR);
-    EXPECT_EQ(std::filesystem::file_size("BIG.DAT"), old_file.size());
-    EXPECT_EQ(std::filesystem::file_size(TEMP), 32767u * HOLE_RECORD_SIZE);
-
-    // 32,767 records are all converted.
-    old_file.resize(32767u * OLD_HOLE_RECORD_SIZE);
-    ScratchDirectory::write_file("BIG.DAT", old_file);
-    host.output.clear();
     EXPECT_EQ(run({"BIG.DAT"}), 0);
-    EXPECT_EQ(host.output, "\n32767 Hole(s) Completed.");
-    EXPECT_EQ(std::filesystem::file_size("BIG.DAT"), 32767u * HOLE_RECORD_SIZE);
+    EXPECT_EQ(host.output, "\n40000 Hole(s) Completed.");
+    EXPECT_EQ(std::filesystem::file_size("BIG.DAT"), 40000u * HOLE_RECORD_SIZE);
+    const Bytes converted = ScratchDirectory::read_file("BIG.DAT");
+    EXPECT_EQ(Bytes(converted.end() - HOLE_RECORD_SIZE, converted.end()), record_of(4, 2, 5));
 }
 
 } // namespace

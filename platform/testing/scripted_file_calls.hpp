@@ -1,0 +1,46 @@
+#pragma once
+// File system calls that fail or end the process where a test says, so
+// that the host's files can be checked after a full disk, a refused rename
+// or a kill at any moment.
+
+#include "file_calls.hpp"
+
+#include <string>
+
+namespace tarvell::testing {
+
+enum class FileCall { CREATE, WRITE, FSYNC, FCHMOD, FCHOWN, FTRUNCATE, RESERVE, RENAME, UNLINK };
+
+class ScriptedFileCalls : public FileCalls {
+public:
+    // Calls of this kind fail with fail_errno once fail_after of them have
+    // succeeded; only those whose (first) path is fail_path when it is set.
+    bool failing = false;
+    FileCall fail_call = FileCall::WRITE;
+    int fail_after = 0;
+    int fail_errno = 0;
+    std::string fail_path;
+
+    // The process ends with SIGKILL just before its kill_at-th call that
+    // changes a file (counting from 1; 0: never).
+    long kill_at = 0;
+    // Calls that change a file made so far.
+    long calls_made = 0;
+
+    int create(const char* path, mode_t mode) override;
+    ssize_t write(int fd, const void* bytes, std::size_t count) override;
+    int fsync(int fd) override;
+    int fchmod(int fd, mode_t mode) override;
+    int fchown(int fd, uid_t owner, gid_t group) override;
+    int ftruncate(int fd, off_t length_bytes) override;
+    int reserve(int fd, off_t length_bytes) override;
+    int rename(const char* from, const char* to, bool replace) override;
+    int unlink(const char* path) override;
+
+private:
+    // Counts the call and ends the process or fails it as told; true when
+    // the call is to fail.
+    bool intercept(FileCall call, const char* path);
+};
+
+} // namespace tarvell::testing
