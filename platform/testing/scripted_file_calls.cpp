@@ -18,6 +18,10 @@ bool ScriptedFileCalls::intercept(FileCall call, const char* path)
         --fail_after;
         return false;
     }
+    if (fail_times == 0)
+        return false;
+    if (fail_times > 0)
+        --fail_times;
     errno = fail_errno;
     return true;
 }

@@ -19,6 +19,7 @@ public:
     FileCall fail_call = FileCall::WRITE;
     int fail_after = 0;
     int fail_errno = 0;
+    int fail_times = -1; // how many calls fail then (-1: every one after)
     std::string fail_path;
 
     // The process ends with SIGKILL just before its kill_at-th call that
