@@ -39,6 +39,31 @@ TEST_F(MachineTest, ReadLineReportsALineLongerThanItsBuffer)
     EXPECT_STREQ(line, "abc");
 }
 
+TEST_F(MachineTest, ReadLineJudgesTheLineAsItStandsAtEnter)
+{
+    // Typed past the limit, then erased back within it: the line fits, and
+    // Backspace took the characters typed last, not the stored ones.
+    struct Case {
+        const char* typed;
+        std::int16_t fits;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"abcdef\b\b\b\r", 1, "abc"},
+        {"abcdef\b\b\b\bx\r", 1, "abx"},
+        {"abcdef\b\b\r", 0, "abc"},
+        {"abcdef\b\b\bg\r", 0, "abc"},
+    };
+    for (const Case& c : cases) {
+        host.queue_text(c.typed);
+        char line[4];
+        EXPECT_EQ(machine.read_line(line, sizeof line), c.fits) << c.typed;
+        EXPECT_STREQ(line, c.line) << c.typed;
+    }
+    // A text console showed every character and erased each one.
+    EXPECT_EQ(host.output.substr(0, 17), "abcdef\b \b\b \b\b \b\r\n");
+}
+
 TEST(MachineGraphicsConsole, ReadLineEchoNeverWrapsOntoTheNextRow)
 {
     TestHost host;
