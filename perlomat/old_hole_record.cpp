@@ -44,13 +44,15 @@ bool convert_terrain_cells(const std::uint8_t* old_cells, std::uint8_t* codes, i
         }
         return built;
     }();
+    // No branch per cell: every cell is converted, and one mark gathers
+    // whether any had no code (only NO_CODE_BYTE has the top bit).
+    std::uint8_t marks = 0;
     for (int i = 0; i < count; ++i) {
         const std::uint8_t code = table.codes[old_cells[i]];
-        if (code == NO_CODE_BYTE)
-            return false;
         codes[i] = code;
+        marks |= code;
     }
-    return true;
+    return (marks & 0x80) == 0;
 }
 
 } // namespace tarvell

@@ -20,8 +20,8 @@ inline constexpr std::int16_t NO_TERRAIN_CODE = -1;
 // NO_TERRAIN_CODE for any other value.
 std::int16_t convert_terrain(std::int16_t old_value);
 
-// Converts count old terrain bytes into current codes; false, with the
-// codes before it written, at the first value without a code.
+// Converts count old terrain bytes into current codes; false when any of
+// them has no code (what is in codes is then of no use).
 bool convert_terrain_cells(const std::uint8_t* old_cells, std::uint8_t* codes, int count);
 
 } // namespace tarvell

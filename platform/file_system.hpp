@@ -31,7 +31,7 @@ enum class OpenMode : std::int16_t {
 
 // Outputs reach the disk in blocks of whole 602-byte course records, so
 // that the end of every block written to a course is the end of a record.
-inline constexpr std::int32_t FILE_BLOCK_BYTES = 109 * 602;
+inline constexpr std::int32_t FILE_BLOCK_BYTES = 218 * 602; // about 128 KB
 
 enum class CopyResult : std::int16_t {
     DONE,         // the source ended, or the asked number of bytes was copied

@@ -58,10 +58,10 @@ void split_path(const char* path, char* directory, const char** base)
 
 // A new file in directory whose name starts with a dot, so that no
 // listing of course files shows it; its descriptor, or -1.
-int create_temporary(FileCalls& calls, const char* directory, const char* base, char* path)
+int create_temporary(FileCalls& calls, const char* directory, const char* base, char* path, mode_t mode)
 {
     static unsigned counter = 0;
-    const long pid = static_cast<long>(::getpid());
+    static const long pid = static_cast<long>(::getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
         const int written = std::snprintf(path, PATH_MAX, "%s/.%.*s.%ld-%u~", directory, TEMPORARY_BASE_CHARS, base,
                                           pid, counter++);
@@ -69,7 +69,7 @@ int create_temporary(FileCalls& calls, const char* directory, const char* base, 
             errno = ENAMETOOLONG;
             break;
         }
-        const int fd = calls.create(path, S_IRUSR | S_IWUSR);
+        const int fd = calls.create(path, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -83,12 +83,11 @@ const char* staging_directory()
     return directory != nullptr && directory[0] == '/' ? directory : "/tmp";
 }
 
-mode_t new_file_mode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH) & ~mask;
-}
+// A temporary file that replaces another starts private and gets the old
+// file's mode at the commit; one for a new name is made with the mode a new
+// file gets (the umask applies), which it keeps.
+constexpr mode_t PRIVATE_MODE = S_IRUSR | S_IWUSR;
+constexpr mode_t NEW_FILE_MODE = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
 
 bool same_file(const struct stat& a, const struct stat& b)
 {
@@ -204,13 +203,13 @@ std::int16_t open_replacement(FileCalls& calls, const struct stat& info, bool se
     split_path(output.target, directory, &base);
     output.mode = info.st_mode & 07777;
     output.route = (info.st_nlink > 1 && !separate) ? OutputRoute::IN_PLACE : OutputRoute::REPLACE;
-    output.fd = create_temporary(calls, directory, base, output.temporary);
+    output.fd = create_temporary(calls, directory, base, output.temporary, PRIVATE_MODE);
     if (output.fd < 0) {
         if (separate)
             return 0;
         // A folder we may not write: the file itself may still be.
         output.route = OutputRoute::IN_PLACE;
-        output.fd = create_temporary(calls, staging_directory(), base, output.temporary);
+        output.fd = create_temporary(calls, staging_directory(), base, output.temporary, PRIVATE_MODE);
         if (output.fd < 0)
             return 0;
     }
@@ -248,8 +247,7 @@ std::int16_t open_output(FileCalls& calls, const char* name, OutputKind kind, Ou
     const char* base = nullptr;
     split_path(output.target, directory, &base);
     output.route = OutputRoute::NEW;
-    output.mode = new_file_mode();
-    output.fd = create_temporary(calls, directory, base, output.temporary);
+    output.fd = create_temporary(calls, directory, base, output.temporary, NEW_FILE_MODE);
     return output.fd >= 0 ? 1 : 0;
 }
 
@@ -278,7 +276,8 @@ std::int16_t commit_output(FileCalls& calls, OutputFile& output)
     }
     // The data reaches the disk before the name points at it, so that no
     // moment, not even a power cut, shows the name with part of it.
-    const bool ready = calls.fchmod(output.fd, output.mode) == 0 && calls.fsync(output.fd) == 0;
+    const bool ready = (output.route == OutputRoute::NEW || calls.fchmod(output.fd, output.mode) == 0) &&
+                       calls.fsync(output.fd) == 0;
     const bool closed = ::close(output.fd) == 0;
     output.fd = -1;
     if (!ready || !closed || calls.rename(output.temporary, output.target, output.route == OutputRoute::REPLACE) != 0) {

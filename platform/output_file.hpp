@@ -47,7 +47,7 @@ struct OutputFile {
     int fd = -1;                  // where the writes go
     int target_fd = -1;           // IN_PLACE: the old file
     off_t old_length_bytes = 0;   // APPEND: the length to go back to
-    mode_t mode = 0;              // the permission bits the result gets
+    mode_t mode = 0;              // REPLACE: the permission bits the result gets
     char target[PATH_MAX] = {};   // the final file, a symlink resolved
     char temporary[PATH_MAX] = {}; // NEW, REPLACE, IN_PLACE: the file written
 };
