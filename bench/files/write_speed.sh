@@ -6,7 +6,9 @@
 #     each) into a new file, against `cat a.dat b.dat > out.dat`;
 #   - add: courseutil adding one 602-byte hole file to a 120 MB course
 #     file, against `cat a.dat >> b.dat` (the big file is cut back to its
-#     length before every run, for both sides alike);
+#     length before every run, for both sides alike), and the same add
+#     against courseutil starting and quitting at once, which shows how much
+#     of it is only the program's start;
 #   - divide: courseutil dividing a 20,000-hole course into
 #     COURSE1.DAT..COURSE20000.DAT, against `split -b 602` of the same file
 #     (each in a folder of its own, emptied of pieces before every run);
@@ -156,9 +158,15 @@ add_keys='acb.dat{Enter}A'
 peak_rss "$work/results/add.rss" env TARVELL_KEYS="$add_keys" "$courseutil"
 if [ "$(cat "$work/results/add.rss.status")" = 1 ] && [ "$(cksum <b.dat)" = "$expected" ]; then
     compare add "courseutil add" "cat a >> b" "$work/results/add.rss" \
-        "truncate -s $big_size b.dat && rm -f ./\\\$CU*.\\\$\\\$\\\$" \
+        "truncate -s $big_size b.dat" \
         "TARVELL_KEYS='$add_keys' '$courseutil'; test \$? -eq 1" \
         'cat a.dat >> b.dat'
+    # The same add against courseutil that starts and quits at once: what
+    # the add itself costs beyond loading the program.
+    compare add-start "courseutil add" "courseutil quit" "$work/results/add.rss" \
+        "truncate -s $big_size b.dat" \
+        "TARVELL_KEYS='$add_keys' '$courseutil'; test \$? -eq 1" \
+        "TARVELL_KEYS='{Esc}' '$courseutil'"
 else
     failed "add: courseutil did not append a.dat to b.dat" "$work/results/add.rss" add
 fi
