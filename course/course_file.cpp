@@ -180,7 +180,11 @@ void save_hole(Machine& machine, EditedHole& edited, std::int16_t n, std::int16_
             saved = files.seek(file, record_offset_bytes(n));
         if (saved)
             saved = write_hole_record(files, file, edited.hole);
-        if (file != NO_FILE && !files.close(file))
+        // A hole added at the end that could not be written whole leaves the
+        // course at its old length, with no part of a record after it.
+        if (file != NO_FILE && !saved)
+            files.discard(file);
+        else if (file != NO_FILE && !files.close(file))
             saved = 0;
         show_save_result(machine, prompt_row, saved ? SAVED_MESSAGE : SAVE_FAILED_MESSAGE);
         return;

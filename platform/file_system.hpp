@@ -83,11 +83,13 @@ public:
     virtual std::int32_t size(FileHandle file) = 0;
     // Closes the file; 1 only when every byte written reached the file. An
     // output's new content then stands under its name, durably; on 0 the
-    // name holds its old content.
+    // name holds its old content (a READ_WRITE file: its old length).
     virtual std::int16_t close(FileHandle file) = 0;
     // Closes an output and undoes it: a replaced file keeps its old
     // content, an added-to one its old length, and a new one is not there.
-    // Any other file is just closed.
+    // A file opened READ_WRITE is cut back to the length it had when it was
+    // opened (what was written inside that length stays); one opened READ
+    // is just closed.
     virtual void discard(FileHandle file) = 0;
 
     // Deletes a regular file (a symlink itself, never its target); 1 or 0.

@@ -103,6 +103,7 @@ FileHandle HostFileSystem::open(const char* name, OpenMode mode)
         }
         slot.fd = fd;
         slot.is_output = false;
+        slot.opened_length_bytes = info.st_size;
     } else {
         const OutputKind kind = mode == OpenMode::APPEND             ? OutputKind::APPEND
                                 : mode == OpenMode::WORK             ? OutputKind::WORK
@@ -290,13 +291,24 @@ std::int16_t HostFileSystem::close(FileHandle file)
         }
     } else {
         // A file changed in place has its bytes on the disk before the
-        // program says it is saved.
+        // program says it is saved; when they could not all be written, it
+        // loses what the failed writes added past its end.
         const bool synced = !written || (::fcntl(slot->fd, F_GETFL) & O_ACCMODE) == O_RDONLY ||
                             calls_.fsync(slot->fd) == 0;
+        if (!written || !synced)
+            cut_back(*slot);
         closed = (::close(slot->fd) == 0 && written && synced) ? 1 : 0;
     }
     release(*slot);
     return closed;
+}
+
+void HostFileSystem::cut_back(Slot& slot)
+{
+    struct stat info {};
+    if ((::fcntl(slot.fd, F_GETFL) & O_ACCMODE) != O_RDONLY && ::fstat(slot.fd, &info) == 0 &&
+        info.st_size > slot.opened_length_bytes)
+        calls_.ftruncate(slot.fd, slot.opened_length_bytes);
 }
 
 void HostFileSystem::discard(FileHandle file)
@@ -305,10 +317,14 @@ void HostFileSystem::discard(FileHandle file)
     if (slot == nullptr)
         return;
     slot->write_fill = 0;
-    if (slot->is_output)
+    if (slot->is_output) {
         discard_output(calls_, slot->output);
-    else
+    } else {
+        // A file changed in place cannot get its old bytes back, but it
+        // loses whatever was added past its end.
+        cut_back(*slot);
         ::close(slot->fd);
+    }
     release(*slot);
 }
 

@@ -51,6 +51,7 @@ private:
         std::int32_t read_next = 0;  // read-ahead: buffer[read_next..read_end)
         std::int32_t read_end = 0;
         std::int32_t write_fill = 0; // bytes gathered for writing
+        off_t opened_length_bytes = 0; // READ_WRITE: the length to go back to
         std::unique_ptr<std::uint8_t[]> buffer;
         OutputFile output;
     };
@@ -60,6 +61,8 @@ private:
     bool drop_read_ahead(Slot& slot);
     bool write_through(Slot& slot, const std::uint8_t* bytes, std::int32_t count);
     void release(Slot& slot);
+    // A read/write file back to the length it had when it was opened.
+    void cut_back(Slot& slot);
     std::int16_t report_next(FindData& found);
 
     FileCalls& calls_;

@@ -61,7 +61,7 @@ void split_path(const char* path, char* directory, const char** base)
 int create_temporary(FileCalls& calls, const char* directory, const char* base, char* path, mode_t mode)
 {
     static unsigned counter = 0;
-    static const long pid = static_cast<long>(::getpid());
+    const long pid = static_cast<long>(::getpid()); // a forked child has its own
     for (int attempt = 0; attempt < 100; ++attempt) {
         const int written = std::snprintf(path, PATH_MAX, "%s/.%.*s.%ld-%u~", directory, TEMPORARY_BASE_CHARS, base,
                                           pid, counter++);
