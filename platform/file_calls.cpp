@@ -38,9 +38,9 @@ int FileCalls::ftruncate(int fd, off_t length_bytes)
     return ::ftruncate(fd, length_bytes);
 }
 
-int FileCalls::reserve(int fd, off_t length_bytes)
+int FileCalls::reserve(int fd, off_t offset_bytes, off_t length_bytes)
 {
-    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length_bytes);
+    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, offset_bytes, length_bytes);
 }
 
 int FileCalls::rename(const char* from, const char* to, bool replace)

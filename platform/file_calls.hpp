@@ -23,8 +23,9 @@ public:
     virtual int fchmod(int fd, mode_t mode);
     virtual int fchown(int fd, uid_t owner, gid_t group);
     virtual int ftruncate(int fd, off_t length_bytes);
-    // Reserves room for length_bytes without changing the file's size.
-    virtual int reserve(int fd, off_t length_bytes);
+    // Reserves room for length_bytes from offset_bytes on, without changing
+    // the file's size.
+    virtual int reserve(int fd, off_t offset_bytes, off_t length_bytes);
     // replace false: fails with EEXIST when to exists, rather than replacing it.
     virtual int rename(const char* from, const char* to, bool replace);
     virtual int unlink(const char* path);

@@ -123,6 +123,16 @@ FileHandle HostFileSystem::open(const char* name, OpenMode mode)
 
 bool HostFileSystem::write_through(Slot& slot, const std::uint8_t* bytes, std::int32_t count)
 {
+    // What is added to a course stays there if the program is killed, so
+    // each block's room is taken first: a full disk then refuses the whole
+    // block, and never leaves part of a record at the end.
+    if (slot.is_output && slot.output.route == OutputRoute::APPEND) {
+        if (!reserve_room(calls_, slot.fd, slot.output.end_bytes, count)) {
+            slot.failed = true;
+            return false;
+        }
+        slot.output.end_bytes += count;
+    }
     while (count > 0) {
         const ssize_t written = calls_.write(slot.fd, bytes, static_cast<std::size_t>(count));
         if (written < 0 && errno == EINTR)

@@ -154,6 +154,17 @@ bool copy_whole(FileCalls& calls, int from, int to)
     }
 }
 
+} // namespace
+
+bool reserve_room(FileCalls& calls, int fd, off_t offset_bytes, off_t length_bytes)
+{
+    // A file system that cannot reserve is written without it.
+    return length_bytes <= 0 || calls.reserve(fd, offset_bytes, length_bytes) == 0 || errno == EOPNOTSUPP ||
+           errno == ENOSYS;
+}
+
+namespace {
+
 void close_descriptor(int& fd)
 {
     if (fd >= 0)
@@ -176,8 +187,7 @@ bool copy_over_old_file(FileCalls& calls, OutputFile& output)
     struct stat old {};
     if (::fstat(output.fd, &staged) != 0 || ::fstat(output.target_fd, &old) != 0)
         return false;
-    if (staged.st_size > old.st_size && calls.reserve(output.target_fd, staged.st_size) != 0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS)
+    if (staged.st_size > old.st_size && !reserve_room(calls, output.target_fd, 0, staged.st_size))
         return false;
     return copy_whole(calls, output.fd, output.target_fd) &&
            calls.ftruncate(output.target_fd, staged.st_size) == 0 && calls.fsync(output.target_fd) == 0;
@@ -190,6 +200,7 @@ std::int16_t open_append(const OutputFile& found, const struct stat& info, Outpu
         return 0;
     output.route = OutputRoute::APPEND;
     output.old_length_bytes = info.st_size;
+    output.end_bytes = info.st_size;
     return 1;
 }
 

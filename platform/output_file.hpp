@@ -47,6 +47,7 @@ struct OutputFile {
     int fd = -1;                  // where the writes go
     int target_fd = -1;           // IN_PLACE: the old file
     off_t old_length_bytes = 0;   // APPEND: the length to go back to
+    off_t end_bytes = 0;          // APPEND: where the next write lands
     mode_t mode = 0;              // REPLACE: the permission bits the result gets
     char target[PATH_MAX] = {};   // the final file, a symlink resolved
     char temporary[PATH_MAX] = {}; // NEW, REPLACE, IN_PLACE: the file written
@@ -63,6 +64,11 @@ std::int16_t commit_output(FileCalls& calls, OutputFile& output);
 
 // Closes the output and leaves the name as it was before it was opened.
 void discard_output(FileCalls& calls, OutputFile& output);
+
+// Reserves the disk room of a write of length_bytes at offset_bytes before
+// it is made, so that a full disk is found before any of it lands; true
+// when the room is there (or the file system cannot reserve).
+bool reserve_room(FileCalls& calls, int fd, off_t offset_bytes, off_t length_bytes);
 
 // Gives the regular file from the name to, as a REPLACE output of to would
 // (to keeps its mode, owner and links; a symlink's target is replaced): a

@@ -56,9 +56,9 @@ int ScriptedFileCalls::ftruncate(int fd, off_t length_bytes)
     return intercept(FileCall::FTRUNCATE, nullptr) ? -1 : FileCalls::ftruncate(fd, length_bytes);
 }
 
-int ScriptedFileCalls::reserve(int fd, off_t length_bytes)
+int ScriptedFileCalls::reserve(int fd, off_t offset_bytes, off_t length_bytes)
 {
-    return intercept(FileCall::RESERVE, nullptr) ? -1 : FileCalls::reserve(fd, length_bytes);
+    return intercept(FileCall::RESERVE, nullptr) ? -1 : FileCalls::reserve(fd, offset_bytes, length_bytes);
 }
 
 int ScriptedFileCalls::rename(const char* from, const char* to, bool replace)

@@ -34,7 +34,7 @@ public:
     int fchmod(int fd, mode_t mode) override;
     int fchown(int fd, uid_t owner, gid_t group) override;
     int ftruncate(int fd, off_t length_bytes) override;
-    int reserve(int fd, off_t length_bytes) override;
+    int reserve(int fd, off_t offset_bytes, off_t length_bytes) override;
     int rename(const char* from, const char* to, bool replace) override;
     int unlink(const char* path) override;
 

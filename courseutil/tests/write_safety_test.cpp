@@ -1,0 +1,373 @@
+// Connect and Divide never lose or tear a file the user named: a failed
+// system call, a kill at any moment, or a full disk leaves every such file
+// either as it was or with its whole new content (Add: its old content and
+// whole records after it), and nothing but hidden temporary files beside it.
+// The runs are whole courseutil runs on the host's real files.
+
+#include "course_files.hpp"
+#include "hole_record.hpp"
+#include "scratch_directory.hpp"
+#include "scripted_file_calls.hpp"
+#include "write_safety_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarvell::courseutil_testing {
+namespace {
+
+using testing::Bytes;
+using testing::FileCall;
+using testing::joined;
+using testing::ScratchDirectory;
+using testing::ScriptedFileCalls;
+
+// Outputs written a record at a time: every record is a point where a
+// call can fail or the process can be killed.
+constexpr std::int32_t RECORD_BLOCK = HOLE_RECORD_SIZE;
+
+// --- the contents the scenarios use, by name ---
+
+const Bytes a = course_bytes(2, 1);
+const Bytes b = course_bytes(1, 2);
+const Bytes old = course_bytes(2, 9);
+const Bytes source = course_bytes(3, 3);  // Divide's source, three pieces
+const Bytes source2 = course_bytes(2, 3); // Divide's source named COURSE1.DAT
+Bytes old_piece(int n)
+{
+    return course_bytes(1, 20 + n);
+}
+Bytes piece(int n)
+{
+    return record_bytes(n, 3);
+}
+
+const ContentNames CONTENTS = {
+    {"a", a},
+    {"b", b},
+    {"old", old},
+    {"a+b", joined({a, b})},
+    {"old+a+b", joined({old, a, b})},
+    {"a+a+b", joined({a, a, b})},
+    {"source", source},
+    {"source2", source2},
+    {"old1", old_piece(1)},
+    {"old2", old_piece(2)},
+    {"old3", old_piece(3)},
+    {"piece1", piece(1)},
+    {"piece2", piece(2)},
+    {"piece3", piece(3)},
+};
+
+// --- scenarios: a folder, the keys, and what each named file must hold ---
+
+enum class Scenario {
+    CONNECT_OVERWRITE,             // A.DAT and B.DAT into OUT.DAT, answered O
+    CONNECT_OVERWRITE_OTHER_OWNER, // the same, OUT.DAT owned by another user (root)
+    CONNECT_OVERWRITE_HARD_LINKED, // the same, OUT.DAT also named LINK.BIN: written in place
+    HARD_LINKED_OUTPUT_SHRINKS,    // the same, the old OUT.DAT longer (4 holes) than the new one
+    HARD_LINKED_OUTPUT_OVER_64K,   // the same, a new OUT.DAT of 120 holes
+    HARD_LINKED_PIECE_SHRINKS,     // A.DAT cut over a COURSE1.DAT of 3 holes also named HARD.BIN
+    CONNECT_ADD,                   // A.DAT and B.DAT added to OUT.DAT
+    CONNECT_ADD_INTO_CHOSEN,       // A.DAT and B.DAT added to A.DAT itself
+    DIVIDE_OVER_PIECES,            // A.DAT cut over COURSE1..3.DAT that exist
+    DIVIDE_SOURCE_AMONG_PIECES,    // COURSE1.DAT cut, over itself and COURSE2.DAT
+};
+
+const char* scenario_name(Scenario scenario)
+{
+    switch (scenario) {
+    case Scenario::CONNECT_OVERWRITE:
+        return "ConnectOverwrite";
+    case Scenario::CONNECT_OVERWRITE_OTHER_OWNER:
+        return "ConnectOverwriteOtherOwner";
+    case Scenario::CONNECT_OVERWRITE_HARD_LINKED:
+        return "ConnectOverwriteHardLinked";
+    case Scenario::HARD_LINKED_OUTPUT_SHRINKS:
+        return "HardLinkedOutputShrinks";
+    case Scenario::HARD_LINKED_OUTPUT_OVER_64K:
+        return "HardLinkedOutputOver64K";
+    case Scenario::HARD_LINKED_PIECE_SHRINKS:
+        return "HardLinkedPieceShrinks";
+    case Scenario::CONNECT_ADD:
+        return "ConnectAdd";
+    case Scenario::CONNECT_ADD_INTO_CHOSEN:
+        return "ConnectAddIntoChosen";
+    case Scenario::DIVIDE_OVER_PIECES:
+        return "DivideOverPieces";
+    case Scenario::DIVIDE_SOURCE_AMONG_PIECES:
+        break;
+    }
+    return "DivideSourceAmongPieces";
+}
+
+void PrintTo(Scenario scenario, std::ostream* out)
+{
+    *out << scenario_name(scenario);
+}
+
+bool needs_root(Scenario scenario)
+{
+    return scenario == Scenario::CONNECT_OVERWRITE_OTHER_OWNER;
+}
+
+// Writes the scenario's files into the current directory.
+ScenarioFolder set_up(Scenario scenario)
+{
+    ScenarioFolder folder;
+    switch (scenario) {
+    case Scenario::CONNECT_OVERWRITE:
+    case Scenario::CONNECT_OVERWRITE_OTHER_OWNER:
+        folder.keys = "a{Down}acOUT.DAT{Enter}o";
+        folder.files = {{"A.DAT", a, a, Identity::KEPT},
+                        {"B.DAT", b, b, Identity::KEPT},
+                        {"OUT.DAT", old, joined({a, b}), Identity::REPLACED}};
+        break;
+    case Scenario::CONNECT_OVERWRITE_HARD_LINKED:
+    case Scenario::HARD_LINKED_OUTPUT_SHRINKS:
+    case Scenario::HARD_LINKED_OUTPUT_OVER_64K: {
+        const bool large = scenario == Scenario::HARD_LINKED_OUTPUT_OVER_64K;
+        const Bytes first = large ? course_bytes(70, 1) : a;
+        const Bytes second = large ? course_bytes(50, 2) : b;
+        const Bytes former = scenario == Scenario::HARD_LINKED_OUTPUT_SHRINKS ? course_bytes(4, 9) : old;
+        folder.keys = "a{Down}acOUT.DAT{Enter}o";
+        folder.files = {{"A.DAT", first, first, Identity::KEPT},
+                        {"B.DAT", second, second, Identity::KEPT},
+                        {"OUT.DAT", former, joined({first, second}), Identity::KEPT, false, true}};
+        break;
+    }
+    case Scenario::CONNECT_ADD:
+        folder.keys = "a{Down}acOUT.DAT{Enter}a";
+        folder.files = {{"A.DAT", a, a, Identity::KEPT},
+                        {"B.DAT", b, b, Identity::KEPT},
+                        {"OUT.DAT", old, joined({old, a, b}), Identity::KEPT, true}};
+        folder.staged_beside = false;
+        break;
+    case Scenario::CONNECT_ADD_INTO_CHOSEN:
+        folder.keys = "a{Down}acA.DAT{Enter}a";
+        folder.files = {{"A.DAT", a, joined({a, a, b}), Identity::REPLACED},
+                        {"B.DAT", b, b, Identity::KEPT},
+                        {"OUT.DAT", old, old, Identity::KEPT}};
+        break;
+    case Scenario::DIVIDE_OVER_PIECES:
+        folder.keys = "e";
+        folder.files = {{"A.DAT", source, source, Identity::KEPT}};
+        for (int n = 1; n <= 3; ++n)
+            folder.files.push_back({"COURSE" + std::to_string(n) + ".DAT", old_piece(n), piece(n), Identity::REPLACED});
+        break;
+    case Scenario::DIVIDE_SOURCE_AMONG_PIECES:
+        folder.keys = "e";
+        folder.files = {{"COURSE1.DAT", source2, piece(1), Identity::REPLACED},
+                        {"COURSE2.DAT", old_piece(2), piece(2), Identity::REPLACED}};
+        break;
+    case Scenario::HARD_LINKED_PIECE_SHRINKS:
+        folder.keys = "e";
+        folder.files = {{"A.DAT", source2, source2, Identity::KEPT},
+                        {"COURSE1.DAT", course_bytes(3, 21), piece(1), Identity::KEPT, false, true},
+                        {"COURSE2.DAT", {}, piece(2), Identity::MADE}};
+        break;
+    }
+    for (const NamedFile& file : folder.files)
+        if (file.identity != Identity::MADE)
+            ScratchDirectory::write_file(file.name, file.before);
+    if (scenario == Scenario::HARD_LINKED_PIECE_SHRINKS) {
+        if (::link("COURSE1.DAT", "HARD.BIN") != 0)
+            folder.setup_error = "link: " + error_text();
+        folder.files.push_back({"HARD.BIN", folder.files[1].before, piece(1), Identity::KEPT, false, true});
+    }
+    if (scenario == Scenario::CONNECT_OVERWRITE_OTHER_OWNER && ::chown("OUT.DAT", OTHER_USER, OTHER_GROUP) != 0)
+        folder.setup_error = "chown: " + error_text();
+    if (scenario == Scenario::CONNECT_OVERWRITE_HARD_LINKED || scenario == Scenario::HARD_LINKED_OUTPUT_SHRINKS ||
+        scenario == Scenario::HARD_LINKED_OUTPUT_OVER_64K) {
+        if (::link("OUT.DAT", "LINK.BIN") != 0)
+            folder.setup_error = "link: " + error_text();
+        const NamedFile& out = folder.files[2];
+        folder.files.push_back({"LINK.BIN", out.before, out.after, Identity::KEPT, false, true});
+    }
+    return folder;
+}
+
+// ---------------------------------------------------------------------------
+// Kill at every file-changing call: after each kill every named file is as
+// it was or whole and new, and only hidden temporaries are left besides.
+
+// Kills in a scratch folder, outputs written a record at a time; the
+// large in-place case in the program's own blocks, since the points that
+// matter there are the copy's writes at the commit, not the staging ones.
+KillRuns record_kill_runs(Scenario scenario)
+{
+    KillRuns runs;
+    runs.set_up = [scenario] { return set_up(scenario); };
+    runs.block_bytes = scenario == Scenario::HARD_LINKED_OUTPUT_OVER_64K ? FILE_BLOCK_BYTES : RECORD_BLOCK;
+    return runs;
+}
+
+class KillAtEveryCall : public ::testing::TestWithParam<Scenario> {
+protected:
+    NewFileMask mask;
+};
+
+TEST_P(KillAtEveryCall, LeavesEveryNamedFileOldOrWhole)
+{
+    if (needs_root(GetParam()))
+        WRITE_SAFETY_REQUIRE_ROOT();
+    expect_whole_after_every_kill(record_kill_runs(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(WriteSafety, KillAtEveryCall,
+                         ::testing::Values(Scenario::CONNECT_OVERWRITE, Scenario::CONNECT_OVERWRITE_OTHER_OWNER,
+                                           Scenario::CONNECT_ADD, Scenario::CONNECT_ADD_INTO_CHOSEN,
+                                           Scenario::DIVIDE_OVER_PIECES, Scenario::DIVIDE_SOURCE_AMONG_PIECES),
+                         [](const ::testing::TestParamInfo<Scenario>& info) { return scenario_name(info.param); });
+
+// An output with several hard links is written in place at the commit:
+// the staged file is copied over the old one, which is then cut to its
+// length. Up to that copy a kill leaves the old content whole; a kill inside
+// it (the one step an in-place write cannot undo) leaves the new content's
+// first bytes over the old ones, and the staged copy still holds the whole
+// new content. Divide's pieces are written in place the same way when a
+// piece's name has other links.
+class KillInPlace : public KillAtEveryCall {};
+
+TEST_P(KillInPlace, LeavesTheHardLinkedOutputOldWholeOrCutOnlyByTheFinalCopy)
+{
+    expect_whole_after_every_kill(record_kill_runs(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(WriteSafety, KillInPlace,
+                         ::testing::Values(Scenario::HARD_LINKED_OUTPUT_SHRINKS, Scenario::HARD_LINKED_OUTPUT_OVER_64K,
+                                           Scenario::HARD_LINKED_PIECE_SHRINKS),
+                         [](const ::testing::TestParamInfo<Scenario>& info) { return scenario_name(info.param); });
+
+// ---------------------------------------------------------------------------
+// One failing system call: the message, and the folder afterwards.
+
+struct FailedCallCase {
+    const char* test_name;
+    Scenario scenario;
+    FileCall call;
+    int succeed_first; // calls of that kind that succeed before the failure
+    int error;
+    const char* shown;
+    Names after;
+};
+
+void PrintTo(const FailedCallCase& row, std::ostream* out)
+{
+    *out << row.test_name;
+}
+
+#define ASKED(name) "[Connect] filename :" name "\r\n" name " already exists. [O]verwrite / [A]dd ?"
+const std::string A_LINE = "A.DAT: file 644 a";
+const std::string B_LINE = "B.DAT: file 644 b";
+const std::string OLD_OUT = "OUT.DAT: file 644 old";
+
+const FailedCallCase FAILED_CALLS[] = {
+    // Connect O: the old OUT.DAT stays until the new one is complete.
+    {"ConnectOverwrite_CreateFails", Scenario::CONNECT_OVERWRITE, FileCall::CREATE, 0, ENOSPC,
+     ASKED("OUT.DAT") "File Write Error\r\n[Error] Output file cannot be accessed.", {A_LINE, B_LINE, OLD_OUT}},
+    {"ConnectOverwrite_FirstWriteFails", Scenario::CONNECT_OVERWRITE, FileCall::WRITE, 0, ENOSPC,
+     ASKED("OUT.DAT") "[Error] Data writing\r\n", {A_LINE, B_LINE, OLD_OUT}},
+    {"ConnectOverwrite_WriteInTheSecondFileFails", Scenario::CONNECT_OVERWRITE, FileCall::WRITE, 2, ENOSPC,
+     ASKED("OUT.DAT") "\r\nA.DAT ... Connected[Error] Data writing\r\n", {A_LINE, B_LINE, OLD_OUT}},
+    {"ConnectOverwrite_ModeFails", Scenario::CONNECT_OVERWRITE, FileCall::FCHMOD, 0, EPERM,
+     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\nB.DAT ... Connected[Error] Data writing\r\n",
+     {A_LINE, B_LINE, OLD_OUT}},
+    {"ConnectOverwrite_SyncFails", Scenario::CONNECT_OVERWRITE, FileCall::FSYNC, 0, EIO,
+     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\nB.DAT ... Connected[Error] Data writing\r\n",
+     {A_LINE, B_LINE, OLD_OUT}},
+    {"ConnectOverwrite_RenameFails", Scenario::CONNECT_OVERWRITE, FileCall::RENAME, 0, EIO,
+     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\nB.DAT ... Connected[Error] Data writing\r\n",
+     {A_LINE, B_LINE, OLD_OUT}},
+    // The new file cannot be given the old one's owner: the output is
+    // written in place instead, and keeps its owner.
+    {"ConnectOverwriteOtherOwner_OwnerFails", Scenario::CONNECT_OVERWRITE_OTHER_OWNER, FileCall::FCHOWN, 0, EPERM,
+     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\nB.DAT ... Connected",
+     {A_LINE, B_LINE, "OUT.DAT: file 644 a+b, owner 65534:65534"}},
+    // In place over a hard-linked file: room for the new content is
+    // reserved before the old content is touched.
+    {"ConnectOverwriteHardLinked_ReserveFails", Scenario::CONNECT_OVERWRITE_HARD_LINKED, FileCall::RESERVE, 0, ENOSPC,
+     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\nB.DAT ... Connected[Error] Data writing\r\n",
+     {A_LINE, B_LINE, "LINK.BIN: file 644 old, 2 links", "OUT.DAT: file 644 old, 2 links"}},
+    {"ConnectOverwriteHardLinked_WriteFails", Scenario::CONNECT_OVERWRITE_HARD_LINKED, FileCall::WRITE, 2, ENOSPC,
+     ASKED("OUT.DAT") "\r\nA.DAT ... Connected[Error] Data writing\r\n",
+     {A_LINE, B_LINE, "LINK.BIN: file 644 old, 2 links", "OUT.DAT: file 644 old, 2 links"}},
+
+    // Connect A: what reached the file is cut off again.
+    {"ConnectAdd_FirstWriteFails", Scenario::CONNECT_ADD, FileCall::WRITE, 0, ENOSPC,
+     ASKED("OUT.DAT") "[Error] Data writing\r\n", {A_LINE, B_LINE, OLD_OUT}},
+    {"ConnectAdd_WriteInTheSecondFileFails", Scenario::CONNECT_ADD, FileCall::WRITE, 2, ENOSPC,
+     ASKED("OUT.DAT") "\r\nA.DAT ... Connected[Error] Data writing\r\n", {A_LINE, B_LINE, OLD_OUT}},
+    {"ConnectAdd_SyncFails", Scenario::CONNECT_ADD, FileCall::FSYNC, 0, EIO,
+     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\nB.DAT ... Connected[Error] Data writing\r\n",
+     {A_LINE, B_LINE, OLD_OUT}},
+
+    // Connect A into a chosen file: a new whole file, or the old one.
+    {"ConnectAddIntoChosen_CopyOfTheFormerContentFails", Scenario::CONNECT_ADD_INTO_CHOSEN, FileCall::WRITE, 0,
+     ENOSPC, ASKED("A.DAT") "File Write Error\r\n[Error] Output file cannot be accessed.", {A_LINE, B_LINE, OLD_OUT}},
+    {"ConnectAddIntoChosen_WriteInTheSecondFileFails", Scenario::CONNECT_ADD_INTO_CHOSEN, FileCall::WRITE, 4, ENOSPC,
+     ASKED("A.DAT") "\r\nA.DAT ... Connected[Error] Data writing\r\n", {A_LINE, B_LINE, OLD_OUT}},
+    {"ConnectAddIntoChosen_RenameFails", Scenario::CONNECT_ADD_INTO_CHOSEN, FileCall::RENAME, 0, EIO,
+     ASKED("A.DAT") "\r\nA.DAT ... Connected\r\nB.DAT ... Connected[Error] Data writing\r\n",
+     {A_LINE, B_LINE, OLD_OUT}},
+
+    // Divide: the pieces before the failure are new, the failing one and
+    // those after it are as they were.
+    {"DivideOverPieces_CreateOfTheSecondFails", Scenario::DIVIDE_OVER_PIECES, FileCall::CREATE, 1, ENOSPC,
+     "\r\nCOURSE1.DAT is created.[Error] File creating\r\n",
+     {"A.DAT: file 644 source", "COURSE1.DAT: file 644 piece1", "COURSE2.DAT: file 644 old2",
+      "COURSE3.DAT: file 644 old3"}},
+    {"DivideOverPieces_WriteOfTheSecondFails", Scenario::DIVIDE_OVER_PIECES, FileCall::WRITE, 1, ENOSPC,
+     "\r\nCOURSE1.DAT is created.[Error] File writing\r\n",
+     {"A.DAT: file 644 source", "COURSE1.DAT: file 644 piece1", "COURSE2.DAT: file 644 old2",
+      "COURSE3.DAT: file 644 old3"}},
+    {"DivideOverPieces_SyncOfTheFirstFails", Scenario::DIVIDE_OVER_PIECES, FileCall::FSYNC, 0, EIO,
+     "[Error] File writing\r\n",
+     {"A.DAT: file 644 source", "COURSE1.DAT: file 644 old1", "COURSE2.DAT: file 644 old2",
+      "COURSE3.DAT: file 644 old3"}},
+    {"DivideOverPieces_RenameOfTheThirdFails", Scenario::DIVIDE_OVER_PIECES, FileCall::RENAME, 2, EIO,
+     "\r\nCOURSE1.DAT is created.\r\nCOURSE2.DAT is created.[Error] File writing\r\n",
+     {"A.DAT: file 644 source", "COURSE1.DAT: file 644 piece1", "COURSE2.DAT: file 644 piece2",
+      "COURSE3.DAT: file 644 old3"}},
+    // The source is the first piece's name: it stays whole until its
+    // piece replaces it.
+    {"DivideSourceAmongPieces_RenameOfTheFirstFails", Scenario::DIVIDE_SOURCE_AMONG_PIECES, FileCall::RENAME, 0, EIO,
+     "[Error] File writing\r\n", {"COURSE1.DAT: file 644 source2", "COURSE2.DAT: file 644 old2"}},
+};
+
+class FailedCallTable : public ::testing::TestWithParam<FailedCallCase> {
+protected:
+    NewFileMask mask;
+    ScratchDirectory scratch;
+};
+
+TEST_P(FailedCallTable, ReportsAndLeavesNoFileTorn)
+{
+    const FailedCallCase& row = GetParam();
+    if (needs_root(row.scenario))
+        WRITE_SAFETY_REQUIRE_ROOT();
+    const ScenarioFolder folder = set_up(row.scenario);
+    ASSERT_EQ(folder.setup_error, "");
+    ScriptedFileCalls calls;
+    calls.failing = true;
+    calls.fail_call = row.call;
+    calls.fail_after = row.succeed_first;
+    calls.fail_errno = row.error;
+    const UtilityEnd end = run_utility(folder.keys, calls, RECORD_BLOCK);
+    EXPECT_EQ(end.shown, row.shown);
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(describe_folder(CONTENTS), row.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(WriteSafety, FailedCallTable, ::testing::ValuesIn(FAILED_CALLS),
+                         [](const ::testing::TestParamInfo<FailedCallCase>& info) {
+                             return std::string(info.param.test_name);
+                         });
+
+} // namespace
+} // namespace tarvell::courseutil_testing
