@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,14 @@ constexpr std::size_t COPY_BLOCK_BYTES = 64 * 1024;
 constexpr int TEMPORARY_BASE_CHARS = 64;
 
 enum class Found { MISSING, REGULAR, REFUSED };
+
+void close_descriptor(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
 
 bool copy_text(char* buffer, std::size_t size, const char* text)
 {
@@ -56,12 +65,29 @@ void split_path(const char* path, char* directory, const char** base)
     *base = slash + 1;
 }
 
+// The process id for temporary names, asked once and again after a fork,
+// so that a child never takes its parent's names.
+long cached_process_id = 0;
+
+void forget_process_id()
+{
+    cached_process_id = 0;
+}
+
+long own_process_id()
+{
+    static const bool registered = ::pthread_atfork(nullptr, nullptr, forget_process_id) == 0;
+    if (cached_process_id == 0 || !registered)
+        cached_process_id = static_cast<long>(::getpid());
+    return cached_process_id;
+}
+
 // A new file in directory whose name starts with a dot, so that no
 // listing of course files shows it; its descriptor, or -1.
 int create_temporary(FileCalls& calls, const char* directory, const char* base, char* path, mode_t mode)
 {
     static unsigned counter = 0;
-    const long pid = static_cast<long>(::getpid()); // a forked child has its own
+    const long pid = own_process_id();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const int written = std::snprintf(path, PATH_MAX, "%s/.%.*s.%ld-%u~", directory, TEMPORARY_BASE_CHARS, base,
                                           pid, counter++);
@@ -109,16 +135,26 @@ int open_found(const char* target, const struct stat& found, int flags)
     return fd;
 }
 
+// The folder synced last stays open: writing many files into one folder
+// (Divide's pieces) then syncs it without opening it again each time.
+struct SyncedDirectory {
+    char path[PATH_MAX] = {};
+    int fd = -1;
+};
+
 void sync_directory_of(FileCalls& calls, const char* path)
 {
+    static SyncedDirectory last;
     char directory[PATH_MAX];
     const char* base = nullptr;
     split_path(path, directory, &base);
-    const int fd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        calls.fsync(fd);
-        ::close(fd);
+    if (last.fd < 0 || std::strcmp(last.path, directory) != 0) {
+        close_descriptor(last.fd);
+        last.fd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        std::strcpy(last.path, directory);
     }
+    if (last.fd >= 0)
+        calls.fsync(last.fd);
 }
 
 bool write_all(FileCalls& calls, int fd, const std::uint8_t* bytes, std::size_t count)
@@ -164,13 +200,6 @@ bool reserve_room(FileCalls& calls, int fd, off_t offset_bytes, off_t length_byt
 }
 
 namespace {
-
-void close_descriptor(int& fd)
-{
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
 
 void remove_temporary(FileCalls& calls, OutputFile& output)
 {

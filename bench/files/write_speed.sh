@@ -13,7 +13,8 @@
 #     COURSE1.DAT..COURSE20000.DAT, against `split -b 602` of the same file
 #     (each in a folder of its own, emptied of pieces before every run);
 #   - perlomat: converting a file of 200,000 old 601-byte records in place,
-#     against `cat old.dat > other.dat` (the old file put back every run).
+#     against `cat old.dat > other.dat` over an existing other.dat of the
+#     same size (both files put back every run).
 # Each case is first run once outside the timing, under /usr/bin/time, to
 # check that the program really did the work and to take its peak resident
 # memory. Prints, per case, both medians, the ratio program / reference and
@@ -233,8 +234,10 @@ cp old.orig old.dat
 peak_rss "$work/results/perlomat.rss" "$perlomat" old.dat
 if [ "$(cat "$work/results/perlomat.rss.status")" = 0 ] && cmp -s old.dat new.expect && [ ! -e '$$$.$$$' ]; then
     rm new.expect
+    # Both sides replace an existing file of the same size, whose space is
+    # given back inside the timed run: perlomat's old file, cat's other.dat.
     compare perlomat "perlomat" "cat old > other" "$work/results/perlomat.rss" \
-        'cp old.orig old.dat && rm -f other.dat ./\$\$\$.\$\$\$' \
+        'cp old.orig old.dat && cp old.orig other.dat && rm -f ./\$\$\$.\$\$\$' \
         "'$perlomat' old.dat" \
         'cat old.dat > other.dat'
 else
