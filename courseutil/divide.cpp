@@ -26,14 +26,13 @@ std::int16_t source_has_more(FileSystem& files, FileHandle source)
 // Writes the next record of source as job.name. The piece is an output
 // that takes its name only once it is whole, so an existing file of that
 // name is replaced whole or not at all. When that name is the source
-// itself (or another link to it), the piece is always a file of its own:
-// the open source keeps being read, so no later record is lost.
+// itself (or another link to it), the open source is never written over:
+// the piece is a new file, and no later record is lost.
 // 1, or 0 after printing what failed.
-std::int16_t write_piece(Machine& machine, DivideJob& job, const char* source_name, FileHandle source)
+std::int16_t write_piece(Machine& machine, DivideJob& job, FileHandle source)
 {
     FileSystem& files = machine.files();
-    const bool is_source = files.same_file(job.name, source_name) == 1;
-    const FileHandle piece = files.open(job.name, is_source ? OpenMode::REPLACE_SEPARATE : OpenMode::REPLACE);
+    const FileHandle piece = files.open(job.name, OpenMode::REPLACE);
     if (piece == NO_FILE) {
         print_text(machine, "[Error] File creating\n");
         return 0;
@@ -80,7 +79,7 @@ void divide_course(Machine& machine, const CourseCatalogue& catalogue, DivideJob
             break;
         }
         std::snprintf(job.name, sizeof job.name, "COURSE%d.DAT", job.number);
-        if (write_piece(machine, job, source_name, source) == 0)
+        if (write_piece(machine, job, source) == 0)
             break;
         print_text(machine, "\n%s is created.", job.name);
         job.number = job.number < INT16_MAX ? static_cast<std::int16_t>(job.number + 1) : std::int16_t{0};

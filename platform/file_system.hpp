@@ -19,11 +19,10 @@ inline constexpr FileHandle NO_FILE = -1;
 enum class OpenMode : std::int16_t {
     READ,       // binary reading; the file must exist
     READ_WRITE, // binary read/write; the file must exist
-    REPLACE,    // a whole new content; the old one stays until close
-    REPLACE_SEPARATE, // REPLACE for a name that may be the very file being
-                      // read: always a new file, renamed into place, never
-                      // written over the old one (a hard link to it keeps
-                      // the old content)
+    REPLACE,    // a whole new content; the old one stays until close. A
+                // file the program has open for reading is never written
+                // over in place: it gets a new file (its other hard links
+                // keep the old content), so what is read stays whole.
     APPEND,     // bytes added at the end; created when missing
     WORK,       // REPLACE for a program's own work file under a fixed name:
                 // never through a symlink nor into a hard-linked file

@@ -104,12 +104,17 @@ FileHandle HostFileSystem::open(const char* name, OpenMode mode)
         slot.fd = fd;
         slot.is_output = false;
         slot.opened_length_bytes = info.st_size;
+        slot.identity = FileIdentity{info.st_dev, info.st_ino};
     } else {
         const OutputKind kind = mode == OpenMode::APPEND             ? OutputKind::APPEND
                                 : mode == OpenMode::WORK             ? OutputKind::WORK
-                                : mode == OpenMode::REPLACE_SEPARATE ? OutputKind::SEPARATE
                                                                      : OutputKind::REPLACE;
-        if (open_output(calls_, name, kind, slot.output) == 0)
+        FileIdentity reading[MAX_OPEN_FILES];
+        int reading_count = 0;
+        for (const Slot& other : slots_)
+            if (other.in_use && !other.is_output)
+                reading[reading_count++] = other.identity;
+        if (open_output(calls_, name, kind, slot.output, reading, reading_count) == 0)
             return NO_FILE;
         slot.fd = slot.output.fd;
         slot.is_output = true;

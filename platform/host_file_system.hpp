@@ -52,6 +52,7 @@ private:
         std::int32_t read_end = 0;
         std::int32_t write_fill = 0; // bytes gathered for writing
         off_t opened_length_bytes = 0; // READ_WRITE: the length to go back to
+        FileIdentity identity;         // READ, READ_WRITE: the file open
         std::unique_ptr<std::uint8_t[]> buffer;
         OutputFile output;
     };

@@ -222,6 +222,14 @@ bool copy_over_old_file(FileCalls& calls, OutputFile& output)
            calls.ftruncate(output.target_fd, staged.st_size) == 0 && calls.fsync(output.target_fd) == 0;
 }
 
+bool is_read(const struct stat& info, const FileIdentity* reading, int reading_count)
+{
+    for (int i = 0; i < reading_count; ++i)
+        if (reading[i].device == info.st_dev && reading[i].inode == info.st_ino)
+            return true;
+    return false;
+}
+
 std::int16_t open_append(const OutputFile& found, const struct stat& info, OutputFile& output)
 {
     output.fd = open_found(found.target, info, O_APPEND);
@@ -272,7 +280,8 @@ std::int16_t open_replacement(FileCalls& calls, const struct stat& info, bool se
 
 } // namespace
 
-std::int16_t open_output(FileCalls& calls, const char* name, OutputKind kind, OutputFile& output)
+std::int16_t open_output(FileCalls& calls, const char* name, OutputKind kind, OutputFile& output,
+                         const FileIdentity* reading, int reading_count)
 {
     output = OutputFile{};
     struct stat info {};
@@ -281,7 +290,7 @@ std::int16_t open_output(FileCalls& calls, const char* name, OutputKind kind, Ou
         return 0;
     if (found == Found::REGULAR)
         return kind == OutputKind::APPEND ? open_append(output, info, output)
-                                          : open_replacement(calls, info, kind == OutputKind::SEPARATE, output);
+                                          : open_replacement(calls, info, is_read(info, reading, reading_count), output);
 
     char directory[PATH_MAX];
     const char* base = nullptr;

@@ -32,9 +32,6 @@ namespace tarvell {
 
 enum class OutputKind : std::int16_t {
     REPLACE, // a whole new content for the name
-    SEPARATE, // REPLACE, but never IN_PLACE: for a name that may be the
-              // very file being read, which must stay whole under its other
-              // names; refused where only IN_PLACE would do
     APPEND,  // bytes added to the name's content (a new file when missing)
     WORK,    // like REPLACE, for a program's own work file under a fixed
              // name: a symlink or a hard-linked file there is refused
@@ -53,8 +50,18 @@ struct OutputFile {
     char temporary[PATH_MAX] = {}; // NEW, REPLACE, IN_PLACE: the file written
 };
 
-// Opens an output for name; 1, or 0 with nothing on disk changed.
-std::int16_t open_output(FileCalls& calls, const char* name, OutputKind kind, OutputFile& output);
+// A file by its identity on the disk.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// Opens an output for name; 1, or 0 with nothing on disk changed. The
+// files being read (reading_count of them) are never written in place: a
+// replacement of one is always a new file renamed into place, and is
+// refused where only an in-place write would do.
+std::int16_t open_output(FileCalls& calls, const char* name, OutputKind kind, OutputFile& output,
+                         const FileIdentity* reading = nullptr, int reading_count = 0);
 
 // Puts what was written through output.fd in place and closes the output;
 // 1, or 0 after a failure, with the old content as it was (IN_PLACE: unless

@@ -174,8 +174,7 @@ TEST_F(OutputFileTest, NamesThatAreNoRegularFileAreRefusedAndLeftAlone)
 
     for (const char* name : {"fifo.dat", "folder.dat", "dangling.dat", "loop.dat", "full.dat", "socket.dat",
                              "/dev/full", "/dev/null", ""}) {
-        for (OpenMode mode : {OpenMode::REPLACE, OpenMode::APPEND, OpenMode::WORK, OpenMode::REPLACE_SEPARATE,
-                              OpenMode::READ_WRITE})
+        for (OpenMode mode : {OpenMode::REPLACE, OpenMode::APPEND, OpenMode::WORK, OpenMode::READ_WRITE})
             EXPECT_EQ(files.open(name, mode), NO_FILE) << name;
         EXPECT_EQ(files.rename(name, "x.dat"), 0) << name;
     }
@@ -210,12 +209,12 @@ TEST_F(OutputFileTest, AWorkFileIsNeverALinkOfAnyKind)
     EXPECT_EQ(ScratchDirectory::read_file("$$$.$$$"), NEW);
 }
 
-TEST_F(OutputFileTest, ASeparateReplacementLeavesOtherLinksWithTheOldContent)
+TEST_F(OutputFileTest, AFileBeingReadIsReplacedByANewFileNeverWrittenOver)
 {
     ScratchDirectory::write_file("source.dat", OLD);
     ASSERT_EQ(::link("source.dat", "piece.dat"), 0);
     const FileHandle source = files.open("source.dat", OpenMode::READ);
-    EXPECT_EQ(replace("piece.dat", NEW, OpenMode::REPLACE_SEPARATE), 1);
+    EXPECT_EQ(replace("piece.dat", NEW), 1);
     // The open source still reads its old bytes to the end.
     Bytes read(602);
     EXPECT_EQ(files.read_block(source, read.data(), 602), 602);
