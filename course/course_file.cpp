@@ -19,47 +19,19 @@ std::int32_t record_offset_bytes(std::int32_t n)
     return (n - 1) * static_cast<std::int32_t>(HOLE_RECORD_SIZE);
 }
 
-// Reads the next byte into value; false at the end of the file or on a
-// failed read, which a load treats alike.
-bool next_byte(FileSystem& files, FileHandle file, std::int16_t& value)
-{
-    value = files.read_byte(file);
-    return value >= 0;
-}
-
 // Reads one record from the file's position into the map, setting the
-// flags from its cells; 0 at the first byte the file does not have, with
-// everything read before it kept.
+// flags from its cells; 0 when the file ends (or a read fails) first, with
+// everything read before that kept.
 std::int16_t read_record(FileSystem& files, FileHandle file, EditedHole& edited)
 {
-    std::int16_t value = 0;
-    HoleMap& hole = edited.hole;
-    if (!next_byte(files, file, value)) // the marker, never looked at
+    HoleRecord record{};
+    const std::int32_t got = files.read_block(file, record.bytes.data(), HOLE_RECORD_SIZE);
+    if (got <= 0)
         return 0;
-    if (!next_byte(files, file, value))
-        return 0;
-    hole.par = value;
-    for (int y = 0; y < GRID_ROWS; ++y) {
-        for (int x = 0; x < GRID_COLUMNS; ++x) {
-            if (!next_byte(files, file, value))
-                return 0;
-            hole.terrain[x][y] = value;
-            if (value == TERRAIN_GREEN)
-                edited.has_green = 1;
-            if (value == TERRAIN_TEE)
-                edited.has_tee = 1;
-        }
-    }
-    for (int y = 0; y < GRID_ROWS; ++y) {
-        for (int x = 0; x < GRID_COLUMNS; ++x) {
-            if (!next_byte(files, file, value))
-                return 0;
-            hole.slope[x][y] = value;
-            if (value == SLOPE_CUP)
-                edited.has_cup = 1;
-        }
-    }
-    return 1;
+    decode_record_start(record.bytes.data(), got, edited.hole);
+    if (got > RECORD_TERRAIN_OFFSET)
+        note_hole_flags(edited, got - RECORD_TERRAIN_OFFSET);
+    return got == HOLE_RECORD_SIZE ? 1 : 0;
 }
 
 // The load itself, for any hole number a 32-bit offset can reach, so that
@@ -114,6 +86,22 @@ void show_save_result(Machine& machine, std::int16_t prompt_row, const char* mes
 }
 
 } // namespace
+
+void note_hole_flags(EditedHole& edited, int cell_count)
+{
+    for (int cell = 0; cell < cell_count && cell < HOLE_CELLS; ++cell) {
+        const int x = cell % PLANE_CELLS % GRID_COLUMNS;
+        const int y = cell % PLANE_CELLS / GRID_COLUMNS;
+        if (cell < PLANE_CELLS) {
+            if (edited.hole.terrain[x][y] == TERRAIN_GREEN)
+                edited.has_green = 1;
+            if (edited.hole.terrain[x][y] == TERRAIN_TEE)
+                edited.has_tee = 1;
+        } else if (edited.hole.slope[x][y] == SLOPE_CUP) {
+            edited.has_cup = 1;
+        }
+    }
+}
 
 std::int16_t file_exists(FileSystem& files, const char* name)
 {

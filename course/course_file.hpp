@@ -22,6 +22,13 @@ struct EditedHole {
     std::int16_t has_cup = 0;
 };
 
+// Sets the tee, green and cup flags for the cells among the first
+// cell_count of the hole, counted in file order (the 300 terrain cells row
+// by row, then the 300 slope cells) that hold a tee, a green centre or a
+// cup; flags already set stay set.
+inline constexpr int HOLE_CELLS = 2 * PLANE_CELLS;
+void note_hole_flags(EditedHole& edited, int cell_count = HOLE_CELLS);
+
 // 1 when a regular file of that name exists; a directory or "" is not.
 std::int16_t file_exists(FileSystem& files, const char* name);
 

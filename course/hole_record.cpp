@@ -34,12 +34,22 @@ void encode_hole_record(const HoleMap& hole, HoleRecord& record)
 
 void decode_hole_record(const HoleRecord& record, HoleMap& hole)
 {
-    hole.par = record.bytes[RECORD_PAR_OFFSET];
-    for (int y = 0; y < GRID_ROWS; ++y) {
-        for (int x = 0; x < GRID_COLUMNS; ++x) {
-            hole.terrain[x][y] = record.bytes[terrain_byte(x, y)];
-            hole.slope[x][y] = record.bytes[slope_byte(x, y)];
-        }
+    decode_record_start(record.bytes.data(), HOLE_RECORD_SIZE, hole);
+}
+
+void decode_record_start(const std::uint8_t* bytes, int count, HoleMap& hole)
+{
+    if (count > RECORD_PAR_OFFSET)
+        hole.par = bytes[RECORD_PAR_OFFSET];
+    // Cells in file order: the terrain plane row by row, then the slope one.
+    for (int offset = RECORD_TERRAIN_OFFSET; offset < count && offset < HOLE_RECORD_SIZE; ++offset) {
+        const int cell = (offset - RECORD_TERRAIN_OFFSET) % PLANE_CELLS;
+        const int x = cell % GRID_COLUMNS;
+        const int y = cell / GRID_COLUMNS;
+        if (offset < RECORD_SLOPE_OFFSET)
+            hole.terrain[x][y] = bytes[offset];
+        else
+            hole.slope[x][y] = bytes[offset];
     }
 }
 

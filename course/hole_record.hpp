@@ -67,6 +67,9 @@ constexpr int slope_byte(int x, int y) { return RECORD_SLOPE_OFFSET + GRID_COLUM
 void encode_hole_record(const HoleMap& hole, HoleRecord& record);
 // Widens every byte of a record into the map (the marker is ignored).
 void decode_hole_record(const HoleRecord& record, HoleMap& hole);
+// The same for the first count bytes of a record only (a record the file
+// ends inside): the par and the cells they hold; the rest of the map stays.
+void decode_record_start(const std::uint8_t* bytes, int count, HoleMap& hole);
 // Writes the record's 602 bytes to an open file; 1, or 0 at the first
 // failed write.
 std::int16_t write_hole_record(FileSystem& files, FileHandle file, const HoleMap& hole);

@@ -104,20 +104,13 @@ void choose_hole(Machine& machine, EditorState& state)
     clear_screen(machine.video);
     load_hole(machine.files(), state.edited, state.current_hole);
     state.view = VIEW_TERRAIN;
-    // After a failed load the flags are what the cells say; this pass only
-    // sets them.
+    // After a failed load the flags are what all the cells say, the ones
+    // the load did not reach included.
     EditedHole& edited = state.edited;
-    for (std::int16_t y = 0; y < GRID_ROWS; ++y) {
-        for (std::int16_t x = 0; x < GRID_COLUMNS; ++x) {
-            if (edited.hole.terrain[x][y] == TERRAIN_GREEN)
-                edited.has_green = 1;
-            if (edited.hole.terrain[x][y] == TERRAIN_TEE)
-                edited.has_tee = 1;
-            if (edited.hole.slope[x][y] == SLOPE_CUP)
-                edited.has_cup = 1;
+    note_hole_flags(edited);
+    for (std::int16_t y = 0; y < GRID_ROWS; ++y)
+        for (std::int16_t x = 0; x < GRID_COLUMNS; ++x)
             draw_cell(machine, state, x, y, edited.hole.terrain[x][y]);
-        }
-    }
     draw_panel(machine, state);
 }
 

@@ -35,12 +35,29 @@ Outcome compose_record(Perlomat& state, std::int32_t got)
     return Outcome::COMPLETE;
 }
 
+// Reads the next old record: the number of its bytes the file still has
+// (601, or fewer at the end of the file), or -1 when a read failed.
+std::int32_t read_old_record(FileSystem& files, Perlomat& state)
+{
+    std::int32_t got = 0;
+    while (got < OLD_HOLE_RECORD_SIZE) {
+        const std::int32_t more =
+            files.read_block(state.old_file, state.old_record.data() + got, OLD_HOLE_RECORD_SIZE - got);
+        if (more < 0)
+            return -1;
+        if (more == 0)
+            break;
+        got += more;
+    }
+    return got;
+}
+
 // The record loop. Each record is composed whole before any of it is
 // written, so that a bad record adds nothing to the temporary file.
 Outcome convert_records(FileSystem& files, Perlomat& state)
 {
     for (;;) {
-        const std::int32_t got = files.read_block(state.old_file, state.old_record.data(), OLD_HOLE_RECORD_SIZE);
+        const std::int32_t got = read_old_record(files, state);
         if (got < 0)
             return Outcome::READ_ERROR;
         if (got == 0)

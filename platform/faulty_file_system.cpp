@@ -28,11 +28,11 @@ std::int32_t FaultyFileSystem::read_block(FileHandle file, std::uint8_t* buffer,
         return -1;
     // The bytes the budget allows are read; the read after them fails.
     const std::int32_t allowed = reads_before_failure < count ? static_cast<std::int32_t>(reads_before_failure) : count;
+    // The bytes the budget allows come first, as from a disk whose read
+    // fails part way; the call after them fails.
     const std::int32_t got = inner_.read_block(file, buffer, allowed);
     if (got > 0)
         reads_before_failure -= got;
-    if (got == allowed && allowed < count)
-        return -1;
     return got;
 }
 

@@ -8,21 +8,22 @@ CopyResult FileSystem::copy_bytes(FileHandle from, FileHandle to, std::int32_t l
     // one call, so what reaches a file ends at a record's end.
     static std::uint8_t block[FILE_BLOCK_BYTES];
     std::int32_t copied = 0;
-    for (;;) {
+    while (limit_bytes < 0 || copied < limit_bytes) {
         std::int32_t wanted = FILE_BLOCK_BYTES;
         if (limit_bytes >= 0 && limit_bytes - copied < wanted)
             wanted = limit_bytes - copied;
-        if (wanted == 0)
-            return CopyResult::DONE;
         const std::int32_t got = read_block(from, block, wanted);
         if (got < 0)
             return CopyResult::READ_FAILED;
-        if (got > 0 && write_block(to, block, got) == 0)
-            return CopyResult::WRITE_FAILED;
-        if (got < wanted)
+        // Only a read that gives nothing is the end: a short one may be
+        // followed by a failure.
+        if (got == 0)
             return limit_bytes < 0 ? CopyResult::DONE : CopyResult::ENDED_EARLY;
+        if (write_block(to, block, got) == 0)
+            return CopyResult::WRITE_FAILED;
         copied += got;
     }
+    return CopyResult::DONE;
 }
 
 } // namespace tarvell

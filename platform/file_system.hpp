@@ -66,7 +66,9 @@ public:
     // Pushes one byte back, so that the next read returns it; 1 or 0.
     virtual std::int16_t unread_byte(FileHandle file, std::uint8_t byte) = 0;
     // Reads up to count bytes into buffer: the number read, fewer than count
-    // only at the end of the file, or -1 when the read failed.
+    // only when the file ends or a read fails after some bytes (the next
+    // call then reports the failure); 0 at the end of the file; -1 when a
+    // read fails before any byte.
     virtual std::int32_t read_block(FileHandle file, std::uint8_t* buffer, std::int32_t count) = 0;
     // Writes one byte; 1, or 0 when the write failed (a full disk).
     virtual std::int16_t write_byte(FileHandle file, std::uint8_t byte) = 0;

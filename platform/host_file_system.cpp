@@ -206,7 +206,7 @@ std::int32_t HostFileSystem::read_block(FileHandle file, std::uint8_t* buffer, s
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return -1;
+            return done > 0 ? done : -1; // the bytes before the failure first
         if (got == 0)
             break;
         if (direct) {
