@@ -1,17 +1,8 @@
 #include "old_hole_record.hpp"
 
+#include <cstring>
+
 namespace tarvell {
-
-namespace {
-
-// convert_terrain for every byte value; 0xFF for the values without a code.
-struct TerrainTable {
-    std::uint8_t codes[256];
-};
-
-constexpr std::uint8_t NO_CODE_BYTE = 0xFF;
-
-} // namespace
 
 std::int16_t convert_terrain(std::int16_t old_value)
 {
@@ -34,25 +25,58 @@ std::int16_t convert_terrain(std::int16_t old_value)
     return TERRAIN_JUMP;
 }
 
+namespace {
+
+// Sixteen cells at once, in the compiler's portable vector type. Lanes are
+// signed, so that each compare is one instruction; a compare gives a lane
+// of all ones (-1) where it holds, so subtracting it adds one. Values from
+// 128 up turn negative here, but they are above 20 and refused anyway.
+using Cells16 = std::int8_t __attribute__((vector_size(16)));
+
+// The old-to-current table as steps: each of the bounds 1, 2, 3, 8, 13, 14,
+// 15 and 20 that an old value reaches adds one to its code.
+Cells16 step_codes(Cells16 v)
+{
+    Cells16 code{};
+    code -= v > 0;
+    code -= v > 1;
+    code -= v > 2;
+    code -= v > 7;
+    code -= v > 12;
+    code -= v > 13;
+    code -= v > 14;
+    code -= v > 19;
+    return code;
+}
+
+} // namespace
+
 bool convert_terrain_cells(const std::uint8_t* old_cells, std::uint8_t* codes, int count)
 {
-    static const TerrainTable table = [] {
-        TerrainTable built{};
-        for (int value = 0; value < 256; ++value) {
-            const std::int16_t code = convert_terrain(static_cast<std::int16_t>(value));
-            built.codes[value] = code == NO_TERRAIN_CODE ? NO_CODE_BYTE : static_cast<std::uint8_t>(code);
-        }
-        return built;
-    }();
-    // No branch per cell: every cell is converted, and one mark gathers
-    // whether any had no code (only NO_CODE_BYTE has the top bit).
-    std::uint8_t marks = 0;
-    for (int i = 0; i < count; ++i) {
-        const std::uint8_t code = table.codes[old_cells[i]];
-        codes[i] = code;
-        marks |= code;
+    // No branch per cell: every cell is converted, the last few through a
+    // vector padded with zeros (tees, which are valid), and one mark
+    // gathers whether any old value was above 20.
+    Cells16 beyond{};
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        Cells16 v;
+        std::memcpy(&v, old_cells + i, sizeof v);
+        const Cells16 code = step_codes(v);
+        std::memcpy(codes + i, &code, sizeof code);
+        beyond |= (v > OLD_TERRAIN_HIGHEST) | (v < 0);
     }
-    return (marks & 0x80) == 0;
+    if (i < count) {
+        const std::size_t rest = static_cast<std::size_t>(count - i);
+        Cells16 v{};
+        std::memcpy(&v, old_cells + i, rest);
+        const Cells16 code = step_codes(v);
+        std::memcpy(codes + i, &code, rest);
+        beyond |= (v > OLD_TERRAIN_HIGHEST) | (v < 0);
+    }
+    std::uint8_t any_beyond = 0;
+    for (int lane = 0; lane < 16; ++lane)
+        any_beyond |= static_cast<std::uint8_t>(beyond[lane]);
+    return any_beyond == 0;
 }
 
 } // namespace tarvell

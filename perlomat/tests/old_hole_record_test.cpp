@@ -25,5 +25,23 @@ TEST(ConvertTerrain, ValuesWithoutCounterpartAreRefused)
         EXPECT_EQ(convert_terrain(old_value), NO_TERRAIN_CODE) << old_value;
 }
 
+TEST(ConvertTerrain, AWholePlaneConvertsAsEachCellAlone)
+{
+    // Every byte value, alone in a plane of valid cells and all together.
+    for (int value = 0; value < 256; ++value) {
+        std::uint8_t old_cells[PLANE_CELLS];
+        for (int i = 0; i < PLANE_CELLS; ++i)
+            old_cells[i] = static_cast<std::uint8_t>(i % (OLD_TERRAIN_HIGHEST + 1));
+        old_cells[value % PLANE_CELLS] = static_cast<std::uint8_t>(value);
+        std::uint8_t codes[PLANE_CELLS];
+        const bool converted = convert_terrain_cells(old_cells, codes, PLANE_CELLS);
+        EXPECT_EQ(converted, value <= OLD_TERRAIN_HIGHEST) << value;
+        if (!converted)
+            continue;
+        for (int i = 0; i < PLANE_CELLS; ++i)
+            ASSERT_EQ(codes[i], convert_terrain(old_cells[i])) << "cell " << i << ", value " << value;
+    }
+}
+
 } // namespace
 } // namespace tarvell
