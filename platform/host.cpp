@@ -41,4 +41,9 @@ void Host::attach(Machine&) {}
 
 void Host::program_ended(Machine&, int) {}
 
+int Host::exit_status(int program_status) const
+{
+    return program_status;
+}
+
 } // namespace tarvell

@@ -47,6 +47,11 @@ public:
     // Called once after the program has ended, with its exit status, before
     // the process ends: a host may show the last screen or write pictures.
     virtual void program_ended(Machine& machine, int status);
+
+    // The status the process ends with, given the program's, asked after
+    // program_ended: a host that failed at something it was asked for
+    // (a screenshot that could not be written) gives its own failure.
+    virtual int exit_status(int program_status) const;
 };
 
 } // namespace tarvell

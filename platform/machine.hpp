@@ -92,8 +92,10 @@ private:
     std::uint64_t start_us_;
 };
 
-// Runs a program's body on the machine and returns its exit status, also
-// when the machine halted it; tells the host the program has ended.
+// Runs a program's body on the machine and returns the exit status the
+// process ends with: the program's, also when the machine halted it, unless
+// the host failed at something it was asked for; tells the host the program
+// has ended.
 template <typename Body>
 int run_program(Machine& machine, Body&& body)
 {
@@ -104,7 +106,7 @@ int run_program(Machine& machine, Body&& body)
         status = halt.status;
     }
     machine.host().program_ended(machine, status);
-    return status;
+    return machine.host().exit_status(status);
 }
 
 } // namespace tarvell

@@ -1,6 +1,7 @@
 #include "headless_host.hpp"
 
 #include "environment.hpp"
+#include "escaped_text.hpp"
 #include "key_script.hpp"
 #include "machine.hpp"
 #include "png_writer.hpp"
@@ -30,7 +31,7 @@ public:
         if (next_ >= script_.size()) {
             std::string message = program_name_ + ": no keys left in the key script while the program waits for one";
             if (!final_shot_.empty())
-                message += "; the last screen goes to " + final_shot_;
+                message += "; the last screen goes to " + escaped_text(final_shot_);
             machine.halt(HEADLESS_KEYS_USED_UP_STATUS, message.c_str());
         }
         if (machine.keyboard.push(script_[next_].key))
@@ -41,11 +42,22 @@ public:
     {
         take_shots(machine.video);
         for (std::size_t i = next_; i < script_.size(); ++i) {
-            if (script_[i].kind == KeyScriptAction::Kind::SHOT)
-                report(script_[i].shot_file + " not written: the program ended before that point of the key script");
+            if (script_[i].kind == KeyScriptAction::Kind::SHOT) {
+                report(escaped_text(script_[i].shot_file) +
+                       " not written: the program ended before that point of the key script");
+                shot_missing_ = true;
+            }
         }
         if (!final_shot_.empty())
             write_shot(machine.video, final_shot_);
+    }
+
+    // A screenshot asked for and not written fails the run, whatever the
+    // program's own status: a script that runs out of keys on purpose ends
+    // with status 3 and would not tell a lost picture otherwise.
+    int exit_status(int program_status) const override
+    {
+        return shot_missing_ ? HEADLESS_SHOT_MISSING_STATUS : program_status;
     }
 
 private:
@@ -71,8 +83,10 @@ private:
     void write_shot(const FrameBuffer& screen, const std::string& path)
     {
         std::string error;
-        if (!write_screen_png(screen, path.c_str(), error))
+        if (!write_screen_png(screen, path.c_str(), error)) {
             report(error);
+            shot_missing_ = true;
+        }
     }
 
     void report(const std::string& text)
@@ -85,6 +99,7 @@ private:
     std::vector<KeyScriptAction> script_;
     std::size_t next_ = 0;
     std::string final_shot_;
+    bool shot_missing_ = false;
 };
 
 } // namespace
@@ -103,7 +118,7 @@ std::unique_ptr<Host> open_headless_host(const HostRequest& request, std::string
     std::vector<KeyScriptAction> actions;
     if (!parse_key_script(script, actions, error)) {
         if (!keys_file.empty())
-            error += " of " + keys_file;
+            error += " of " + escaped_text(keys_file);
         return nullptr;
     }
     const char* program_name = request.program_name;

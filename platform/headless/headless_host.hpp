@@ -9,8 +9,12 @@
 // Keys are given one at each wait, at once; {shot:FILE} actions write the
 // screen when the program next waits for a key. When the script has no key
 // left and the program waits for one, the program ends with exit status 3
-// after a line on standard error. Console text of text-mode programs goes
-// to standard output.
+// after a line on standard error. A screenshot that cannot be written (or
+// a {shot:} the program ended before) is told on standard error when it
+// happens, the run goes on, and the process then ends with exit status 1
+// (Host::exit_status). File names in these lines have their control
+// characters escaped (escaped_text.hpp). Console text of text-mode programs
+// goes to standard output.
 
 #include "host.hpp"
 #include "host_request.hpp"
@@ -22,9 +26,12 @@ namespace tarvell {
 
 // Exit status of a program whose key script ran out while it waited.
 inline constexpr int HEADLESS_KEYS_USED_UP_STATUS = 3;
+// Exit status of a run in which a screenshot asked for was not written.
+inline constexpr int HEADLESS_SHOT_MISSING_STATUS = 1;
 
 // Opens the headless host from the environment; nullptr with the reason in
 // error when it cannot (a malformed or unreadable key script).
 std::unique_ptr<Host> open_headless_host(const HostRequest& request, std::string& error);
+
 
 } // namespace tarvell

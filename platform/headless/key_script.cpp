@@ -1,5 +1,6 @@
 #include "key_script.hpp"
 
+#include "escaped_text.hpp"
 #include "pc_keyboard.hpp"
 
 #include <array>
@@ -29,26 +30,11 @@ bool is_letter(std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c
 
 bool is_line_end(char c) { return c == '\r' || c == '\n'; }
 
-// Script text for a message: quoted, cut when long, bytes that do not print
-// written as \xNN.
+// Script text for a message: quoted, cut when long, control characters
+// and bytes that are not UTF-8 written as \xNN (see escaped_text.hpp).
 std::string quote(std::string_view text)
 {
-    std::string out = "\"";
-    const std::size_t shown = text.size() > QUOTE_MAX_BYTES ? QUOTE_MAX_BYTES : text.size();
-    for (std::size_t i = 0; i < shown; ++i) {
-        const auto c = static_cast<std::uint8_t>(text[i]);
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            out += escaped;
-        }
-    }
-    if (shown < text.size())
-        out += "...";
-    out += '"';
-    return out;
+    return quoted_text(text, QUOTE_MAX_BYTES);
 }
 
 bool parse_hex_code(std::string_view digits, KeyCode& code)

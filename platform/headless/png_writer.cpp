@@ -1,5 +1,7 @@
 #include "png_writer.hpp"
 
+#include "escaped_text.hpp"
+
 #include <png.h>
 #include <sys/stat.h>
 
@@ -32,9 +34,10 @@ void on_png_error(png_structp png, png_const_charp message)
 
 void on_png_warning(png_structp, png_const_charp) {}
 
+// A file name in a message, its control characters escaped.
 std::string quoted(const char* path)
 {
-    return std::string("\"") + path + "\"";
+    return quoted_text(path);
 }
 
 bool write_rows(png_structp png, png_infop info, std::FILE* file, const FrameBuffer& screen)

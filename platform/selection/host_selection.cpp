@@ -1,6 +1,7 @@
 #include "host_selection.hpp"
 
 #include "console_host.hpp"
+#include "escaped_text.hpp"
 #include "headless_host.hpp"
 #include "terminal_host.hpp"
 #include "window_host.hpp"
@@ -15,11 +16,20 @@ namespace tarvell {
 
 namespace {
 
+// Every reason is escaped once more as it is written: the hosts' messages
+// quote settings and names (DISPLAY, TARVELL_WINDOW_SCALE, what the window
+// system says) that may hold control characters, and escaping is
+// idempotent, so one that was escaped where it was made stays the same.
 std::unique_ptr<Host> refuse(const std::string& reason)
 {
-    std::fprintf(stderr, "%s\n", reason.c_str());
+    const std::string line = escaped_text(reason) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
     return nullptr;
 }
+
+// Longest piece of a setting's value quoted in a message.
+constexpr std::size_t QUOTED_VALUE_MAX_BYTES = 40;
 
 } // namespace
 
@@ -36,8 +46,9 @@ std::unique_ptr<Host> open_graphics_host(const HostRequest& request)
         else if (std::strcmp(chosen, "terminal") == 0)
             host = open_terminal_host(request, error);
         else
-            return refuse(std::string(request.program_name) + ": TARVELL_DISPLAY must be headless, window or terminal, not \"" +
-                          chosen + "\"");
+            return refuse(std::string(request.program_name) +
+                          ": TARVELL_DISPLAY must be headless, window or terminal, not " +
+                          quoted_text(chosen, QUOTED_VALUE_MAX_BYTES));
         if (!host)
             return refuse(std::string(request.program_name) + ": " + error);
         return host;

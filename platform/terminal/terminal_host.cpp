@@ -1,6 +1,7 @@
 #include "terminal_host.hpp"
 
 #include "braille_renderer.hpp"
+#include "environment.hpp"
 #include "key_decoder.hpp"
 #include "kitty_image_encoder.hpp"
 #include "machine.hpp"
@@ -63,7 +64,8 @@ public:
         }
         if (!session_.enter(STDIN_FILENO, STDOUT_FILENO, error))
             return false;
-        const TerminalAbilities abilities = probe();
+        const bool in_multiplexer = !environment("TMUX").empty() || !environment("STY").empty();
+        const TerminalAbilities abilities = probe(choice, in_multiplexer);
         choose_terminal_graphics(abilities, choice, probed_graphics_, choice_error);
         forced_ = choice != nullptr && choice[0] != '\0' && std::string(choice) != "auto";
         choose_for_size();
@@ -152,10 +154,31 @@ public:
     void program_ended(Machine&, int) override { finish(); }
 
 private:
-    TerminalAbilities probe()
+    // Asks the terminal what it can do, in the rounds that
+    // probe_round_queries gives (none when a way is forced).
+    TerminalAbilities probe(const char* choice, bool in_multiplexer)
     {
-        TerminalReplyParser parser;
-        if (session_.write_all(TERMINAL_QUERIES)) {
+        TerminalAbilities found;
+        for (int rounds = 0;; ++rounds) {
+            const std::string_view queries = probe_round_queries(choice, in_multiplexer, rounds, found);
+            if (queries.empty())
+                break;
+            TerminalReplyParser parser;
+            const bool answered = ask(queries, parser);
+            found.sixel = found.sixel || parser.abilities().sixel;
+            found.kitty_graphics = found.kitty_graphics || parser.abilities().kitty_graphics;
+            found.kitty_keyboard = found.kitty_keyboard || parser.abilities().kitty_keyboard;
+            if (!answered)
+                break; // a terminal that did not answer is asked no more
+        }
+        return found;
+    }
+
+    // One round: sends the queries and reads the answers until the device
+    // attributes come or the time is up; whether they came.
+    bool ask(std::string_view queries, TerminalReplyParser& parser)
+    {
+        if (session_.write_all(queries)) {
             const std::uint64_t start_us = monotonic_us();
             std::uint8_t bytes[READ_CHUNK_BYTES];
             while (!parser.complete()) {
@@ -180,7 +203,7 @@ private:
         for (const char byte : parser.other_bytes())
             decoder_.feed(static_cast<std::uint8_t>(byte), typed_);
         last_byte_us_ = monotonic_us();
-        return parser.abilities();
+        return parser.complete();
     }
 
     // Reads the terminal's size, which changes only with a resize; then an

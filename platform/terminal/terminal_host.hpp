@@ -7,7 +7,11 @@
 //
 // It reads, when it opens:
 //   TARVELL_TERMINAL_GRAPHICS  auto (the default), braille, sixel or kitty:
-//                              forces a way of showing pixels.
+//                              forces a way of showing pixels, and then
+//                              the terminal is asked nothing;
+//   TMUX, STY                  set inside tmux or GNU screen, which would
+//                              take the kitty graphics query as a title: it
+//                              is not sent there (terminal_reply_parser.hpp).
 
 #include "host.hpp"
 #include "host_request.hpp"

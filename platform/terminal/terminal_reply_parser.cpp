@@ -1,5 +1,7 @@
 #include "terminal_reply_parser.hpp"
 
+#include "escaped_text.hpp"
+
 #include <cstring>
 
 namespace tarvell {
@@ -7,6 +9,13 @@ namespace tarvell {
 namespace {
 
 constexpr std::uint8_t ESC = 0x1B;
+// Longest piece of a setting's value quoted in a message.
+constexpr std::size_t QUOTED_VALUE_MAX_BYTES = 40;
+
+bool chooses_by_terminal(const char* choice)
+{
+    return choice == nullptr || choice[0] == '\0' || std::strcmp(choice, "auto") == 0;
+}
 
 } // namespace
 
@@ -111,10 +120,22 @@ void TerminalReplyParser::end_apc()
         abilities_.kitty_graphics = true;
 }
 
+std::string_view probe_round_queries(const char* choice, bool in_multiplexer, int rounds_done,
+                                     const TerminalAbilities& found)
+{
+    if (!chooses_by_terminal(choice))
+        return {};
+    if (rounds_done == 0)
+        return KEYBOARD_ROUND_QUERIES;
+    if (rounds_done == 1 && found.kitty_keyboard && !in_multiplexer)
+        return GRAPHICS_ROUND_QUERIES;
+    return {};
+}
+
 bool choose_terminal_graphics(const TerminalAbilities& abilities, const char* choice, TerminalGraphics& graphics,
                               std::string& error)
 {
-    if (choice == nullptr || choice[0] == '\0' || std::strcmp(choice, "auto") == 0) {
+    if (chooses_by_terminal(choice)) {
         graphics = abilities.kitty_graphics ? TerminalGraphics::KITTY
                    : abilities.sixel        ? TerminalGraphics::SIXEL
                                             : TerminalGraphics::BRAILLE;
@@ -127,7 +148,8 @@ bool choose_terminal_graphics(const TerminalAbilities& abilities, const char* ch
     else if (std::strcmp(choice, "kitty") == 0)
         graphics = TerminalGraphics::KITTY;
     else {
-        error = "TARVELL_TERMINAL_GRAPHICS must be auto, braille, sixel or kitty, not \"" + std::string(choice).substr(0, 40) + "\"";
+        error = "TARVELL_TERMINAL_GRAPHICS must be auto, braille, sixel or kitty, not " +
+                quoted_text(choice, QUOTED_VALUE_MAX_BYTES);
         return false;
     }
     return true;

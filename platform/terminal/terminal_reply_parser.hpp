@@ -2,22 +2,35 @@
 // What a terminal can do, found out by asking it: whether it shows sixel
 // images (its primary device attributes list 4), whether it takes kitty
 // graphics (it answers a query image with OK) and whether it speaks the
-// kitty keyboard protocol (it reports its keyboard flags). The primary
-// device attributes are asked last: every terminal answers them, and in
-// order, so their answer ends the probe. Nothing is guessed from TERM.
+// kitty keyboard protocol (it reports its keyboard flags). Nothing is
+// guessed from TERM.
+//
+// The probe asks in at most two rounds, and each round ends with the
+// primary device attributes request: every terminal answers it, and in
+// order, so its answer ends the round.
+//   1. The kitty keyboard query and the device attributes request: control
+//      sequences, which a terminal that does not know them passes over.
+//   2. The kitty graphics query, only where round 1 found the kitty
+//      keyboard protocol and the program does not run inside tmux or GNU
+//      screen. It is an APC string, and an APC string is not harmless
+//      everywhere: tmux takes it as the pane's title, screen as its status
+//      line, and a terminal that knows no APC (the Linux console) shows its
+//      text. A terminal that speaks the kitty keyboard protocol is recent
+//      enough to read APC strings and pass over those it does not take.
+//      Inside tmux, round 1's device attributes are tmux's own, which tell
+//      whether tmux itself shows sixel images.
+// A forced way of showing pixels needs no answer, so then nothing at all is
+// asked (and the kitty keyboard protocol goes unused).
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tarvell {
 
-// The bytes to send: the kitty graphics query, the kitty keyboard query,
-// then the primary device attributes request.
-inline constexpr const char* TERMINAL_QUERIES =
-    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
-    "\x1b[?u"
-    "\x1b[c";
-// How long the probe waits for the answers before it takes them as none.
+inline constexpr std::string_view KEYBOARD_ROUND_QUERIES = "\x1b[?u\x1b[c";
+inline constexpr std::string_view GRAPHICS_ROUND_QUERIES = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
+// How long each round waits for its answers before it takes them as none.
 inline constexpr int TERMINAL_PROBE_TIMEOUT_MS = 200;
 
 struct TerminalAbilities {
@@ -55,6 +68,13 @@ private:
 };
 
 enum class TerminalGraphics : std::uint8_t { BRAILLE, SIXEL, KITTY };
+
+// The queries of the probe's next round, after rounds_done rounds that
+// found what found holds; "" when the probe is over. choice is the value
+// of TARVELL_TERMINAL_GRAPHICS (nullptr when unset); in_multiplexer tells
+// whether the program runs inside tmux or screen (TMUX or STY is set).
+std::string_view probe_round_queries(const char* choice, bool in_multiplexer, int rounds_done,
+                                     const TerminalAbilities& found);
 
 // The way of showing pixels: the one forced by choice ("braille", "sixel"
 // or "kitty", from TARVELL_TERMINAL_GRAPHICS), else kitty graphics, else

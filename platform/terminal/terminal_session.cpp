@@ -10,8 +10,13 @@ namespace tarvell {
 
 namespace {
 
-constexpr std::string_view ENTER_SEQUENCE = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b=\x1b[H\x1b[2J";
-constexpr std::string_view LEAVE_SEQUENCE = "\x1b[0m\x1b[?7h\x1b>\x1b[?1049l\x1b[?25h";
+// The window title is pushed onto the terminal's title stack first and
+// popped from it last (XTWINOPS 22 and 23; a terminal without a title stack
+// passes over them): whatever may set the title meanwhile, the user gets
+// the one of before. Each pop has its push also after Ctrl-Z, as both
+// sequences are written again on every stop and continue.
+constexpr std::string_view ENTER_SEQUENCE = "\x1b[22;0t\x1b[?1049h\x1b[?25l\x1b[?7l\x1b=\x1b[H\x1b[2J";
+constexpr std::string_view LEAVE_SEQUENCE = "\x1b[0m\x1b[?7h\x1b>\x1b[?1049l\x1b[?25h\x1b[23;0t";
 // Longest extra sequence of set_mode_sequences() kept.
 constexpr std::size_t MODE_SEQUENCE_MAX_BYTES = 63;
 static_assert(ENTER_SEQUENCE.size() + MODE_SEQUENCE_MAX_BYTES < RawTerminal::SEQUENCE_CAPACITY_BYTES);

@@ -1,8 +1,9 @@
 #pragma once
 // Holds the terminal for the graphics programs: single-key mode, given back
 // on every way out and taken again after Ctrl-Z (RawTerminal), and on top
-// of it the alternate screen, no cursor, no line wrap and the keypad in
-// application mode, undone in the same places. Input not read when the
+// of it the window title saved on the terminal's title stack, the alternate
+// screen, no cursor, no line wrap and the keypad in application mode,
+// undone in the same places. Input not read when the
 // terminal is given back is dropped, so that late replies to the host's
 // queries do not reach the shell; and Ctrl-C and the other signals end the
 // program even where it was started with them ignored.

@@ -13,7 +13,20 @@ namespace tarvell {
 
 namespace {
 
-constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct EndingSignal {
+    int number;
+    // Handled only while the signal has its default action: it is not one
+    // a user types, and another use of it (an ignored SIGPIPE, whose writes
+    // then fail with EPIPE; a profiler's SIGPROF) stays as it was.
+    bool only_over_default;
+};
+
+constexpr EndingSignal ENDING_SIGNALS[] = {
+    {SIGINT, false},   {SIGTERM, false},  {SIGHUP, false},    {SIGQUIT, false},  {SIGSEGV, false},
+    {SIGBUS, false},   {SIGFPE, false},   {SIGILL, false},    {SIGABRT, false},  {SIGPIPE, true},
+    {SIGALRM, true},   {SIGUSR1, true},   {SIGUSR2, true},    {SIGXCPU, true},   {SIGXFSZ, true},
+    {SIGVTALRM, true}, {SIGPROF, true},   {SIGSYS, true},
+};
 constexpr int ENDING_SIGNAL_COUNT = static_cast<int>(sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]);
 
 struct PreviousAction {
@@ -134,13 +147,22 @@ void on_stop(int)
     errno = saved_errno;
 }
 
+bool has_default_action(const struct sigaction& action)
+{
+    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
+}
+
 // Installs handler unless the process was told to ignore the signal and
-// that is to stay so.
-void install(int signal_number, void (*handler)(int), PreviousAction& previous, bool override_ignored)
+// that is to stay so, or, with only_over_default, unless the signal has
+// an action other than its default one.
+void install(int signal_number, void (*handler)(int), PreviousAction& previous, bool override_ignored,
+             bool only_over_default = false)
 {
     previous.replaced = false;
-    if (::sigaction(signal_number, nullptr, &previous.action) != 0 ||
-        (previous.action.sa_handler == SIG_IGN && !override_ignored))
+    if (::sigaction(signal_number, nullptr, &previous.action) != 0)
+        return;
+    if (only_over_default ? !has_default_action(previous.action)
+                          : previous.action.sa_handler == SIG_IGN && !override_ignored)
         return;
     struct sigaction action {};
     action.sa_handler = handler;
@@ -158,7 +180,7 @@ void uninstall(int signal_number, PreviousAction& previous)
 void uninstall_all()
 {
     for (int i = 0; i < ENDING_SIGNAL_COUNT; ++i)
-        uninstall(ENDING_SIGNALS[i], saved.previous[i]);
+        uninstall(ENDING_SIGNALS[i].number, saved.previous[i]);
     uninstall(SIGTSTP, saved.previous_stop);
 }
 
@@ -221,7 +243,8 @@ bool RawTerminal::enter(int input_fd, const TerminalModes& modes, std::string* e
     copy_sequence(saved.enter_sequence, modes.enter_sequence);
     copy_sequence(saved.leave_sequence, modes.leave_sequence);
     for (int i = 0; i < ENDING_SIGNAL_COUNT; ++i)
-        install(ENDING_SIGNALS[i], on_ending_signal, saved.previous[i], modes.override_ignored_signals);
+        install(ENDING_SIGNALS[i].number, on_ending_signal, saved.previous[i], modes.override_ignored_signals,
+                ENDING_SIGNALS[i].only_over_default);
     install(SIGTSTP, on_stop, saved.previous_stop, modes.override_ignored_signals);
     if (!exit_hook_installed) {
         std::atexit(restore_at_exit);

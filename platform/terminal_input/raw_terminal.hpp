@@ -2,13 +2,16 @@
 // Puts a terminal into single-key mode (no line editing, no echo, CR kept
 // as CR, Ctrl-S and Ctrl-Q as keys; Ctrl-C, Ctrl-Z and Ctrl-\ still raise
 // their signals) and puts it back as it was on every way out: leave(), the
-// object going, exit(), SIGINT, SIGTERM, SIGHUP, SIGQUIT, and the crashes
-// SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT (the signal then goes on to
-// end the process as it would have). Ctrl-Z gives the terminal back while
-// the program is stopped and takes it again when it goes on. A signal the
-// process was started to ignore stays ignored unless the host asks
-// otherwise. One terminal at a time per process, as the signal handlers
-// are the process's.
+// object going, exit(), SIGINT, SIGTERM, SIGHUP, SIGQUIT, the crashes
+// SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT, and the other signals whose
+// default action ends a process: SIGPIPE (a broken pipe), SIGALRM, SIGUSR1,
+// SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF and SIGSYS (the signal then
+// goes on to end the process as it would have). Ctrl-Z gives the terminal
+// back while the program is stopped and takes it again when it goes on. A
+// signal the process was started to ignore stays ignored unless the host
+// asks otherwise; those of the second list are taken only while they have
+// their default action, whatever the host asks. One terminal at a time per
+// process, as the signal handlers are the process's.
 //
 // A host that changes more of the terminal than its settings (another
 // screen, a hidden cursor) gives the sequences that do and undo that; they
@@ -32,8 +35,8 @@ struct TerminalModes {
     // Whether input not read yet is dropped when the settings are restored,
     // so that late replies to the host's queries do not reach the shell.
     bool discard_input_on_leave = false;
-    // Whether the signals above end the program (and stop it) even where
-    // the process was started to ignore them, as from a shell that traps
+    // Whether the signals of the first list above end the program (and
+    // Ctrl-Z stops it) even where the process was started to ignore them, as from a shell that traps
     // Ctrl-C for itself: a full-screen program must still go on Ctrl-C.
     bool override_ignored_signals = false;
 };

@@ -7,9 +7,10 @@
 
 namespace tarvell {
 
-// A UTF-8 title. Names that are not UTF-8 (a course file named in another
-// encoding) are shown byte by byte as Latin-1 rather than refused; control
-// characters become "?".
+// A title in valid UTF-8. Names that are not UTF-8 (a course file named in
+// another encoding) are shown byte by byte as Latin-1 rather than refused;
+// control characters become "?": C0 and DEL, and C1 (U+0080 to U+009F),
+// whether in UTF-8 or as Latin-1 bytes 0x80 to 0x9F.
 std::string window_title(const char* program_name, const char* document_name, bool program_ended);
 
 } // namespace tarvell

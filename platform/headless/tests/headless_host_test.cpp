@@ -6,11 +6,13 @@
 #include "png_writer.hpp"
 #include "scratch_directory.hpp"
 #include "screen_pixels.hpp"
+#include "test_host.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -65,6 +67,7 @@ protected:
         const int status = run_program(machine, [&] { return body(machine); });
         errors = ::testing::internal::GetCapturedStderr();
         final_screen = machine.video;
+        exit_status = status;
         return status;
     }
 
@@ -94,6 +97,7 @@ protected:
     HostFileSystem files;
     std::string errors;
     FrameBuffer final_screen;
+    int exit_status = -1000; // what the process ends with, after the last run
 };
 
 TEST_F(HeadlessRun, KeysComeInOrderWithTheirShiftStates)
@@ -171,11 +175,13 @@ TEST_F(HeadlessRun, ProgramThatEndsFirstStillGetsItsPictures)
         mark(machine, 1);
         return 7;
     });
-    EXPECT_EQ(status, 7);
+    // later.png was never reached, so the run fails for all the program's 7.
+    EXPECT_EQ(status, HEADLESS_SHOT_MISSING_STATUS);
     EXPECT_TRUE(same_pixels(screenshot("pending.png"), final_screen));
     EXPECT_TRUE(same_pixels(screenshot("final.png"), final_screen));
     EXPECT_FALSE(ScratchDirectory::exists("later.png"));
     EXPECT_EQ(errors, "demo: later.png not written: the program ended before that point of the key script\n");
+    EXPECT_EQ(exit_status, HEADLESS_SHOT_MISSING_STATUS) << "a picture asked for is missing";
 }
 
 TEST_F(HeadlessRun, LookingWithoutWaitingNeverEndsTheProgram)
@@ -212,17 +218,107 @@ TEST_F(HeadlessRun, KeysComeFromAFile)
     EXPECT_EQ(codes, (std::vector<std::uint16_t>{0x1E61, 0x3062, 0x1C0D}));
 }
 
-TEST_F(HeadlessRun, FailedShotIsReportedAndTheRunGoesOn)
+// Where a screenshot cannot be written: a missing folder, a folder, a full
+// disk.
+struct UnwritableShot {
+    const char* name;
+    const char* path;
+    const char* reason;
+};
+
+void PrintTo(const UnwritableShot& shot, std::ostream* out)
 {
-    set("TARVELL_KEYS", "{shot:no/such/dir/x.png}{Esc}");
+    *out << shot.name;
+}
+
+class HeadlessUnwritableShot : public HeadlessRun, public ::testing::WithParamInterface<UnwritableShot> {
+protected:
+    HeadlessUnwritableShot() { std::filesystem::create_directory("folder"); }
+
+    std::string expected_message() const
+    {
+        return std::string("demo: cannot write screenshot \"") + GetParam().path + "\": " + GetParam().reason + "\n";
+    }
+};
+
+// The failure is told at once, the script goes on to its end, and the
+// process then ends with status 1 whatever the program's own was.
+TEST_P(HeadlessUnwritableShot, ShotIsReportedTheRunGoesOnAndEndsWithStatus1)
+{
+    set("TARVELL_KEYS", std::string("{shot:") + GetParam().path + "}{Esc}");
     std::uint16_t code = 0;
-    const int status = run([&](Machine& machine) {
+    run([&](Machine& machine) {
         code = wait_key(machine);
         return 0;
     });
-    EXPECT_EQ(status, 0);
     EXPECT_EQ(code, 0x011B);
-    EXPECT_NE(errors.find("demo: cannot write screenshot \"no/such/dir/x.png\""), std::string::npos) << errors;
+    EXPECT_EQ(exit_status, HEADLESS_SHOT_MISSING_STATUS);
+    EXPECT_EQ(errors, expected_message());
+}
+
+TEST_P(HeadlessUnwritableShot, FinalScreenshotIsReportedAndTheRunEndsWithStatus1)
+{
+    set("TARVELL_SCREENSHOT", GetParam().path);
+    for (const char* keys : {"{Esc}", ""}) {
+        SCOPED_TRACE(keys);
+        set("TARVELL_KEYS", keys);
+        run([&](Machine& machine) {
+            wait_key(machine);
+            return 0;
+        });
+        EXPECT_EQ(exit_status, HEADLESS_SHOT_MISSING_STATUS);
+        EXPECT_NE(errors.find(expected_message()), std::string::npos) << errors;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, HeadlessUnwritableShot,
+                         ::testing::Values(UnwritableShot{"missing_folder", "no/such/dir/x.png", "No such file or directory"},
+                                           UnwritableShot{"folder", "folder", "Is a directory"},
+                                           UnwritableShot{"full_disk", "/dev/full", "No space left on device"}),
+                         [](const ::testing::TestParamInfo<UnwritableShot>& info) { return std::string(info.param.name); });
+
+TEST_F(HeadlessRun, ExitStatusIsTheProgramsWhenEveryShotIsWritten)
+{
+    set("TARVELL_SCREENSHOT", "final.png");
+    for (const int program_status : {0, 7}) {
+        set("TARVELL_KEYS", "{shot:first.png}a");
+        run([&](Machine& machine) {
+            wait_key(machine);
+            return program_status;
+        });
+        EXPECT_EQ(exit_status, program_status);
+    }
+    set("TARVELL_KEYS", "");
+    run([&](Machine& machine) { return static_cast<int>(wait_key(machine)); });
+    EXPECT_EQ(exit_status, HEADLESS_KEYS_USED_UP_STATUS);
+    EXPECT_EQ(errors.find("cannot write"), std::string::npos) << errors;
+}
+
+TEST_F(HeadlessRun, OtherHostsKeepTheProgramsStatus)
+{
+    TestHost other;
+    EXPECT_EQ(other.exit_status(5), 5);
+}
+
+// Names from the script and the settings are shown with their control
+// characters escaped, never sent to the terminal as they are.
+TEST_F(HeadlessRun, NamesInMessagesHaveTheirControlCharactersEscaped)
+{
+    const std::string title = "\x1b]0;owned\x07";
+    const std::string shown = "\\x1B]0;owned\\x07";
+    set("TARVELL_KEYS", "{shot:no/" + title + ".png}x{shot:" + title + "later.png}");
+    set("TARVELL_SCREENSHOT", "no/" + title + "final.png");
+    run([&](Machine&) { return 0; });
+    EXPECT_EQ(errors, "demo: cannot write screenshot \"no/" + shown + ".png\": No such file or directory\n"
+                      "demo: " + shown + "later.png not written: the program ended before that point of the key script\n"
+                      "demo: cannot write screenshot \"no/" + shown + "final.png\": No such file or directory\n");
+    EXPECT_EQ(exit_status, HEADLESS_SHOT_MISSING_STATUS);
+
+    set("TARVELL_KEYS", "");
+    set("TARVELL_SCREENSHOT", title + ".png");
+    run([&](Machine& machine) { return static_cast<int>(wait_key(machine)); });
+    EXPECT_EQ(errors, "demo: no keys left in the key script while the program waits for one; the last screen goes to " +
+                          shown + ".png\n");
 }
 
 TEST_F(HeadlessRun, TextConsoleGoesToStandardOutput)
@@ -254,6 +350,7 @@ class HeadlessRefusal : public HeadlessRun, public ::testing::WithParamInterface
 TEST_P(HeadlessRefusal, RefusesBeforeTheProgramStarts)
 {
     ScratchDirectory::write_text("bad.txt", "ok\n{Nope}");
+    ScratchDirectory::write_text("bad\x1b.txt", "ok\n{Nope}");
     if (GetParam().keys != nullptr)
         set("TARVELL_KEYS", GetParam().keys);
     if (GetParam().keys_file != nullptr)
@@ -269,6 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ab{Nope}", nullptr, "key script: unknown key name \"Nope\" at character 4"},
         RefusalCase{"{shot:}", nullptr, "key script: empty shot file name at character 7"},
         RefusalCase{nullptr, "bad.txt", "key script: unknown key name \"Nope\" at character 5 of bad.txt"},
+        RefusalCase{nullptr, "bad\x1b.txt", "key script: unknown key name \"Nope\" at character 5 of bad\\x1B.txt"},
         RefusalCase{nullptr, "missing.txt", "cannot open key script file \"missing.txt\": No such file or directory"},
         RefusalCase{"a", "bad.txt", "set TARVELL_KEYS or TARVELL_KEYS_FILE, not both"}));
 

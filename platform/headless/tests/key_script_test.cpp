@@ -170,6 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"x\x01", "key script: no US key types byte 0x01 at character 2"},
         MalformedCase{"\xC3\xA9", "key script: no US key types byte 0xC3 at character 1"},
         MalformedCase{"{\x7F\x7F}", "key script: unknown key name \"\\x7F\\x7F\" at character 2"},
+        // Control characters as the rest of the messages show them; other
+        // characters in UTF-8 read as themselves.
+        MalformedCase{"{\x1B]0;x\x07}", "key script: unknown key name \"\\x1B]0;x\\x07\" at character 2"},
+        MalformedCase{"{\x9B\xC2\x9B" "1m}", "key script: unknown key name \"\\x9B\\xC2\\x9B" "1m\" at character 2"},
+        MalformedCase{"{gr\xC3\xBCn}", "key script: unknown key name \"gr\xC3\xBCn\" at character 2"},
         MalformedCase{"{0123456789012345678901234567890123456789012}",
                       "key script: unknown key name \"0123456789012345678901234567890123456789...\" at character 2"}));
 

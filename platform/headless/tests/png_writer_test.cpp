@@ -4,8 +4,10 @@
 #include "screen_pixels.hpp"
 
 #include <gtest/gtest.h>
+
 #include <png.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -150,9 +152,24 @@ TEST(ScreenPng, RefusesWhatIsNotAScreenshot)
 TEST(ScreenPng, WriteFailureIsReported)
 {
     ScratchDirectory scratch;
+    std::filesystem::create_directory("folder");
+    struct Failure {
+        const char* path;
+        std::string message;
+    };
+    const Failure failures[] = {
+        {"no/such/dir/shot.png", "cannot write screenshot \"no/such/dir/shot.png\": No such file or directory"},
+        {"folder", "cannot write screenshot \"folder\": Is a directory"},
+        {"/dev/full", "cannot write screenshot \"/dev/full\": No space left on device"},
+        {"no/\x1b]0;x\x07.png", "cannot write screenshot \"no/\\x1B]0;x\\x07.png\": No such file or directory"},
+    };
+    for (const Failure& failure : failures) {
+        std::string error;
+        EXPECT_FALSE(write_screen_png(FrameBuffer{}, failure.path, error)) << failure.path;
+        EXPECT_EQ(error, failure.message);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory("folder"));
     std::string error;
-    EXPECT_FALSE(write_screen_png(FrameBuffer{}, "no/such/dir/shot.png", error));
-    EXPECT_NE(error.find("cannot write screenshot \"no/such/dir/shot.png\""), std::string::npos) << error;
     EXPECT_FALSE(write_screen_png(FrameBuffer{}, "", error));
     EXPECT_FALSE(write_screen_png(FrameBuffer{}, nullptr, error));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace tarvell {
 namespace {
@@ -94,6 +95,48 @@ TEST(TerminalGraphicsChoice, ForcedOrByWhatTheTerminalCan)
     std::string error;
     EXPECT_FALSE(choose_terminal_graphics({}, "Braille", graphics, error));
     EXPECT_NE(error.find("braille"), std::string::npos);
+}
+
+TEST(TerminalProbeRounds, AskOnlyWhatTheChoiceNeedsAndNothingATitleCouldTake)
+{
+    struct Round {
+        const char* name;
+        const char* choice;
+        bool in_multiplexer;
+        int rounds_done;
+        TerminalAbilities found;
+        std::string_view expected;
+    };
+    const TerminalAbilities keyboard{false, false, true};
+    const Round rounds[] = {
+        {"unset_starts_with_the_keyboard", nullptr, false, 0, {}, KEYBOARD_ROUND_QUERIES},
+        {"auto_starts_with_the_keyboard", "auto", false, 0, {}, KEYBOARD_ROUND_QUERIES},
+        {"empty_starts_with_the_keyboard", "", true, 0, {}, KEYBOARD_ROUND_QUERIES},
+        {"keyboard_found_then_graphics", nullptr, false, 1, keyboard, GRAPHICS_ROUND_QUERIES},
+        {"no_keyboard_no_graphics_query", nullptr, false, 1, {true, false, false}, ""},
+        {"multiplexer_never_graphics_query", nullptr, true, 1, keyboard, ""},
+        {"two_rounds_at_most", nullptr, false, 2, {true, true, true}, ""},
+        {"braille_forced_asks_nothing", "braille", false, 0, {}, ""},
+        {"sixel_forced_asks_nothing", "sixel", false, 0, {}, ""},
+        {"kitty_forced_asks_nothing", "kitty", false, 0, {}, ""},
+    };
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(probe_round_queries(r.choice, r.in_multiplexer, r.rounds_done, r.found), r.expected);
+    }
+    // Each round ends with the request every terminal answers, and only the
+    // second holds an APC string.
+    for (const std::string_view queries : {KEYBOARD_ROUND_QUERIES, GRAPHICS_ROUND_QUERIES})
+        EXPECT_TRUE(queries.ends_with("\x1b[c"));
+    EXPECT_EQ(KEYBOARD_ROUND_QUERIES.find("\x1b_"), std::string_view::npos);
+}
+
+TEST(TerminalGraphicsChoice, BadValueIsQuotedEscaped)
+{
+    TerminalGraphics graphics{};
+    std::string error;
+    EXPECT_FALSE(choose_terminal_graphics({}, "\x1b]0;owned\x07", graphics, error));
+    EXPECT_EQ(error, "TARVELL_TERMINAL_GRAPHICS must be auto, braille, sixel or kitty, not \"\\x1B]0;owned\\x07\"");
 }
 
 } // namespace

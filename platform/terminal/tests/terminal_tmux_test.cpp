@@ -1,21 +1,26 @@
-// vendrall in a real terminal: tmux runs it in a pane of 330 x 55 on the
-// terminal host, the keys are typed with send-keys, and what the pane shows
-// is read back from its braille and compared, pixel for pixel, with the
-// headless host's screen after the same keys; the saved file is compared
-// byte for byte with the hole those keys make.
+// vendrall and courseutil in a real terminal: tmux runs them in a pane of
+// 330 x 55 on the terminal host, the keys are typed with send-keys, and what
+// the pane shows is read back from its braille and compared, pixel for
+// pixel, with the headless host's screen after the same keys; the saved
+// file is compared byte for byte with the hole those keys make. However a
+// program ends, the pane is left as it was before: its title, its modes,
+// the cursor and what the main screen shows.
 
 #include "braille_capture.hpp"
 #include "png_writer.hpp"
 #include "process_runner.hpp"
 #include "scratch_directory.hpp"
 #include "screen_pixels.hpp"
+#include "terminal_reply_parser.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -100,16 +105,31 @@ std::vector<std::uint8_t> expected_hole()
     return record;
 }
 
+// What a pane's program is and how its standard error is connected.
+struct PaneProgram {
+    std::string path;
+    std::string graphics; // TARVELL_TERMINAL_GRAPHICS, or "" for none
+    // Its standard error is a pipe whose reader is gone: what it writes
+    // there raises SIGPIPE.
+    bool broken_error_pipe = false;
+};
+
+// A title of the shell's own, set before the program runs.
+constexpr const char* SHELL_TITLE = "the shell's title";
+// A line the shell prints on the main screen before the program runs.
+constexpr const char* SHELL_LINE = "the shell was here";
+
 class TmuxTerminal : public ::testing::Test {
 protected:
     void SetUp() override
     {
         vendrall_ = BUILD_ROOT + "/editor/vendrall";
+        courseutil_ = BUILD_ROOT + "/courseutil/courseutil";
         pictures_ = BUILD_ROOT + "/data/vendrall.cg2";
         if (!run_shell("tmux -V"))
             GTEST_SKIP() << "tmux is not installed";
-        if (!fs::exists(vendrall_) || !fs::exists(pictures_))
-            GTEST_SKIP() << "vendrall or vendrall.cg2 is not built";
+        if (!fs::exists(vendrall_) || !fs::exists(courseutil_) || !fs::exists(pictures_))
+            GTEST_SKIP() << "vendrall, courseutil or vendrall.cg2 is not built";
         socket_ = "tarvell-terminal-test-" + std::to_string(::getpid());
         fs::create_directory("terminal");
         fs::create_directory("headless");
@@ -119,29 +139,70 @@ protected:
 
     void TearDown() override
     {
-        if (!socket_.empty())
-            run_shell(tmux() + " kill-server");
+        if (socket_.empty())
+            return;
+        run_shell(tmux() + " kill-server");
+        // The server leaves its socket behind when it is killed; it lies
+        // where tmux puts sockets named with -L.
+        const char* directory = std::getenv("TMUX_TMPDIR");
+        const fs::path socket_path = fs::path(directory != nullptr && directory[0] != '\0' ? directory : "/tmp") /
+                                     ("tmux-" + std::to_string(::getuid())) / socket_;
+        std::error_code ignored;
+        fs::remove(socket_path, ignored);
     }
 
     std::string tmux() const { return "tmux -u -L " + shell_quoted(socket_) + " -f /dev/null"; }
 
-    // Starts vendrall in a pane of the given size, inside a shell that
-    // afterwards notes its exit status and the terminal's settings and stays.
-    bool start_editor(int columns, int rows, const std::string& graphics)
+    PaneProgram editor(const std::string& graphics = "") const { return {vendrall_, graphics}; }
+
+    // Starts a shell in a pane of the given size that sets a title, prints
+    // a line and waits; once the pane's state before is noted, it runs the
+    // program, afterwards notes its exit status and the terminal's
+    // settings, and stays. The shell's own messages (a signal's name) go to
+    // a file, the program's standard error to the pane. With output_file,
+    // every byte the program sends the pane is kept there as well.
+    bool start(int columns, int rows, const PaneProgram& program, const std::string& output_file = "")
     {
         const std::string directory = fs::absolute("terminal").string();
-        std::string editor = "env TERM=xterm-256color TARVELL_DISPLAY=terminal ";
-        if (!graphics.empty())
-            editor += "TARVELL_TERMINAL_GRAPHICS=" + graphics + " ";
-        editor += shell_quoted(vendrall_);
-        const std::string script =
-            "trap '' INT; ulimit -c 0; " + editor + "; echo $? > status.txt; stty -a > stty.txt; exec sleep 120";
-        return run_shell(tmux() + " new-session -d -s editor -x " + std::to_string(columns) + " -y " +
-                         std::to_string(rows) + " -c " + shell_quoted(directory) + " " +
-                         shell_quoted("sh -c " + shell_quoted(script)));
+        std::string command = "env TERM=xterm-256color TARVELL_DISPLAY=terminal ";
+        if (!program.graphics.empty())
+            command += "TARVELL_TERMINAL_GRAPHICS=" + program.graphics + " ";
+        command += shell_quoted(program.path);
+        // In a subshell that the program replaces: the shell applies a
+        // command's redirections to itself while it waits, and would write
+        // its message on a signal ("Terminated") where the program's
+        // standard error goes.
+        if (program.broken_error_pipe)
+            command = "{ while [ ! -e reader_gone ]; do sleep 0.02; done; ( exec " + command +
+                      " 2>&1 >&3 3>&- ); echo $? > status.txt; } | { exec 0<&-; touch reader_gone; }";
+        else
+            command = "( exec " + command + " 2>&3 3>&- ); echo $? > status.txt";
+        const std::string script = std::string("exec 3>&2 2>shell.txt; printf '\\033]2;%s\\007' ") +
+                                   shell_quoted(SHELL_TITLE) + "; printf '%s\\n' " + shell_quoted(SHELL_LINE) +
+                                   " 'and its second line'; while [ ! -e go ]; do sleep 0.02; done; "
+                                   "trap '' INT; ulimit -c 0; " +
+                                   command + "; stty -a > stty.txt; exec sleep 120";
+        if (!run_shell(tmux() + " new-session -d -s editor -x " + std::to_string(columns) + " -y " +
+                       std::to_string(rows) + " -c " + shell_quoted(directory) + " " +
+                       shell_quoted("sh -c " + shell_quoted(script))))
+            return false;
+        // The title comes before the line, so it is set once the line shows.
+        for (int waited_ms = 0; waited_ms < 10000 && capture().find(SHELL_LINE) == std::string::npos; waited_ms += 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        state_before_ = pane_state();
+        screen_before_ = capture(true);
+        if (!output_file.empty() &&
+            !run_shell(tmux() + " pipe-pane -O -t editor " + shell_quoted("cat > " + shell_quoted(output_file))))
+            return false;
+        return run_shell("touch terminal/go");
     }
 
-    // Waits for the editor to end; its exit status as the shell saw it.
+    bool start_editor(int columns, int rows, const std::string& graphics)
+    {
+        return start(columns, rows, editor(graphics));
+    }
+
+    // Waits for the program to end; its exit status as the shell saw it.
     std::string editor_status()
     {
         for (int waited_ms = 0; waited_ms < 10000 && !fs::exists("terminal/stty.txt"); waited_ms += 50)
@@ -161,10 +222,35 @@ protected:
         return text;
     }
 
-    std::string capture()
+    // Everything of the pane that a program could leave changed: the
+    // title, every mode tmux shows, the cursor and the scrolling region.
+    std::string pane_state()
     {
         std::string text;
-        run_shell(tmux() + " capture-pane -p -t editor", &text);
+        run_shell(tmux() + " display-message -p -t editor '"
+                           "title=#{pane_title} alternate=#{alternate_on} cursor=#{cursor_flag} "
+                           "keypad=#{keypad_flag} keypad_cursor=#{keypad_cursor_flag} wrap=#{wrap_flag} "
+                           "insert=#{insert_flag} origin=#{origin_flag} mouse_any=#{mouse_any_flag} "
+                           "mouse_standard=#{mouse_standard_flag} mouse_button=#{mouse_button_flag} "
+                           "mouse_all=#{mouse_all_flag} mouse_sgr=#{mouse_sgr_flag} mouse_utf8=#{mouse_utf8_flag} "
+                           "at=#{cursor_x},#{cursor_y} scroll=#{scroll_region_upper}-#{scroll_region_lower}'",
+                  &text);
+        return text;
+    }
+
+    // The pane is as it was before the program ran.
+    void expect_pane_as_before()
+    {
+        EXPECT_EQ(pane_state(), state_before_);
+        EXPECT_EQ(capture(true), screen_before_);
+    }
+
+    // What the pane shows, with the escape sequences of its attributes
+    // when asked.
+    std::string capture(bool with_attributes = false)
+    {
+        std::string text;
+        run_shell(tmux() + " capture-pane -p " + (with_attributes ? "-e " : "") + "-t editor", &text);
         return text;
     }
 
@@ -187,7 +273,8 @@ protected:
         return last;
     }
 
-    std::string vendrall_, pictures_, socket_;
+    std::string vendrall_, courseutil_, pictures_, socket_;
+    std::string state_before_, screen_before_;
     testing::ScratchDirectory scratch_;
 };
 
@@ -238,51 +325,144 @@ TEST_F(TmuxTerminal, EditorSavesAHoleAndShowsEveryPixel)
     EXPECT_EQ(editor_status(), "0\n");
 }
 
+enum class Leaving : std::uint8_t {
+    KEYS,        // keys sent with send-keys
+    SIGNAL,      // a signal sent to the editor with kill
+    BROKEN_PIPE, // an error message written to a pipe nobody reads
+};
+
 struct ExitPath {
     const char* name;
-    const char* keys;   // sent with send-keys, or
-    const char* signal; // sent to the editor with kill
-    const char* status; // the exit status as the shell reports it
+    Leaving how;
+    const char* keys;  // for KEYS
+    int signal_number; // for SIGNAL
+    int status;        // the exit status as the shell reports it
 };
+
+void PrintTo(const ExitPath& path, std::ostream* out)
+{
+    *out << path.name;
+}
 
 class TmuxTerminalExit : public TmuxTerminal, public ::testing::WithParamInterface<ExitPath> {};
 
-// However the editor ends, the terminal is as it was: the main screen,
-// the cursor shown, line wrap and the numeric keypad back, and line input
-// with echo (what stty says right after, in the same terminal); and a
-// signal goes on to end the editor as it would have.
+// However the editor ends, the terminal is as it was: the same title, the
+// main screen with what it showed and the cursor where it was, the cursor
+// shown, line wrap and the numeric keypad back, no mouse reports, and line
+// input with echo (what stty says right after, in the same terminal); and
+// a signal goes on to end the editor as it would have.
 TEST_P(TmuxTerminalExit, TerminalIsRestored)
 {
     const ExitPath& path = GetParam();
-    ASSERT_TRUE(start_editor(330, 55, ""));
-    settled_capture(shows_braille);
-    EXPECT_EQ(modes(), "1 0 0 1\n") << "while the editor runs";
+    PaneProgram program = editor();
+    if (path.how == Leaving::BROKEN_PIPE) {
+        // Without its pictures the editor ends at once, with a message
+        // that it writes once the terminal is given back.
+        fs::remove("terminal/vendrall.cg2");
+        program.broken_error_pipe = true;
+    }
+    ASSERT_TRUE(start(330, 55, program));
+    ASSERT_NE(state_before_.find(std::string("title=") + SHELL_TITLE), std::string::npos) << state_before_;
+    ASSERT_NE(screen_before_.find(SHELL_LINE), std::string::npos) << screen_before_;
 
-    if (path.keys != nullptr) {
+    if (path.how != Leaving::BROKEN_PIPE) {
+        settled_capture(shows_braille);
+        EXPECT_EQ(modes(), "1 0 0 1\n") << "while the editor runs";
+        EXPECT_NE(pane_state().find(std::string("title=") + SHELL_TITLE + " "), std::string::npos)
+            << "the title while the editor runs";
+    }
+    if (path.how == Leaving::KEYS) {
         send(path.keys);
-    } else {
+    } else if (path.how == Leaving::SIGNAL) {
         std::string shell_pid;
         run_shell(tmux() + " display-message -p -t editor '#{pane_pid}'", &shell_pid);
-        ASSERT_TRUE(run_shell(std::string("pkill -") + path.signal + " -P " + shell_pid.substr(0, shell_pid.find('\n')) +
-                              " -x vendrall"));
+        ASSERT_TRUE(run_shell("pkill -" + std::to_string(path.signal_number) + " -P " +
+                              shell_pid.substr(0, shell_pid.find('\n')) + " -x vendrall"));
     }
-    EXPECT_EQ(editor_status(), std::string(path.status) + "\n");
-    EXPECT_EQ(modes(), "0 1 1 0\n");
+    EXPECT_EQ(editor_status(), std::to_string(path.status) + "\n");
+    expect_pane_as_before();
     std::string stty;
     ASSERT_TRUE(run_shell("cat terminal/stty.txt", &stty));
     for (const char* setting : {" icanon", " echo ", " icrnl", " ixon", " iexten"})
         EXPECT_NE(stty.find(setting), std::string::npos) << setting << " in " << stty;
 }
 
+constexpr ExitPath signal_path(const char* name, int signal_number)
+{
+    return ExitPath{name, Leaving::SIGNAL, nullptr, signal_number, 128 + signal_number};
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, TmuxTerminalExit,
-                         ::testing::Values(ExitPath{"esc_and_yes", "Escape y", nullptr, "0"},
-                                           ExitPath{"ctrl_c", "C-c", nullptr, "130"},
-                                           ExitPath{"terminated", nullptr, "TERM", "143"},
-                                           ExitPath{"hung_up", nullptr, "HUP", "129"},
-                                           ExitPath{"quit", nullptr, "QUIT", "131"},
-                                           ExitPath{"crashed", nullptr, "SEGV", "139"},
-                                           ExitPath{"aborted", nullptr, "ABRT", "134"}),
+                         ::testing::Values(ExitPath{"esc_and_yes", Leaving::KEYS, "Escape y", 0, 0},
+                                           ExitPath{"ctrl_c", Leaving::KEYS, "C-c", 0, 130},
+                                           ExitPath{"broken_pipe", Leaving::BROKEN_PIPE, nullptr, 0, 128 + SIGPIPE},
+                                           signal_path("interrupted", SIGINT),
+                                           signal_path("terminated", SIGTERM),
+                                           signal_path("hung_up", SIGHUP),
+                                           signal_path("quit", SIGQUIT),
+                                           signal_path("crashed", SIGSEGV),
+                                           signal_path("bus_error", SIGBUS),
+                                           signal_path("arithmetic_error", SIGFPE),
+                                           signal_path("illegal_instruction", SIGILL),
+                                           signal_path("aborted", SIGABRT),
+                                           signal_path("pipe_signal", SIGPIPE),
+                                           signal_path("alarm", SIGALRM),
+                                           signal_path("user_1", SIGUSR1),
+                                           signal_path("user_2", SIGUSR2),
+                                           signal_path("cpu_time_limit", SIGXCPU),
+                                           signal_path("file_size_limit", SIGXFSZ),
+                                           signal_path("virtual_timer", SIGVTALRM),
+                                           signal_path("profiling_timer", SIGPROF),
+                                           signal_path("bad_system_call", SIGSYS)),
                          [](const ::testing::TestParamInfo<ExitPath>& info) { return std::string(info.param.name); });
+
+struct GraphicsProbe {
+    const char* graphics;  // TARVELL_TERMINAL_GRAPHICS
+    bool asks_keyboard;    // whether the first round of queries is sent
+};
+
+void PrintTo(const GraphicsProbe& probe, std::ostream* out)
+{
+    *out << probe.graphics;
+}
+
+class TmuxCourseUtility : public TmuxTerminal, public ::testing::WithParamInterface<GraphicsProbe> {};
+
+// courseutil with each way of showing pixels: a forced way asks the
+// terminal nothing, and by itself the host asks tmux only what tmux reads
+// as a question, never the kitty graphics query, which tmux would take as
+// the pane's title. Kitty images, which tmux takes as titles too, are
+// sent only when forced, and the title is the shell's again afterwards.
+TEST_P(TmuxCourseUtility, AsksOnlyWhatItNeedsAndLeavesThePaneAsItWas)
+{
+    const GraphicsProbe& probe = GetParam();
+    testing::ScratchDirectory::write_file("terminal/tour.dat", expected_hole());
+    const std::string output = fs::absolute("output.bin").string();
+    ASSERT_TRUE(start(330, 55, PaneProgram{courseutil_, probe.graphics}, output));
+    for (int waited_ms = 0; waited_ms < 10000 && modes().rfind("1 ", 0) != 0; waited_ms += 50)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    settled_capture([](const std::string&) { return true; });
+    send("q");
+    EXPECT_EQ(editor_status(), "0\n");
+    expect_pane_as_before();
+
+    const std::vector<std::uint8_t> bytes = testing::ScratchDirectory::read_file("output.bin");
+    const std::string sent(bytes.begin(), bytes.end());
+    ASSERT_NE(sent.find("\x1b[?1049h"), std::string::npos) << "the output was recorded";
+    EXPECT_EQ(sent.find(KEYBOARD_ROUND_QUERIES) != std::string::npos, probe.asks_keyboard);
+    if (!probe.asks_keyboard) {
+        EXPECT_EQ(sent.find("\x1b[c"), std::string::npos) << "no device attributes request";
+        EXPECT_EQ(sent.find("\x1b[?u"), std::string::npos) << "no keyboard query";
+    }
+    EXPECT_EQ(sent.find("a=q"), std::string::npos) << "no kitty graphics query";
+}
+
+INSTANTIATE_TEST_SUITE_P(Graphics, TmuxCourseUtility,
+                         ::testing::Values(GraphicsProbe{"braille", false}, GraphicsProbe{"sixel", false},
+                                           GraphicsProbe{"kitty", false}, GraphicsProbe{"auto", true}),
+                         [](const ::testing::TestParamInfo<GraphicsProbe>& info) {
+                             return std::string(info.param.graphics);
+                         });
 
 TEST_F(TmuxTerminal, ClosedTerminalEndsTheEditor)
 {

@@ -155,7 +155,51 @@ TEST_P(TerminalSignals, TerminalGivenBackWhenASignalEndsTheProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignals,
-                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT));
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
+                                           SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                                           SIGSYS));
+
+volatile std::sig_atomic_t own_handler_ran = 0;
+void own_handler(int)
+{
+    own_handler_ran = 1;
+}
+
+// The signals no user types are taken only while they would end the
+// program: one ignored stays ignored and one handled stays with its
+// handler, even where the host asks to end the program on ignored ones.
+class SignalInOtherUse : public PseudoTerminal, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalInOtherUse, IsLeftAsItWas)
+{
+    const int signal_number = GetParam();
+    for (const bool ignored : {true, false}) {
+        SCOPED_TRACE(ignored ? "ignored" : "handled");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::signal(signal_number, ignored ? SIG_IGN : own_handler);
+            RawTerminal terminal;
+            TerminalModes modes;
+            modes.override_ignored_signals = true;
+            if (!terminal.enter(pty.slave(), modes))
+                ::_exit(NOT_ENTERED_STATUS);
+            ::raise(signal_number);
+            const bool as_it_was = ignored ? own_handler_ran == 0 : own_handler_ran == 1;
+            terminal.leave();
+            ::_exit(as_it_was ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        expect_cooked();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalInOtherUse,
+                         ::testing::Values(SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                                           SIGSYS));
 
 // A signal ignored when the program started, with or without the host
 // asking that it end the program all the same.

@@ -1,6 +1,10 @@
 #include "window_title.hpp"
 
+#include "escaped_text.hpp"
+
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 namespace tarvell {
 namespace {
@@ -32,20 +36,47 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"latin1_byte_made_utf8", "vendrall", "gr\xFCn.dat", false, "vendrall - gr\xC3\xBCn.dat"},
         TitleCase{"truncated_utf8_made_latin1", "vendrall", "a\xC3", false, "vendrall - a\xC3\x83"},
         TitleCase{"overlong_utf8_made_latin1", "vendrall", "\xE0\x80\xAF", false,
-                  "vendrall - \xC3\xA0\xC2\x80\xC2\xAF"},
+                  "vendrall - \xC3\xA0?\xC2\xAF"},
         TitleCase{"surrogate_made_latin1", "vendrall", "\xED\xA0\x80", false,
-                  "vendrall - \xC3\xAD\xC2\xA0\xC2\x80"},
+                  "vendrall - \xC3\xAD\xC2\xA0?"},
         TitleCase{"past_unicode_made_latin1", "vendrall", "\xF4\x90\x80\x80", false,
-                  "vendrall - \xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},
+                  "vendrall - \xC3\xB4???"},
         TitleCase{"three_and_four_byte_utf8_kept", "vendrall", "\xE2\x82\xAC\xF0\x9F\x98\x80", false,
                   "vendrall - \xE2\x82\xAC\xF0\x9F\x98\x80"},
-        TitleCase{"control_characters", "vendrall", "a\nb\x1B", false, "vendrall - a?b?"}),
+        TitleCase{"control_characters", "vendrall", "a\nb\x1B", false, "vendrall - a?b?"},
+        TitleCase{"delete", "vendrall", "a\x7F" "b", false, "vendrall - a?b"},
+        TitleCase{"c1_in_utf8", "vendrall", "a\xC2\x80" "b\xC2\x9B" "c\xC2\x9F", false, "vendrall - a?b?c?"},
+        TitleCase{"c1_as_latin1_bytes", "vendrall", "a\x80" "b\x9B" "c\x9F", false, "vendrall - a?b?c?"},
+        TitleCase{"first_after_c1_kept", "vendrall", "\xC2\xA0\xA0", false, "vendrall - \xC2\xA0\xC2\xA0"},
+        TitleCase{"c1_in_program_name", "vendrall\xC2\x85", nullptr, false, "vendrall?"}),
     [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
 
 TEST(WindowTitleLength, LongNamesAreCut)
 {
     const std::string name(5000, 'x');
     EXPECT_LT(window_title("vendrall", name.c_str(), false).size(), 300u);
+}
+
+// Whatever the bytes of a name, the title is valid UTF-8 without a control
+// character: every byte value, alone and after each lead byte.
+TEST(WindowTitleBytes, EveryNameGivesValidUtf8WithoutControls)
+{
+    for (int first = 1; first < 256; ++first) {
+        for (const int second : {0x00, 0x41, 0x80, 0x9B, 0xA0, 0xBF, 0xC2}) {
+            const char name[] = {static_cast<char>(first), static_cast<char>(second), '\0'};
+            const std::string title = window_title("v", name, false);
+            SCOPED_TRACE(testing::Message() << std::hex << first << " " << second);
+            std::size_t at = 0;
+            while (at < title.size()) {
+                const std::size_t length = utf8_sequence_length(std::string_view(title).substr(at));
+                ASSERT_GT(length, 0u) << "not UTF-8 at byte " << at;
+                const auto lead = static_cast<unsigned char>(title[at]);
+                EXPECT_FALSE(lead < 0x20 || lead == 0x7F) << "C0 or DEL";
+                EXPECT_FALSE(lead == 0xC2 && static_cast<unsigned char>(title[at + 1]) < 0xA0) << "C1";
+                at += length;
+            }
+        }
+    }
 }
 
 } // namespace
