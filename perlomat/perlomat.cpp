@@ -129,8 +129,9 @@ int run_perlomat(Machine& machine, Perlomat& state, int argc, const char* const*
     // The old file is replaced in one step, or, where a rename cannot do it
     // (another file system, several links), by a copy that takes its place
     // only when whole; when neither works the converted data stays.
-    if (!files.rename(PERLOMAT_TEMP_FILE, state.old_name)) {
-        machine.write_output(PERLOMAT_REPLACE_ERROR);
+    const std::int16_t replaced = files.rename(PERLOMAT_TEMP_FILE, state.old_name);
+    if (replaced != 1) {
+        machine.write_output(replaced < 0 ? PERLOMAT_OVERWRITE_ERROR : PERLOMAT_REPLACE_ERROR);
         return 1;
     }
     machine.print(PERLOMAT_COMPLETED, static_cast<int>(state.count));

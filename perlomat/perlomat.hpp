@@ -25,6 +25,10 @@ inline constexpr const char* PERLOMAT_OPEN_FAILED = "file can't open\n";
 inline constexpr const char* PERLOMAT_READ_ERROR = "Fileread Error\n";
 inline constexpr const char* PERLOMAT_WRITE_ERROR = "Filewrite Error\n";
 inline constexpr const char* PERLOMAT_REPLACE_ERROR = "Filerename Error: converted file kept as $$$.$$$\n";
+// The old file could only be converted in place, and that failed after it
+// had begun to change.
+inline constexpr const char* PERLOMAT_OVERWRITE_ERROR =
+    "Filewrite Error: old file overwritten in part, converted file kept as $$$.$$$\n";
 inline constexpr const char* PERLOMAT_COMPLETED = "\n%d Hole(s) Completed.";
 
 // Everything the program keeps during one run.

@@ -99,7 +99,10 @@ public:
     // a REPLACE output would replace it (it keeps its mode, owner and links,
     // a symlink's target is replaced); where a rename cannot do that, or the
     // two names lie on different file systems, the bytes are copied. 1 when
-    // to holds the content and from is gone; 0 with both as they were.
+    // to holds the content and from is gone; 0 with both as they were; -1
+    // when to could only be written in place (several hard links, a folder
+    // that may not be written) and that failed part way: to is damaged and
+    // from keeps the content.
     virtual std::int16_t rename(const char* from, const char* to) = 0;
     // 1 when a regular file of that name exists; a directory or an empty
     // name is not found.

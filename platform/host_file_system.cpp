@@ -300,7 +300,7 @@ std::int16_t HostFileSystem::close(FileHandle file)
     std::int16_t closed = 0;
     if (slot->is_output) {
         if (written) {
-            closed = commit_output(calls_, slot->output);
+            closed = commit_output(calls_, slot->output) == 1 ? 1 : 0;
         } else {
             discard_output(calls_, slot->output);
         }

@@ -208,18 +208,22 @@ void remove_temporary(FileCalls& calls, OutputFile& output)
     output.temporary[0] = '\0';
 }
 
-// The new content goes over the old file in place. Reserving its room
-// first means that a full disk is found before the old content is touched.
-bool copy_over_old_file(FileCalls& calls, OutputFile& output)
+// The new content goes over the old file in place: 1, 0 when it failed
+// with the old file untouched, -1 when it failed after the old file began
+// to change. Reserving the room first means that a full disk is found
+// before the old content is touched.
+std::int16_t copy_over_old_file(FileCalls& calls, OutputFile& output)
 {
     struct stat staged {};
     struct stat old {};
     if (::fstat(output.fd, &staged) != 0 || ::fstat(output.target_fd, &old) != 0)
-        return false;
+        return 0;
     if (staged.st_size > old.st_size && !reserve_room(calls, output.target_fd, 0, staged.st_size))
-        return false;
-    return copy_whole(calls, output.fd, output.target_fd) &&
-           calls.ftruncate(output.target_fd, staged.st_size) == 0 && calls.fsync(output.target_fd) == 0;
+        return 0;
+    const bool copied = copy_whole(calls, output.fd, output.target_fd) &&
+                        (staged.st_size >= old.st_size || calls.ftruncate(output.target_fd, staged.st_size) == 0) &&
+                        calls.fsync(output.target_fd) == 0;
+    return copied ? 1 : -1;
 }
 
 bool is_read(const struct stat& info, const FileIdentity* reading, int reading_count)
@@ -313,11 +317,11 @@ std::int16_t commit_output(FileCalls& calls, OutputFile& output)
         close_descriptor(output.fd);
         return 1;
     case OutputRoute::IN_PLACE: {
-        const bool copied = copy_over_old_file(calls, output);
+        const std::int16_t copied = copy_over_old_file(calls, output);
         close_descriptor(output.fd);
         close_descriptor(output.target_fd);
         remove_temporary(calls, output);
-        return copied ? 1 : 0;
+        return copied;
     }
     case OutputRoute::NEW:
     case OutputRoute::REPLACE:
@@ -388,18 +392,19 @@ std::int16_t move_file_over(FileCalls& calls, const char* from, const char* to)
     }
 
     // Otherwise the bytes are copied through an output of to.
-    bool copied = open_output(calls, to, OutputKind::REPLACE, output) == 1;
-    if (copied) {
-        copied = copy_whole(calls, source_fd, output.fd);
-        if (!copied)
+    std::int16_t copied = open_output(calls, to, OutputKind::REPLACE, output);
+    if (copied == 1) {
+        if (!copy_whole(calls, source_fd, output.fd)) {
             discard_output(calls, output);
-        else
-            copied = commit_output(calls, output) == 1;
+            copied = 0;
+        } else {
+            copied = commit_output(calls, output);
+        }
     }
     ::close(source_fd);
-    if (copied)
+    if (copied == 1)
         calls.unlink(from);
-    return copied ? 1 : 0;
+    return copied;
 }
 
 } // namespace tarvell

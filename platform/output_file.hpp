@@ -64,9 +64,9 @@ std::int16_t open_output(FileCalls& calls, const char* name, OutputKind kind, Ou
                          const FileIdentity* reading = nullptr, int reading_count = 0);
 
 // Puts what was written through output.fd in place and closes the output;
-// 1, or 0 after a failure, with the old content as it was (IN_PLACE: unless
-// the copy over the old file itself failed, the one step that cannot be
-// undone).
+// 1, or 0 after a failure, with the old content as it was, or -1 (IN_PLACE
+// only) when the copy over the old file failed after it began to change
+// it, the one step that cannot be undone.
 std::int16_t commit_output(FileCalls& calls, OutputFile& output);
 
 // Closes the output and leaves the name as it was before it was opened.
@@ -81,7 +81,8 @@ bool reserve_room(FileCalls& calls, int fd, off_t offset_bytes, off_t length_byt
 // (to keeps its mode, owner and links; a symlink's target is replaced): a
 // rename where that keeps all of it, otherwise a copy through an output of
 // to and then the removal of from. 1 when to holds from's content and from
-// is gone; 0 with both as they were.
+// is gone; 0 with both as they were; -1 when to could only be written in
+// place and that failed part way: to is damaged, from is kept.
 std::int16_t move_file_over(FileCalls& calls, const char* from, const char* to);
 
 } // namespace tarvell

@@ -1,0 +1,41 @@
+#include "folder_only_file_system.hpp"
+
+#include <cstring>
+
+namespace tarvell::fuzzing {
+
+namespace {
+
+bool in_folder(const char* name)
+{
+    return name != nullptr && std::strchr(name, '/') == nullptr;
+}
+
+} // namespace
+
+FileHandle FolderOnlyFileSystem::open(const char* name, OpenMode mode)
+{
+    return in_folder(name) ? inner_.open(name, mode) : NO_FILE;
+}
+
+std::int16_t FolderOnlyFileSystem::remove(const char* name)
+{
+    return in_folder(name) ? inner_.remove(name) : 0;
+}
+
+std::int16_t FolderOnlyFileSystem::rename(const char* from, const char* to)
+{
+    return in_folder(from) && in_folder(to) ? inner_.rename(from, to) : 0;
+}
+
+std::int16_t FolderOnlyFileSystem::file_exists(const char* name)
+{
+    return in_folder(name) ? inner_.file_exists(name) : 0;
+}
+
+std::int16_t FolderOnlyFileSystem::same_file(const char* first, const char* second)
+{
+    return in_folder(first) && in_folder(second) ? inner_.same_file(first, second) : 0;
+}
+
+} // namespace tarvell::fuzzing

@@ -1,0 +1,205 @@
+// The course file utility, the whole program in-process, on a few course
+// files and any keys.
+//
+// Input: a flags byte (bit 0: console text to the host's text stream, where
+// the messages are read, rather than onto the screen), then for each of six
+// names ("a.dat", "b.dat", "C.DAT", "COURSE1.DAT", "odd.dat", "notes.txt")
+// a byte: bit 7 leaves the file out, bits 0-2 give its number of holes,
+// bit 3 adds a few bytes so that it is no whole number of holes (and so not
+// listed); a seed byte fills the records. Then the key stream: each byte
+// picks a key, a typed name or a raw key code.
+//
+// Checked after the run, against the files as they were before it:
+//   - nothing changes when the user quits, the keys run out, or a name is
+//     refused;
+//   - after Connect, the output is absent or as it was, or the chosen
+//     sources joined in list order (Overwrite; also a new file), or its old
+//     content followed by them (Add), the join stopping at a chosen entry
+//     that names no file; on the text console an error message is printed
+//     exactly when the output was left as it was or the join stopped;
+//   - after Divide, COURSE1.DAT, COURSE2.DAT, ... hold the source's
+//     records one each, in order, and nothing else is made;
+//   - no other file changes, no other file appears, and no temporary output
+//     file is left.
+
+#include "course_utility.hpp"
+#include "folder_only_file_system.hpp"
+#include "fuzz_check.hpp"
+#include "fuzz_input.hpp"
+#include "hole_record.hpp"
+#include "host_file_system.hpp"
+#include "key_feed.hpp"
+#include "machine.hpp"
+#include "scratch_folder.hpp"
+#include "test_host.hpp"
+
+#include <map>
+#include <memory>
+#include <optional>
+
+using namespace tarvell;
+using namespace tarvell::fuzzing;
+
+namespace {
+
+constexpr std::size_t MAX_STEPS = 300;
+constexpr const char* NAMES[] = {"a.dat", "b.dat", "C.DAT", "COURSE1.DAT", "odd.dat", "notes.txt"};
+
+const std::vector<KeyToken>& utility_tokens()
+{
+    static const std::vector<KeyToken> tokens = [] {
+        std::vector<KeyToken> t;
+        for (NamedKey key : {NamedKey::UP, NamedKey::DOWN, NamedKey::LEFT, NamedKey::RIGHT, NamedKey::PAGE_UP,
+                             NamedKey::PAGE_DOWN, NamedKey::HOME, NamedKey::END, NamedKey::ENTER, NamedKey::ENTER,
+                             NamedKey::BACKSPACE, NamedKey::ESC})
+            t.push_back(named_key(key));
+        for (char c : std::string_view("aaAdD ceEqoOxt."))
+            t.push_back(character_key(c));
+        for (const char* name : NAMES)
+            t.push_back(typed_text(name));
+        t.push_back(typed_text("out.dat"));
+        t.push_back(typed_text("COURSE2.DAT"));
+        t.push_back(raw_key());
+        return t;
+    }();
+    return tokens;
+}
+
+using Folder = std::map<std::string, Bytes>;
+
+Folder folder_now()
+{
+    Folder folder;
+    for (const std::string& name : folder_entries()) {
+        FUZZ_CHECK(!is_temporary_output(name), "temporary output " + name + " left behind");
+        if (auto bytes = read_file(name))
+            folder[name] = std::move(*bytes);
+    }
+    return folder;
+}
+
+std::optional<Bytes> in(const Folder& folder, const std::string& name)
+{
+    const auto found = folder.find(name);
+    if (found == folder.end())
+        return std::nullopt;
+    return found->second;
+}
+
+Bytes joined(const Bytes& first, const Bytes& second)
+{
+    Bytes bytes = first;
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    return bytes;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    prepare_scratch_folder(argc, argv, "courseutil");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const ScratchRun scratch;
+    FuzzInput input(data, size);
+    const std::uint8_t flags = input.byte();
+    for (const char* name : NAMES) {
+        const std::uint8_t shape = input.byte();
+        if (shape & 0x80)
+            continue;
+        std::uint32_t state = input.byte() * 2654435761u + 7;
+        Bytes bytes;
+        const std::size_t holes = shape & 7;
+        const std::size_t length = holes * HOLE_RECORD_SIZE + ((shape & 8) ? 1 + (shape >> 4) : 0);
+        for (std::size_t i = 0; i < length; ++i) {
+            state = state * 1103515245u + 12345u;
+            bytes.push_back(i % HOLE_RECORD_SIZE == 0 ? RECORD_MARKER : static_cast<std::uint8_t>(state >> 24));
+        }
+        write_file(name, bytes);
+    }
+    const Folder before = folder_now();
+
+    HostFileSystem host_files;
+    FolderOnlyFileSystem files(host_files);
+    TestHost host;
+    const bool text_console = (flags & 1) != 0;
+    Machine machine(host, files, text_console ? ConsoleKind::TEXT : ConsoleKind::GRAPHICS);
+    auto state = std::make_unique<CourseUtility>();
+    KeyFeed feed(host, input, utility_tokens(), MAX_STEPS);
+    // What the program prints after its last key wait is what it reports
+    // of Connect and Divide, never a typed name's echo.
+    std::size_t output_at_last_wait = 0;
+    host.on_key_wait = [&](Machine&) {
+        output_at_last_wait = host.output.size();
+        feed.at_key_wait();
+    };
+    const int status = run_program(machine, [&] { return run_course_utility(machine, *state); });
+    show_run(status, host.output);
+    const Folder after = folder_now();
+
+    FUZZ_CHECK(status == 0 || status == 1 || status == TestHost::KEYS_USED_UP_STATUS,
+               "exit status " + std::to_string(status));
+    const bool connected = status == 1 && state->connect.mode != 0;
+    const bool divided = status == 1 && state->divide.number != 0;
+    FUZZ_CHECK(connected != divided || status != 1, "ended with both or neither of Connect and Divide");
+
+    // The files the run may have written, with what they may now hold.
+    std::map<std::string, std::vector<std::optional<Bytes>>> allowed;
+    if (connected) {
+        const ConnectJob& job = state->connect;
+        const std::string output = job.name;
+        // The chosen sources in order, up to one that cannot be opened (an
+        // entry of an empty catalogue names no file): Connect stops there
+        // and keeps what it copied before.
+        Bytes sources;
+        bool stopped_early = false;
+        for (std::int16_t i = 0; i < state->chosen.count && !stopped_early; ++i) {
+            const std::string source = catalogue_name(state->catalogue, state->chosen.entries[i]);
+            const auto bytes = in(before, source);
+            stopped_early = !bytes.has_value();
+            if (bytes)
+                sources.insert(sources.end(), bytes->begin(), bytes->end());
+        }
+        const std::optional<Bytes> old = in(before, output);
+        const std::optional<Bytes> now = in(after, output);
+        const std::optional<Bytes> done =
+            job.mode == OUTPUT_ADD && old ? std::optional<Bytes>(joined(*old, sources)) : std::optional<Bytes>(sources);
+        FUZZ_CHECK(now == old || now == done, "Connect output " + output + " in mode " + std::to_string(job.mode) +
+                                                  " is " + describe(now) + ", not " + describe(old) + " nor " +
+                                                  describe(done));
+        if (text_console && done != old) {
+            const bool error_shown = host.output.find("Error", output_at_last_wait) != std::string::npos;
+            FUZZ_CHECK(error_shown == (now == old || stopped_early),
+                       "Connect output " + output + " is " + describe(now) + (error_shown ? " after" : " without") +
+                           " an error message");
+        }
+        allowed[output] = {old, done};
+    }
+    if (divided) {
+        const std::string source = catalogue_name(state->catalogue, cursor_entry(state->cursor));
+        const std::optional<Bytes> whole = in(before, source);
+        const std::size_t pieces = whole ? whole->size() / HOLE_RECORD_SIZE : 0;
+        FUZZ_CHECK(!whole || whole->size() % HOLE_RECORD_SIZE == 0, "divided " + source + " is no whole course");
+        for (std::size_t k = 1; k <= pieces; ++k) {
+            const std::string piece = "COURSE" + std::to_string(k) + ".DAT";
+            const Bytes record(whole->begin() + static_cast<std::ptrdiff_t>((k - 1) * HOLE_RECORD_SIZE),
+                               whole->begin() + static_cast<std::ptrdiff_t>(k * HOLE_RECORD_SIZE));
+            FUZZ_CHECK(in(after, piece) == record,
+                       piece + " of " + source + " is " + describe(in(after, piece)) + ", not its hole " +
+                           std::to_string(k));
+            allowed[piece] = {record};
+        }
+    }
+
+    // Everything else is as it was.
+    for (const auto& [name, bytes] : before)
+        if (allowed.find(name) == allowed.end())
+            FUZZ_CHECK(in(after, name) == bytes, name + " changed to " + describe(in(after, name)));
+    for (const auto& [name, bytes] : after)
+        FUZZ_CHECK(before.find(name) != before.end() || allowed.find(name) != allowed.end(),
+                   "new file " + name + " (" + describe(bytes) + ")");
+    return 0;
+}
