@@ -170,10 +170,8 @@ void save_hole(Machine& machine, EditedHole& edited, std::int16_t n, std::int16_
             saved = write_hole_record(files, file, edited.hole);
         // A hole added at the end that could not be written whole leaves the
         // course at its old length, with no part of a record after it.
-        if (file != NO_FILE && !saved)
-            files.discard(file);
-        else if (file != NO_FILE && !files.close(file))
-            saved = 0;
+        if (file != NO_FILE)
+            saved = files.finish(file, saved);
         show_save_result(machine, prompt_row, saved ? SAVED_MESSAGE : SAVE_FAILED_MESSAGE);
         return;
     }
@@ -209,12 +207,8 @@ void save_hole(Machine& machine, EditedHole& edited, std::int16_t n, std::int16_
     std::int16_t saved = file != NO_FILE ? files.seek(file, record_offset_bytes(n)) : 0;
     if (saved)
         saved = write_hole_record(files, file, edited.hole);
-    if (file != NO_FILE) {
-        if (saved)
-            saved = files.close(file);
-        else
-            files.discard(file);
-    }
+    if (file != NO_FILE)
+        saved = files.finish(file, saved);
     if (saved)
         std::memcpy(edited.course_file_name, typed, sizeof typed);
     else

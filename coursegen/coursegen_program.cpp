@@ -67,10 +67,7 @@ int run_coursegen(Machine& machine, RandomSource& random, CoursegenState& state)
         machine.print("\n%s can't be opened.", state.file_name);
         return COURSEGEN_FAILED;
     }
-    const std::int16_t written = write_course(machine, file, state, random);
-    if (!written)
-        files.discard(file);
-    if (!written || !files.close(file)) {
+    if (!files.finish(file, write_course(machine, file, state, random))) {
         machine.print("\n%s can't be written.", state.file_name);
         return COURSEGEN_FAILED;
     }

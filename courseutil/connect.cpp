@@ -4,8 +4,6 @@
 #include "console_text.hpp"
 #include "frame_buffer.hpp"
 
-#include <cstring>
-
 namespace tarvell {
 
 namespace {

@@ -2,6 +2,14 @@
 
 namespace tarvell {
 
+std::int16_t FileSystem::finish(FileHandle file, std::int16_t written)
+{
+    if (written == 1)
+        return close(file) == 1 ? 1 : 0;
+    discard(file);
+    return 0;
+}
+
 CopyResult FileSystem::copy_bytes(FileHandle from, FileHandle to, std::int32_t limit_bytes)
 {
     // One block of whole records at a time: a host writes a full block with

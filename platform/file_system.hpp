@@ -86,6 +86,10 @@ public:
     // output's new content then stands under its name, durably; on 0 the
     // name holds its old content (a READ_WRITE file: its old length).
     virtual std::int16_t close(FileHandle file) = 0;
+    // Ends a file by whether everything written to it went well: closes it
+    // when written is 1 (1 only when that close succeeds), discards it
+    // otherwise (0).
+    std::int16_t finish(FileHandle file, std::int16_t written);
     // Closes an output and undoes it: a replaced file keeps its old
     // content, an added-to one its old length, and a new one is not there.
     // A file opened READ_WRITE is cut back to the length it had when it was

@@ -103,6 +103,7 @@ FileHandle HostFileSystem::open(const char* name, OpenMode mode)
         }
         slot.fd = fd;
         slot.is_output = false;
+        slot.writable = mode == OpenMode::READ_WRITE;
         slot.opened_length_bytes = info.st_size;
         slot.identity = FileIdentity{info.st_dev, info.st_ino};
     } else {
@@ -118,6 +119,7 @@ FileHandle HostFileSystem::open(const char* name, OpenMode mode)
             return NO_FILE;
         slot.fd = slot.output.fd;
         slot.is_output = true;
+        slot.writable = true;
     }
     slot.in_use = true;
     slot.failed = false;
@@ -138,16 +140,9 @@ bool HostFileSystem::write_through(Slot& slot, const std::uint8_t* bytes, std::i
         }
         slot.output.end_bytes += count;
     }
-    while (count > 0) {
-        const ssize_t written = calls_.write(slot.fd, bytes, static_cast<std::size_t>(count));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            slot.failed = true;
-            return false;
-        }
-        bytes += written;
-        count -= static_cast<std::int32_t>(written);
+    if (!write_all(calls_, slot.fd, bytes, static_cast<std::size_t>(count))) {
+        slot.failed = true;
+        return false;
     }
     return true;
 }
@@ -287,6 +282,7 @@ void HostFileSystem::release(Slot& slot)
 {
     slot.in_use = false;
     slot.is_output = false;
+    slot.writable = false;
     slot.fd = -1;
     slot.output = OutputFile{};
 }
@@ -308,8 +304,7 @@ std::int16_t HostFileSystem::close(FileHandle file)
         // A file changed in place has its bytes on the disk before the
         // program says it is saved; when they could not all be written, it
         // loses what the failed writes added past its end.
-        const bool synced = !written || (::fcntl(slot->fd, F_GETFL) & O_ACCMODE) == O_RDONLY ||
-                            calls_.fsync(slot->fd) == 0;
+        const bool synced = !written || !slot->writable || calls_.fsync(slot->fd) == 0;
         if (!written || !synced)
             cut_back(*slot);
         closed = (::close(slot->fd) == 0 && written && synced) ? 1 : 0;
@@ -321,8 +316,7 @@ std::int16_t HostFileSystem::close(FileHandle file)
 void HostFileSystem::cut_back(Slot& slot)
 {
     struct stat info {};
-    if ((::fcntl(slot.fd, F_GETFL) & O_ACCMODE) != O_RDONLY && ::fstat(slot.fd, &info) == 0 &&
-        info.st_size > slot.opened_length_bytes)
+    if (slot.writable && ::fstat(slot.fd, &info) == 0 && info.st_size > slot.opened_length_bytes)
         calls_.ftruncate(slot.fd, slot.opened_length_bytes);
 }
 

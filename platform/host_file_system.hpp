@@ -45,6 +45,7 @@ private:
     struct Slot {
         bool in_use = false;
         bool is_output = false;
+        bool writable = false;   // an output, or a file opened READ_WRITE
         bool failed = false;     // a write failed: closing reports it
         int fd = -1;             // the descriptor read and written
         std::int16_t pushed = -1; // a byte given back by unread_byte

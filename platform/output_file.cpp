@@ -136,9 +136,12 @@ int open_found(const char* target, const struct stat& found, int flags)
 }
 
 // The folder synced last stays open: writing many files into one folder
-// (Divide's pieces) then syncs it without opening it again each time.
+// (Divide's pieces) then syncs it without opening it again each time. It
+// is known by its identity, not its name, so that a name such as "." that
+// now means another folder (after a change of directory) opens that one.
 struct SyncedDirectory {
-    char path[PATH_MAX] = {};
+    dev_t device = 0;
+    ino_t inode = 0;
     int fd = -1;
 };
 
@@ -148,27 +151,17 @@ void sync_directory_of(FileCalls& calls, const char* path)
     char directory[PATH_MAX];
     const char* base = nullptr;
     split_path(path, directory, &base);
-    if (last.fd < 0 || std::strcmp(last.path, directory) != 0) {
+    struct stat info {};
+    if (::stat(directory, &info) != 0)
+        return;
+    if (last.fd < 0 || last.device != info.st_dev || last.inode != info.st_ino) {
         close_descriptor(last.fd);
         last.fd = ::open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        std::strcpy(last.path, directory);
+        last.device = info.st_dev;
+        last.inode = info.st_ino;
     }
     if (last.fd >= 0)
         calls.fsync(last.fd);
-}
-
-bool write_all(FileCalls& calls, int fd, const std::uint8_t* bytes, std::size_t count)
-{
-    while (count > 0) {
-        const ssize_t written = calls.write(fd, bytes, count);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 // Copies the whole of from, from its start, to the start of to.
@@ -191,6 +184,20 @@ bool copy_whole(FileCalls& calls, int from, int to)
 }
 
 } // namespace
+
+bool write_all(FileCalls& calls, int fd, const std::uint8_t* bytes, std::size_t count)
+{
+    while (count > 0) {
+        const ssize_t written = calls.write(fd, bytes, count);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
 
 bool reserve_room(FileCalls& calls, int fd, off_t offset_bytes, off_t length_bytes)
 {
@@ -234,9 +241,9 @@ bool is_read(const struct stat& info, const FileIdentity* reading, int reading_c
     return false;
 }
 
-std::int16_t open_append(const OutputFile& found, const struct stat& info, OutputFile& output)
+std::int16_t open_append(const struct stat& info, OutputFile& output)
 {
-    output.fd = open_found(found.target, info, O_APPEND);
+    output.fd = open_found(output.target, info, O_APPEND);
     if (output.fd < 0)
         return 0;
     output.route = OutputRoute::APPEND;
@@ -293,7 +300,7 @@ std::int16_t open_output(FileCalls& calls, const char* name, OutputKind kind, Ou
     if (found == Found::REFUSED || (kind == OutputKind::WORK && found == Found::REGULAR && info.st_nlink > 1))
         return 0;
     if (found == Found::REGULAR)
-        return kind == OutputKind::APPEND ? open_append(output, info, output)
+        return kind == OutputKind::APPEND ? open_append(info, output)
                                           : open_replacement(calls, info, is_read(info, reading, reading_count), output);
 
     char directory[PATH_MAX];

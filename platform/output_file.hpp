@@ -72,6 +72,10 @@ std::int16_t commit_output(FileCalls& calls, OutputFile& output);
 // Closes the output and leaves the name as it was before it was opened.
 void discard_output(FileCalls& calls, OutputFile& output);
 
+// Writes all count bytes to fd, through calls, going on after a write
+// that was interrupted or did part of it; false when one failed.
+bool write_all(FileCalls& calls, int fd, const std::uint8_t* bytes, std::size_t count);
+
 // Reserves the disk room of a write of length_bytes at offset_bytes before
 // it is made, so that a full disk is found before any of it lands; true
 // when the room is there (or the file system cannot reserve).
