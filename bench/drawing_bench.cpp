@@ -1,9 +1,9 @@
 // How long the editor's and the utility's screen work takes: a clear, one
 // line of list text, one grid cell, and a whole 30 x 10 grid of cells.
 
-#include "frame_buffer.hpp"
-#include "panel_font.hpp"
-#include "picture.hpp"
+#include "screenlib/frame_buffer.hpp"
+#include "screenlib/panel_font.hpp"
+#include "screenlib/picture.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
-#include "course_file.hpp"
+#include "course/course_file.hpp"
 
-#include "console.hpp"
+#include "screenlib/console.hpp"
 
 #include <cstring>
 

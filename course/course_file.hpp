@@ -3,8 +3,8 @@
 // holes, and save one hole into its place (asking for a file name when
 // there is none), with the tee, green and cup flags they keep.
 
-#include "hole_record.hpp"
-#include "machine.hpp"
+#include "course/hole_record.hpp"
+#include "platform/machine.hpp"
 
 #include <cstdint>
 

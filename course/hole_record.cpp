@@ -1,4 +1,4 @@
-#include "hole_record.hpp"
+#include "course/hole_record.hpp"
 
 namespace tarvell {
 

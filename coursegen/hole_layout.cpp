@@ -1,4 +1,4 @@
-#include "hole_layout.hpp"
+#include "coursegen/hole_layout.hpp"
 
 namespace tarvell {
 

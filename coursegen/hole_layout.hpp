@@ -4,8 +4,8 @@
 // the draws is fixed: with a given sequence of random values it alone
 // decides the hole.
 
-#include "hole_record.hpp"
-#include "random_source.hpp"
+#include "course/hole_record.hpp"
+#include "coursegen/random_source.hpp"
 
 #include <cstdint>
 

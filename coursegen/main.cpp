@@ -1,9 +1,9 @@
 // coursegen: writes a new course file of 18 or 9 random holes.
 
-#include "coursegen_program.hpp"
-#include "host_file_system.hpp"
-#include "host_selection.hpp"
-#include "machine.hpp"
+#include "coursegen/coursegen.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/selection/host_selection.hpp"
+#include "platform/machine.hpp"
 
 int main()
 {

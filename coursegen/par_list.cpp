@@ -1,4 +1,4 @@
-#include "par_list.hpp"
+#include "coursegen/par_list.hpp"
 
 namespace tarvell {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The pars of a course's holes: 3, 4, 5 repeated, shuffled for each run.
 
-#include "random_source.hpp"
+#include "coursegen/random_source.hpp"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "random_source.hpp"
+#include "coursegen/random_source.hpp"
 
 namespace tarvell {
 

@@ -1,6 +1,6 @@
-#include "chosen_list.hpp"
+#include "courseutil/chosen_list.hpp"
 
-#include "list_screen.hpp"
+#include "courseutil/list_screen.hpp"
 
 namespace tarvell {
 

@@ -1,8 +1,8 @@
-#include "connect.hpp"
+#include "courseutil/connect.hpp"
 
-#include "console.hpp"
-#include "console_text.hpp"
-#include "frame_buffer.hpp"
+#include "screenlib/console.hpp"
+#include "courseutil/console_text.hpp"
+#include "screenlib/frame_buffer.hpp"
 
 namespace tarvell {
 

@@ -2,9 +2,9 @@
 // Connect: the chosen files, in list order, copied one after the other into
 // one output file whose name the user types.
 
-#include "course_catalogue.hpp"
-#include "file_system.hpp"
-#include "machine.hpp"
+#include "courseutil/course_catalogue.hpp"
+#include "platform/file_system.hpp"
+#include "platform/machine.hpp"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "console_text.hpp"
+#include "courseutil/console_text.hpp"
 
 #include <cstdarg>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // as carriage return and line feed, as the DOS C library's text streams
 // wrote it, so that the next line starts at the left edge.
 
-#include "machine.hpp"
+#include "platform/machine.hpp"
 
 namespace tarvell {
 

@@ -1,7 +1,7 @@
-#include "course_catalogue.hpp"
+#include "courseutil/course_catalogue.hpp"
 
-#include "console_text.hpp"
-#include "hole_record.hpp"
+#include "courseutil/console_text.hpp"
+#include "course/hole_record.hpp"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 // directory whose name ends in ".dat" (any case) and whose size is a whole
 // number of hole records, in the order the directory search returns them.
 
-#include "file_system.hpp"
-#include "machine.hpp"
+#include "platform/file_system.hpp"
+#include "platform/machine.hpp"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
-#include "divide.hpp"
+#include "courseutil/divide.hpp"
 
-#include "console.hpp"
-#include "console_text.hpp"
-#include "frame_buffer.hpp"
-#include "hole_record.hpp"
+#include "screenlib/console.hpp"
+#include "courseutil/console_text.hpp"
+#include "screenlib/frame_buffer.hpp"
+#include "course/hole_record.hpp"
 
 #include <cstdio>
 

@@ -2,8 +2,8 @@
 // Divide: one course file cut into files of one hole record each,
 // "COURSE1.DAT", "COURSE2.DAT", ... in the current directory.
 
-#include "course_catalogue.hpp"
-#include "machine.hpp"
+#include "courseutil/course_catalogue.hpp"
+#include "platform/machine.hpp"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "file_cursor.hpp"
+#include "courseutil/file_cursor.hpp"
 
-#include "list_screen.hpp"
+#include "courseutil/list_screen.hpp"
 
 namespace tarvell {
 

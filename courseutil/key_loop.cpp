@@ -1,19 +1,19 @@
-#include "key_loop.hpp"
+#include "courseutil/key_loop.hpp"
 
-#include "console.hpp"
-#include "list_screen.hpp"
+#include "screenlib/console.hpp"
+#include "courseutil/list_screen.hpp"
 
 namespace tarvell {
 
 namespace {
 
-void draw_chosen_pane(Machine& machine, const CourseUtility& state)
+void draw_chosen_pane(Machine& machine, const Courseutil& state)
 {
     draw_list_screen(machine.video, state.catalogue, PANE_CHOSEN, state.chosen.view_page, state.chosen.count,
                      state.chosen.entries);
 }
 
-void draw_file_pane(Machine& machine, const CourseUtility& state)
+void draw_file_pane(Machine& machine, const Courseutil& state)
 {
     draw_list_screen(machine.video, state.catalogue, PANE_FILES, state.cursor.page, state.catalogue.count,
                      state.chosen.entries);
@@ -21,7 +21,7 @@ void draw_file_pane(Machine& machine, const CourseUtility& state)
 
 } // namespace
 
-int run_key_loop(Machine& machine, CourseUtility& state)
+int run_key_loop(Machine& machine, Courseutil& state)
 {
     for (;;) {
         draw_cursor_marker(machine.video, state.cursor.row);

@@ -1,8 +1,8 @@
-#include "list_screen.hpp"
+#include "courseutil/list_screen.hpp"
 
-#include "frame_buffer.hpp"
-#include "hole_record.hpp"
-#include "panel_font.hpp"
+#include "screenlib/frame_buffer.hpp"
+#include "course/hole_record.hpp"
+#include "screenlib/panel_font.hpp"
 
 #include <cstdio>
 

@@ -4,8 +4,8 @@
 // marker. Each pane shows one page of LINES_PER_PAGE lines; the pane
 // geometry follows from that number.
 
-#include "course_catalogue.hpp"
-#include "video_memory.hpp"
+#include "courseutil/course_catalogue.hpp"
+#include "platform/video_memory.hpp"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "course_utility.hpp"
-#include "host_file_system.hpp"
-#include "host_selection.hpp"
-#include "machine.hpp"
+#include "courseutil/courseutil.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/selection/host_selection.hpp"
+#include "platform/machine.hpp"
 
 int main()
 {
@@ -10,5 +10,5 @@ int main()
         return 1;
     tarvell::HostFileSystem files;
     tarvell::Machine machine(*host, files, tarvell::ConsoleKind::GRAPHICS);
-    return tarvell::run_program(machine, [&machine] { return tarvell::run_course_utility(machine); });
+    return tarvell::run_program(machine, [&machine] { return tarvell::run_courseutil(machine); });
 }

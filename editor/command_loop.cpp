@@ -1,16 +1,16 @@
-#include "command_loop.hpp"
+#include "editor/command_loop.hpp"
 
-#include "console.hpp"
-#include "editor_commands.hpp"
-#include "editor_screen.hpp"
-#include "painting_rules.hpp"
+#include "screenlib/console.hpp"
+#include "editor/editor_commands.hpp"
+#include "editor/editor_screen.hpp"
+#include "editor/painting_rules.hpp"
 
 namespace tarvell {
 
 namespace {
 
 // Moves the cursor for an arrow key; false for any other key.
-bool move_cursor(EditorState& state, std::uint8_t scan_code)
+bool move_cursor(Editor& state, std::uint8_t scan_code)
 {
     switch (scan_code) {
     case SCAN_UP:
@@ -41,7 +41,7 @@ std::int16_t shift_held(Machine& machine)
     return static_cast<std::int16_t>(shift_state(machine) & (SHIFT_RIGHT | SHIFT_LEFT));
 }
 
-void run_command_loop(Machine& machine, EditorState& state)
+void run_command_loop(Machine& machine, Editor& state)
 {
     for (;;) {
         toggle_cursor_mark(machine, state);

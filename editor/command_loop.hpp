@@ -3,8 +3,8 @@
 // key, unmarks the cell, moves or paints, applies the Shift copy, and runs
 // the key's command, in that order.
 
-#include "editor_state.hpp"
-#include "machine.hpp"
+#include "editor/editor.hpp"
+#include "platform/machine.hpp"
 
 #include <cstdint>
 
@@ -15,6 +15,6 @@ std::int16_t shift_held(Machine& machine);
 
 // Runs passes until the user confirms Esc; returns then (leave_editor is
 // its caller's).
-void run_command_loop(Machine& machine, EditorState& state);
+void run_command_loop(Machine& machine, Editor& state);
 
 } // namespace tarvell

@@ -7,14 +7,59 @@
 // picture file is missing or short. A test gives it a fresh Machine; the
 // second form lets the test look at the editor's state afterwards, also
 // when the host ended the run (keys used up) by a MachineHalt.
+//
+// Everything the editor keeps for its whole run is one plain structure,
+// Editor: the hole with its file name and flags, the cursor, the view, the
+// hole numbers, the prompt rows and the 16 cell pictures. A fresh Editor is
+// an editor that has not started yet.
 
-#include "editor_state.hpp"
-#include "machine.hpp"
+#include "course/course_file.hpp"
+#include "course/hole_record.hpp"
+#include "platform/machine.hpp"
+#include "screenlib/picture.hpp"
+
+#include <cstdint>
 
 namespace tarvell {
 
+enum View : std::int16_t {
+    VIEW_TERRAIN = 0,
+    VIEW_SLOPE = 1,
+};
+
+inline constexpr const char* PICTURE_FILE_NAME = "vendrall.cg2";
+// Picture k of the file is terrain code k, picture 10 + k slope code k.
+inline constexpr std::int16_t FIRST_SLOPE_PICTURE = 10;
+
+struct Editor {
+    EditedHole edited{}; // the HoleMap, course_file_name, has_tee, has_green, has_cup
+    std::int16_t cursor_x = 0;
+    std::int16_t cursor_y = 0;
+    // The start-up's toggle_view turns this into VIEW_TERRAIN.
+    std::int16_t view = VIEW_SLOPE;
+    std::int16_t current_hole = 0;
+    std::int16_t total_holes = 0;
+    std::int16_t bottom_row = 0; // text row of the title; the prompt row is the one above
+    std::uint16_t terrain_pictures[TERRAIN_CODES][PICTURE_WORDS] = {};
+    std::uint16_t slope_pictures[SLOPE_CODES][PICTURE_WORDS] = {};
+};
+
+// The console row of every question and message.
+inline std::int16_t prompt_row(const Editor& state)
+{
+    return static_cast<std::int16_t>(state.bottom_row - 1);
+}
+
+// The cursor cell's code in the plane of the current view.
+inline std::int16_t& cursor_cell(Editor& state)
+{
+    HoleMap& hole = state.edited.hole;
+    return state.view == VIEW_TERRAIN ? hole.terrain[state.cursor_x][state.cursor_y]
+                                      : hole.slope[state.cursor_x][state.cursor_y];
+}
+
 int run_editor(Machine& machine, int argc, const char* const* argv);
-int run_editor(Machine& machine, EditorState& state, int argc, const char* const* argv);
+int run_editor(Machine& machine, Editor& state, int argc, const char* const* argv);
 
 // Exit status when the pictures cannot be loaded.
 inline constexpr int PICTURE_FILE_ERROR_STATUS = 1;

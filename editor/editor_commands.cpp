@@ -1,10 +1,10 @@
-#include "editor_commands.hpp"
+#include "editor/editor_commands.hpp"
 
-#include "console.hpp"
-#include "course_file.hpp"
-#include "editor_screen.hpp"
-#include "frame_buffer.hpp"
-#include "typed_number.hpp"
+#include "screenlib/console.hpp"
+#include "course/course_file.hpp"
+#include "editor/editor_screen.hpp"
+#include "screenlib/frame_buffer.hpp"
+#include "editor/typed_number.hpp"
 
 namespace tarvell {
 
@@ -30,7 +30,7 @@ bool is_yes(std::int16_t c)
 // One ask of "Hole:" or "Par:": erase the row, ask, read a line with the
 // text cursor shown. 1 with the line's number in value; 0 for a line too
 // long or a number beyond 16 bits, which count as wrong answers.
-std::int16_t ask_number(Machine& machine, EditorState& state, const char* question, std::int16_t& value)
+std::int16_t ask_number(Machine& machine, Editor& state, const char* question, std::int16_t& value)
 {
     set_cursor(machine, 0, prompt_row(state));
     machine.write_output(BLANKS_15);
@@ -56,7 +56,7 @@ std::uint8_t answer_key(Machine& machine)
 
 } // namespace
 
-CommandResult confirm_exit(Machine& machine, EditorState& state)
+CommandResult confirm_exit(Machine& machine, Editor& state)
 {
     write_text_at(machine, 0, prompt_row(state), " Exit OK? (Y/N)");
     if (is_yes(answer_key(machine)))
@@ -65,7 +65,7 @@ CommandResult confirm_exit(Machine& machine, EditorState& state)
     return CommandResult::GO_ON;
 }
 
-void confirm_new_course(Machine& machine, EditorState& state)
+void confirm_new_course(Machine& machine, Editor& state)
 {
     write_text_at(machine, 0, prompt_row(state), " New file OK? (Y/N)");
     if (is_yes(answer_key(machine))) {
@@ -76,7 +76,7 @@ void confirm_new_course(Machine& machine, EditorState& state)
     write_text_at(machine, 0, prompt_row(state), BLANKS_19);
 }
 
-void new_course(Machine& machine, EditorState& state)
+void new_course(Machine& machine, Editor& state)
 {
     state.total_holes = 1;
     state.current_hole = 1;
@@ -95,7 +95,7 @@ void new_course(Machine& machine, EditorState& state)
     }
 }
 
-void choose_hole(Machine& machine, EditorState& state)
+void choose_hole(Machine& machine, Editor& state)
 {
     std::int16_t hole = 0;
     while (!ask_number(machine, state, "Hole:", hole) || hole < 1 || hole > state.total_holes) {
@@ -114,7 +114,7 @@ void choose_hole(Machine& machine, EditorState& state)
     draw_panel(machine, state);
 }
 
-void ask_par(Machine& machine, EditorState& state)
+void ask_par(Machine& machine, Editor& state)
 {
     std::int16_t par = 0;
     while (!ask_number(machine, state, "Par:", par) || par < LOWEST_PAR || par > HIGHEST_PAR) {
@@ -124,7 +124,7 @@ void ask_par(Machine& machine, EditorState& state)
     machine.write_output(BLANKS_15);
 }
 
-void save_when_complete(Machine& machine, EditorState& state)
+void save_when_complete(Machine& machine, Editor& state)
 {
     const EditedHole& edited = state.edited;
     if (!edited.has_cup || !edited.has_tee || !edited.has_green)
@@ -133,7 +133,7 @@ void save_when_complete(Machine& machine, EditorState& state)
     show_file_name(machine, state);
 }
 
-CommandResult run_command(Machine& machine, EditorState& state, std::uint8_t character)
+CommandResult run_command(Machine& machine, Editor& state, std::uint8_t character)
 {
     switch (character) {
     case ESC:

@@ -1,9 +1,9 @@
-#include "editor_screen.hpp"
+#include "editor/editor_screen.hpp"
 
-#include "console.hpp"
-#include "frame_buffer.hpp"
-#include "panel_font.hpp"
-#include "picture.hpp"
+#include "screenlib/console.hpp"
+#include "screenlib/frame_buffer.hpp"
+#include "screenlib/panel_font.hpp"
+#include "screenlib/picture.hpp"
 
 #include <cstring>
 
@@ -26,7 +26,7 @@ std::int16_t legend_row_y(int row)
     return static_cast<std::int16_t>(LEGEND_ROW_SPACING_PX * row);
 }
 
-void draw_terrain_panel(Machine& machine, const EditorState& state)
+void draw_terrain_panel(Machine& machine, const Editor& state)
 {
     FrameBuffer& screen = machine.video;
     draw_text(screen, TERRAIN_HELP_FIRST, TERRAIN_HELP_X, HELP_FIRST_LINE_Y);
@@ -42,7 +42,7 @@ void draw_terrain_panel(Machine& machine, const EditorState& state)
     }
 }
 
-void draw_slope_panel(Machine& machine, const EditorState& state)
+void draw_slope_panel(Machine& machine, const Editor& state)
 {
     FrameBuffer& screen = machine.video;
     draw_text(screen, SLOPE_HELP_FIRST, SLOPE_HELP_X, HELP_FIRST_LINE_Y);
@@ -71,7 +71,7 @@ void file_name_area_text(const char* name, char* text)
 
 } // namespace
 
-void draw_cell(Machine& machine, const EditorState& state, std::int16_t x, std::int16_t y, std::int16_t code)
+void draw_cell(Machine& machine, const Editor& state, std::int16_t x, std::int16_t y, std::int16_t code)
 {
     if (x < 0 || x >= GRID_COLUMNS || y < 0 || y >= GRID_ROWS)
         return;
@@ -86,7 +86,7 @@ void draw_cell(Machine& machine, const EditorState& state, std::int16_t x, std::
     }
 }
 
-void draw_panel(Machine& machine, const EditorState& state)
+void draw_panel(Machine& machine, const Editor& state)
 {
     set_cursor(machine, 0, state.bottom_row);
     machine.print("[ Hole%2d/%2d (Par%d) ]", state.current_hole, state.total_holes, state.edited.hole.par);
@@ -97,14 +97,14 @@ void draw_panel(Machine& machine, const EditorState& state)
         draw_slope_panel(machine, state);
 }
 
-void show_file_name(Machine& machine, const EditorState& state)
+void show_file_name(Machine& machine, const Editor& state)
 {
     char text[FILE_NAME_AREA_CHARS + 1];
     file_name_area_text(state.edited.course_file_name, text);
     draw_text(machine.video, text, FILE_NAME_X, FILE_NAME_Y);
 }
 
-void toggle_view(Machine& machine, EditorState& state)
+void toggle_view(Machine& machine, Editor& state)
 {
     state.view = static_cast<std::int16_t>(1 - state.view);
     clear_screen(machine.video);
@@ -115,7 +115,7 @@ void toggle_view(Machine& machine, EditorState& state)
     }
 }
 
-void toggle_cursor_mark(Machine& machine, const EditorState& state)
+void toggle_cursor_mark(Machine& machine, const Editor& state)
 {
     fill_box(machine.video, cell_left_px(state.cursor_x), cell_top_px(state.cursor_y),
              static_cast<std::int16_t>(cell_left_px(state.cursor_x) + CELL_SIZE_PX - 1),

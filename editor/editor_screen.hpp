@@ -4,8 +4,8 @@
 // to the right of and below the grid, the file name area, and the title
 // line on the last text row.
 
-#include "editor_state.hpp"
-#include "machine.hpp"
+#include "editor/editor.hpp"
+#include "platform/machine.hpp"
 
 #include <cstdint>
 
@@ -32,20 +32,20 @@ constexpr std::int16_t cell_top_px(int y) { return static_cast<std::int16_t>(CEL
 
 // Draws the current view's picture of code at cell (x, y), opaque. A code
 // without a picture draws nothing, and so does a cell outside the grid.
-void draw_cell(Machine& machine, const EditorState& state, std::int16_t x, std::int16_t y, std::int16_t code);
+void draw_cell(Machine& machine, const Editor& state, std::int16_t x, std::int16_t y, std::int16_t code);
 
 // The title line, the frame, the key help and the legend of the current
 // view; clears nothing, so drawn over itself it changes nothing.
-void draw_panel(Machine& machine, const EditorState& state);
+void draw_panel(Machine& machine, const Editor& state);
 
 // The course file name in its 12-character area, or 12 blanks without one.
-void show_file_name(Machine& machine, const EditorState& state);
+void show_file_name(Machine& machine, const Editor& state);
 
 // Switches the view, clears the screen and draws every cell of the new
 // view's plane; the panel is its caller's.
-void toggle_view(Machine& machine, EditorState& state);
+void toggle_view(Machine& machine, Editor& state);
 
 // Inverts the cursor cell; done again it restores the cell.
-void toggle_cursor_mark(Machine& machine, const EditorState& state);
+void toggle_cursor_mark(Machine& machine, const Editor& state);
 
 } // namespace tarvell

@@ -1,7 +1,7 @@
-#include "editor.hpp"
-#include "host_file_system.hpp"
-#include "host_selection.hpp"
-#include "machine.hpp"
+#include "editor/editor.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/selection/host_selection.hpp"
+#include "platform/machine.hpp"
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,6 @@
-#include "painting_rules.hpp"
+#include "editor/painting_rules.hpp"
 
-#include "editor_screen.hpp"
+#include "editor/editor_screen.hpp"
 
 namespace tarvell {
 
@@ -14,7 +14,7 @@ bool inside_grid(int x, int y)
 // Writes code into the 3 x 3 block around the cursor (column by column),
 // skipping cells beyond the grid's edge: a centre on the edge can only come
 // from a loaded file. Returns whether the block covered the tee.
-bool fill_block_around_cursor(Machine& machine, EditorState& state, std::int16_t code)
+bool fill_block_around_cursor(Machine& machine, Editor& state, std::int16_t code)
 {
     bool covered_tee = false;
     for (int dx = -1; dx <= 1; ++dx) {
@@ -31,13 +31,13 @@ bool fill_block_around_cursor(Machine& machine, EditorState& state, std::int16_t
     return covered_tee;
 }
 
-bool green_centre_allowed(const EditorState& state)
+bool green_centre_allowed(const Editor& state)
 {
     return state.cursor_x >= GREEN_CENTRE_MIN_X && state.cursor_x <= GREEN_CENTRE_MAX_X &&
            state.cursor_y >= GREEN_CENTRE_MIN_Y && state.cursor_y <= GREEN_CENTRE_MAX_Y;
 }
 
-void lay_green(Machine& machine, EditorState& state)
+void lay_green(Machine& machine, Editor& state)
 {
     // A tee under the new green is gone, so its flag must go too, or the
     // hole could be saved without a tee and no new tee could be placed.
@@ -47,7 +47,7 @@ void lay_green(Machine& machine, EditorState& state)
     paint_cell(machine, state, TERRAIN_GREEN);
 }
 
-void paint_terrain(Machine& machine, EditorState& state, std::uint8_t character)
+void paint_terrain(Machine& machine, Editor& state, std::uint8_t character)
 {
     EditedHole& edited = state.edited;
     const std::int16_t cell = cursor_cell(state);
@@ -81,7 +81,7 @@ void paint_terrain(Machine& machine, EditorState& state, std::uint8_t character)
     }
 }
 
-void paint_slope(Machine& machine, EditorState& state, std::uint8_t character)
+void paint_slope(Machine& machine, Editor& state, std::uint8_t character)
 {
     EditedHole& edited = state.edited;
     switch (character) {
@@ -103,13 +103,13 @@ void paint_slope(Machine& machine, EditorState& state, std::uint8_t character)
 
 } // namespace
 
-void paint_cell(Machine& machine, EditorState& state, std::int16_t code)
+void paint_cell(Machine& machine, Editor& state, std::int16_t code)
 {
     cursor_cell(state) = code;
     draw_cell(machine, state, state.cursor_x, state.cursor_y, code);
 }
 
-void paint_by_key(Machine& machine, EditorState& state, std::uint8_t character)
+void paint_by_key(Machine& machine, Editor& state, std::uint8_t character)
 {
     if (state.view == VIEW_TERRAIN)
         paint_terrain(machine, state, character);
@@ -117,7 +117,7 @@ void paint_by_key(Machine& machine, EditorState& state, std::uint8_t character)
         paint_slope(machine, state, character);
 }
 
-void shift_copy(Machine& machine, EditorState& state, std::int16_t previous_code)
+void shift_copy(Machine& machine, Editor& state, std::int16_t previous_code)
 {
     const std::int16_t cell = cursor_cell(state);
     bool copies = false;

@@ -1,7 +1,7 @@
-#include "host_file_system.hpp"
-#include "host_selection.hpp"
-#include "machine.hpp"
-#include "perlomat.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/selection/host_selection.hpp"
+#include "platform/machine.hpp"
+#include "perlomat/perlomat.hpp"
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,4 @@
-#include "old_hole_record.hpp"
+#include "perlomat/old_hole_record.hpp"
 
 #include <cstring>
 

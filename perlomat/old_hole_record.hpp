@@ -3,7 +3,7 @@
 // marker, the par first, then a terrain plane in an older numbering and
 // the slope plane, both row by row like the current record.
 
-#include "hole_record.hpp"
+#include "course/hole_record.hpp"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "perlomat.hpp"
+#include "perlomat/perlomat.hpp"
 
-#include "old_hole_record.hpp"
+#include "perlomat/old_hole_record.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -8,9 +8,9 @@
 // old file stays as it was, and when the replacement itself fails, the
 // converted data stays in "$$$.$$$" and a message names it.
 
-#include "hole_record.hpp"
-#include "machine.hpp"
-#include "old_hole_record.hpp"
+#include "course/hole_record.hpp"
+#include "platform/machine.hpp"
+#include "perlomat/old_hole_record.hpp"
 
 #include <array>
 #include <cstdint>

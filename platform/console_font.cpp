@@ -6,9 +6,9 @@
 // when the program is compiled. A few block characters that screens draw
 // frames and bars with are added; every other code is blank.
 
-#include "console_font.hpp"
+#include "platform/console_font.hpp"
 
-#include "glyph_art.hpp"
+#include "platform/glyph_art.hpp"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "escaped_text.hpp"
+#include "platform/escaped_text.hpp"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "file_calls.hpp"
+#include "platform/file_calls.hpp"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "file_system.hpp"
+#include "platform/file_system.hpp"
 
 namespace tarvell {
 

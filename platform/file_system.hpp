@@ -3,7 +3,7 @@
 // streams on the current directory, read and written a byte or a block at a
 // time. Every call that can fail reports it: 1 for success, 0 for failure.
 // A test can put a FileSystem in front of the host's that fails chosen calls
-// on purpose (see faulty_file_system.hpp).
+// on purpose (see platform/testing/faulty_file_system.hpp).
 //
 // A file the programs write whole or add to is an output (REPLACE, APPEND):
 // nothing a failed or killed program did to it shows under its name. close

@@ -1,6 +1,6 @@
-#include "host.hpp"
+#include "platform/host.hpp"
 
-#include "machine.hpp"
+#include "platform/machine.hpp"
 
 #include <chrono>
 #include <cstdio>

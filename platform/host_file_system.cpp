@@ -1,4 +1,4 @@
-#include "host_file_system.hpp"
+#include "platform/host_file_system.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -2,9 +2,9 @@
 // The host's files, on the process's current directory: POSIX descriptors
 // with one block buffer each, and outputs written through output_file.hpp.
 
-#include "file_calls.hpp"
-#include "file_system.hpp"
-#include "output_file.hpp"
+#include "platform/file_calls.hpp"
+#include "platform/file_system.hpp"
+#include "platform/output_file.hpp"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "keyboard_buffer.hpp"
+#include "platform/keyboard_buffer.hpp"
 
 namespace tarvell {
 

@@ -3,7 +3,7 @@
 // emptied by the programs. Unlike the PC's buffer it tells a key of code
 // 0000h (Ctrl+Break) from an empty buffer.
 
-#include "key_code.hpp"
+#include "platform/key_code.hpp"
 
 #include <array>
 #include <cstdint>

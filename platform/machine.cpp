@@ -1,6 +1,6 @@
-#include "machine.hpp"
+#include "platform/machine.hpp"
 
-#include "video_console.hpp"
+#include "platform/video_console.hpp"
 
 #include <cstdarg>
 #include <cstdio>

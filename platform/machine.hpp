@@ -4,10 +4,10 @@
 // with its cursor, line input and the files. A host feeds it keys and shows
 // its screen; tests build one on an in-memory host and read it back.
 
-#include "file_system.hpp"
-#include "host.hpp"
-#include "keyboard_buffer.hpp"
-#include "video_memory.hpp"
+#include "platform/file_system.hpp"
+#include "platform/host.hpp"
+#include "platform/keyboard_buffer.hpp"
+#include "platform/video_memory.hpp"
 
 #include <cstdint>
 

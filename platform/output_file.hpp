@@ -22,7 +22,7 @@
 // dangling or looping symlink) refuses the output and is never opened for
 // writing, truncated or removed.
 
-#include "file_calls.hpp"
+#include "platform/file_calls.hpp"
 
 #include <climits>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "pc_keyboard.hpp"
+#include "platform/pc_keyboard.hpp"
 
 #include <array>
 #include <cctype>

@@ -3,7 +3,7 @@
 // gives with Shift, Ctrl, Alt and Num Lock. Hosts use it to turn their own
 // key events into KeyCodes.
 
-#include "key_code.hpp"
+#include "platform/key_code.hpp"
 
 #include <cstdint>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "video_console.hpp"
+#include "platform/video_console.hpp"
 
-#include "console_font.hpp"
-#include "machine.hpp"
+#include "platform/console_font.hpp"
+#include "platform/machine.hpp"
 
 #include <cstring>
 

@@ -1,15 +1,6 @@
-#include "console.hpp"
+#include "screenlib/console.hpp"
 
 namespace tarvell {
-
-std::int16_t flush_keys_read_port(Machine& machine)
-{
-    std::int16_t last_scan = 0;
-    while (!machine.keyboard.empty())
-        last_scan = key_scan_code(machine.keyboard.pop().code);
-    machine.pending_console_byte = -1;
-    return last_scan;
-}
 
 std::int16_t console_key(Machine& machine)
 {
@@ -61,12 +52,6 @@ std::int16_t key_waiting(Machine& machine)
 std::uint16_t read_key(Machine& machine)
 {
     return machine.take_key().code;
-}
-
-void flush_keys(Machine& machine)
-{
-    machine.keyboard.clear();
-    machine.pending_console_byte = -1;
 }
 
 std::int16_t last_text_row(Machine&)

@@ -3,15 +3,11 @@
 // layer over the machine. Each call is one machine service or a short loop
 // around one; none keeps state.
 
-#include "machine.hpp"
+#include "platform/machine.hpp"
 
 #include <cstdint>
 
 namespace tarvell {
-
-// Empties the keyboard buffer and returns the last scan code the keyboard
-// sent (the scan code of the newest key thrown away, or 0).
-std::int16_t flush_keys_read_port(Machine& machine);
 
 // Direct console input: the next console byte without waiting, 0 when none.
 // A key without a character gives 0 and then its scan code.
@@ -36,7 +32,6 @@ std::uint16_t key_ready(Machine& machine);
 std::int16_t key_waiting(Machine& machine);
 // Waits for a key and removes it from the buffer.
 std::uint16_t read_key(Machine& machine);
-void flush_keys(Machine& machine);
 
 // Number of text rows minus one (24).
 std::int16_t last_text_row(Machine& machine);

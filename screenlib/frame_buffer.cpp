@@ -4,9 +4,9 @@
 // outside the 16 KB (nor the unshown bank tails) is ever written by a stray
 // coordinate.
 
-#include "frame_buffer.hpp"
+#include "screenlib/frame_buffer.hpp"
 
-#include "screen_bits.hpp"
+#include "screenlib/screen_bits.hpp"
 
 #include <algorithm>
 

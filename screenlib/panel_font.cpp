@@ -2,10 +2,10 @@
 // eight glyphs side by side a block, nine rows each ('#' lit, '.' unlit),
 // and turned into the 819-byte table when the program is compiled.
 
-#include "panel_font.hpp"
+#include "screenlib/panel_font.hpp"
 
-#include "glyph_art.hpp"
-#include "screen_bits.hpp"
+#include "platform/glyph_art.hpp"
+#include "screenlib/screen_bits.hpp"
 
 #include <cstddef>
 

@@ -7,9 +7,9 @@
 // nothing is written outside the frame buffer: lines above or below the
 // screen are skipped, and so are the bytes of a row left or right of it.
 
-#include "picture.hpp"
+#include "screenlib/picture.hpp"
 
-#include "screen_bits.hpp"
+#include "screenlib/screen_bits.hpp"
 
 #include <cstddef>
 

@@ -2,7 +2,7 @@
 // Small helpers shared by the drawing files: whether a pixel lies on the
 // screen, and a PixelOp applied to several bits of one byte at once.
 
-#include "frame_buffer.hpp"
+#include "screenlib/frame_buffer.hpp"
 
 #include <cstdint>
 

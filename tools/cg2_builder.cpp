@@ -1,7 +1,7 @@
 // cg2_builder ART OUTPUT: turns picture art into a picture file.
 // Exits 1 with "ART:LINE: message" when the art is malformed.
 
-#include "picture_art.hpp"
+#include "tools/picture_art.hpp"
 
 #include <cstdio>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "picture_art.hpp"
+#include "tools/picture_art.hpp"
 
 #include <charconv>
 #include <utility>

@@ -3,9 +3,9 @@
 // record_bytes.hpp), written into the scratch directory, and a hole being
 // edited that differs from all of them.
 
-#include "course_file.hpp"
-#include "joined_bytes.hpp"
-#include "record_bytes.hpp"
+#include "course/course_file.hpp"
+#include "platform/testing/joined_bytes.hpp"
+#include "course/tests/record_bytes.hpp"
 
 namespace tarvell::testing {
 

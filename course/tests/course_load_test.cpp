@@ -1,9 +1,9 @@
-#include "course_file.hpp"
+#include "course/course_file.hpp"
 
-#include "course_fixture.hpp"
-#include "faulty_file_system.hpp"
-#include "host_file_system.hpp"
-#include "scratch_directory.hpp"
+#include "course/tests/course_fixture.hpp"
+#include "platform/testing/faulty_file_system.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/testing/scratch_directory.hpp"
 
 #include <gtest/gtest.h>
 

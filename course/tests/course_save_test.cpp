@@ -1,12 +1,12 @@
-#include "course_file.hpp"
+#include "course/course_file.hpp"
 
-#include "course_fixture.hpp"
-#include "faulty_file_system.hpp"
-#include "host_file_system.hpp"
-#include "joined_bytes.hpp"
-#include "pc_keyboard.hpp"
-#include "scratch_directory.hpp"
-#include "test_host.hpp"
+#include "course/tests/course_fixture.hpp"
+#include "platform/testing/faulty_file_system.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/testing/joined_bytes.hpp"
+#include "platform/pc_keyboard.hpp"
+#include "platform/testing/scratch_directory.hpp"
+#include "platform/testing/test_host.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 // sweep that kills a run just before each of its file-changing calls in
 // turn.
 
-#include "child_run.hpp"
-#include "joined_bytes.hpp"
-#include "scratch_directory.hpp"
-#include "scripted_file_calls.hpp"
-#include "small_disk.hpp"
-#include "torn_in_place.hpp"
+#include "platform/testing/child_run.hpp"
+#include "platform/testing/joined_bytes.hpp"
+#include "platform/testing/scratch_directory.hpp"
+#include "platform/testing/scripted_file_calls.hpp"
+#include "platform/testing/small_disk.hpp"
+#include "platform/testing/torn_in_place.hpp"
 
 #include <gtest/gtest.h>
 

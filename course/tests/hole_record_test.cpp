@@ -1,8 +1,8 @@
-#include "hole_record.hpp"
+#include "course/hole_record.hpp"
 
-#include "faulty_file_system.hpp"
-#include "host_file_system.hpp"
-#include "scratch_directory.hpp"
+#include "platform/testing/faulty_file_system.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/testing/scratch_directory.hpp"
 
 #include <gtest/gtest.h>
 

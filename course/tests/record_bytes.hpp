@@ -2,8 +2,8 @@
 // Hole records as bytes, for the tests of every program that reads or
 // writes course files: built from a few values, or encoded from a map.
 
-#include "hole_record.hpp"
-#include "joined_bytes.hpp"
+#include "course/hole_record.hpp"
+#include "platform/testing/joined_bytes.hpp"
 
 #include <cstdint>
 

@@ -4,12 +4,12 @@
 // at any moment; odd typed names refused untouched; and after a failed
 // save, the course keeps the name it had.
 
-#include "course_file.hpp"
+#include "course/course_file.hpp"
 
-#include "course_fixture.hpp"
-#include "file_safety.hpp"
-#include "host_file_system.hpp"
-#include "test_host.hpp"
+#include "course/tests/course_fixture.hpp"
+#include "course/tests/file_safety.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/testing/test_host.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 // another owner or in a folder the user may not write) either refused
 // untouched or written as that kind of file allows.
 
-#include "coursegen_program.hpp"
+#include "coursegen/coursegen.hpp"
 
-#include "file_safety.hpp"
-#include "hole_checks.hpp"
-#include "host_file_system.hpp"
-#include "record_bytes.hpp"
-#include "sequence_random.hpp"
-#include "test_host.hpp"
+#include "course/tests/file_safety.hpp"
+#include "coursegen/tests/hole_checks.hpp"
+#include "platform/host_file_system.hpp"
+#include "course/tests/record_bytes.hpp"
+#include "coursegen/tests/sequence_random.hpp"
+#include "platform/testing/test_host.hpp"
 
 #include <gtest/gtest.h>
 

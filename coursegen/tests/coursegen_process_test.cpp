@@ -1,9 +1,9 @@
 // The built coursegen run as a user runs it: fed through a pipe, and typed
 // into a terminal.
 
-#include "hole_checks.hpp"
-#include "process_runner.hpp"
-#include "scratch_directory.hpp"
+#include "coursegen/tests/hole_checks.hpp"
+#include "platform/testing/process_runner.hpp"
+#include "platform/testing/scratch_directory.hpp"
 
 #include <gtest/gtest.h>
 

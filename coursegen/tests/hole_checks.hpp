@@ -3,7 +3,7 @@
 // its eight ring cells around it, one cup, codes in range, and the tee and
 // green columns the par allows; and of a whole course file of such holes.
 
-#include "hole_record.hpp"
+#include "course/hole_record.hpp"
 
 #include <gtest/gtest.h>
 

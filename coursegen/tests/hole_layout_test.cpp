@@ -1,7 +1,7 @@
-#include "hole_layout.hpp"
+#include "coursegen/hole_layout.hpp"
 
-#include "hole_checks.hpp"
-#include "sequence_random.hpp"
+#include "coursegen/tests/hole_checks.hpp"
+#include "coursegen/tests/sequence_random.hpp"
 
 #include <gtest/gtest.h>
 

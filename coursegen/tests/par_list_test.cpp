@@ -1,6 +1,6 @@
-#include "par_list.hpp"
+#include "coursegen/par_list.hpp"
 
-#include "sequence_random.hpp"
+#include "coursegen/tests/sequence_random.hpp"
 
 #include <gtest/gtest.h>
 

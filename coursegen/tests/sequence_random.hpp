@@ -2,7 +2,7 @@
 // A random source for tests: gives the values it was handed, in order, then
 // a fill value; counts the draws and keeps the seed it was given.
 
-#include "random_source.hpp"
+#include "coursegen/random_source.hpp"
 
 #include <cstddef>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "utility_fixture.hpp"
+#include "courseutil/tests/utility_fixture.hpp"
 
-#include "joined_bytes.hpp"
+#include "platform/testing/joined_bytes.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

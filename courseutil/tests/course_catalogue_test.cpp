@@ -1,6 +1,6 @@
-#include "course_catalogue.hpp"
-#include "list_screen.hpp"
-#include "utility_fixture.hpp"
+#include "courseutil/course_catalogue.hpp"
+#include "courseutil/list_screen.hpp"
+#include "courseutil/tests/utility_fixture.hpp"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
-#include "course_files.hpp"
+#include "courseutil/tests/course_files.hpp"
 
-#include "hole_record.hpp"
-#include "joined_bytes.hpp"
-#include "scratch_directory.hpp"
+#include "course/hole_record.hpp"
+#include "platform/testing/joined_bytes.hpp"
+#include "platform/testing/scratch_directory.hpp"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "utility_fixture.hpp"
+#include "courseutil/tests/utility_fixture.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

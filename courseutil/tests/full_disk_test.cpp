@@ -3,11 +3,11 @@
 // the user had is exactly as it was, with no temporary file left; killed
 // at any moment on the way, no file is torn either.
 
-#include "course_files.hpp"
-#include "hole_record.hpp"
-#include "scratch_directory.hpp"
-#include "small_disk.hpp"
-#include "write_safety_support.hpp"
+#include "courseutil/tests/course_files.hpp"
+#include "course/hole_record.hpp"
+#include "platform/testing/scratch_directory.hpp"
+#include "platform/testing/small_disk.hpp"
+#include "courseutil/tests/write_safety_support.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // files, on the headless display, keys from a key script, the screen read
 // back from its screenshots.
 
-#include "course_files.hpp"
-#include "joined_bytes.hpp"
-#include "png_writer.hpp"
-#include "process_runner.hpp"
-#include "scratch_directory.hpp"
-#include "screen_reading.hpp"
+#include "courseutil/tests/course_files.hpp"
+#include "platform/testing/joined_bytes.hpp"
+#include "platform/headless/png_writer.hpp"
+#include "platform/testing/process_runner.hpp"
+#include "platform/testing/scratch_directory.hpp"
+#include "courseutil/tests/screen_reading.hpp"
 
 #include <gtest/gtest.h>
 

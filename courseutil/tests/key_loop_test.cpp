@@ -1,6 +1,6 @@
-#include "list_screen.hpp"
-#include "panel_font.hpp"
-#include "utility_fixture.hpp"
+#include "courseutil/list_screen.hpp"
+#include "screenlib/panel_font.hpp"
+#include "courseutil/tests/utility_fixture.hpp"
 
 namespace tarvell::courseutil_testing {
 namespace {

@@ -1,7 +1,7 @@
-#include "frame_buffer.hpp"
-#include "list_screen.hpp"
-#include "panel_font.hpp"
-#include "utility_fixture.hpp"
+#include "screenlib/frame_buffer.hpp"
+#include "courseutil/list_screen.hpp"
+#include "screenlib/panel_font.hpp"
+#include "courseutil/tests/utility_fixture.hpp"
 
 namespace tarvell::courseutil_testing {
 namespace {

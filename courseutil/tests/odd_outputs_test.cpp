@@ -7,9 +7,9 @@
 // that blocks (a FIFO opened for writing) ends in an alarm instead of a
 // hung test, and so that a row can run as an ordinary user.
 
-#include "course_files.hpp"
-#include "scratch_directory.hpp"
-#include "write_safety_support.hpp"
+#include "courseutil/tests/course_files.hpp"
+#include "platform/testing/scratch_directory.hpp"
+#include "courseutil/tests/write_safety_support.hpp"
 
 #include <gtest/gtest.h>
 

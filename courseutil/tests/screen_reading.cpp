@@ -1,8 +1,8 @@
-#include "screen_reading.hpp"
+#include "courseutil/tests/screen_reading.hpp"
 
-#include "console_font.hpp"
-#include "panel_font.hpp"
-#include "screen_pixels.hpp"
+#include "platform/console_font.hpp"
+#include "screenlib/panel_font.hpp"
+#include "platform/testing/screen_pixels.hpp"
 
 namespace tarvell::courseutil_testing {
 

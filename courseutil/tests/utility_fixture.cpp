@@ -1,6 +1,6 @@
-#include "utility_fixture.hpp"
+#include "courseutil/tests/utility_fixture.hpp"
 
-#include "key_script.hpp"
+#include "platform/headless/key_script.hpp"
 
 namespace tarvell::courseutil_testing {
 
@@ -28,7 +28,7 @@ int CourseUtilityTest::run(std::string_view script)
 {
     queue_keys(script);
     Machine& m = machine();
-    return run_program(m, [&] { return run_course_utility(m, *state); });
+    return run_program(m, [&] { return run_courseutil(m, *state); });
 }
 
 void CourseUtilityTest::keep_screens()

@@ -4,14 +4,14 @@
 // files behind a FaultyFileSystem, and the program's state to look at
 // afterwards. Screens can be kept at every key wait.
 
-#include "course_files.hpp"
-#include "course_utility.hpp"
-#include "faulty_file_system.hpp"
-#include "host_file_system.hpp"
-#include "machine.hpp"
-#include "scratch_directory.hpp"
-#include "screen_reading.hpp"
-#include "test_host.hpp"
+#include "courseutil/tests/course_files.hpp"
+#include "courseutil/courseutil.hpp"
+#include "platform/testing/faulty_file_system.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/machine.hpp"
+#include "platform/testing/scratch_directory.hpp"
+#include "courseutil/tests/screen_reading.hpp"
+#include "platform/testing/test_host.hpp"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ protected:
     TestHost host;
     HostFileSystem host_files;
     FaultyFileSystem files{host_files};
-    std::unique_ptr<CourseUtility> state = std::make_unique<CourseUtility>();
+    std::unique_ptr<Courseutil> state = std::make_unique<Courseutil>();
     std::vector<FrameBuffer> screens;
 
 private:

@@ -1,17 +1,17 @@
-#include "write_safety_support.hpp"
+#include "courseutil/tests/write_safety_support.hpp"
 
-#include "torn_in_place.hpp"
+#include "platform/testing/torn_in_place.hpp"
 
-#include "child_run.hpp"
-#include "course_utility.hpp"
-#include "hole_record.hpp"
-#include "host_file_system.hpp"
-#include "key_script.hpp"
-#include "machine.hpp"
-#include "scratch_directory.hpp"
-#include "scripted_file_calls.hpp"
-#include "small_disk.hpp"
-#include "test_host.hpp"
+#include "platform/testing/child_run.hpp"
+#include "courseutil/courseutil.hpp"
+#include "course/hole_record.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/headless/key_script.hpp"
+#include "platform/machine.hpp"
+#include "platform/testing/scratch_directory.hpp"
+#include "platform/testing/scripted_file_calls.hpp"
+#include "platform/testing/small_disk.hpp"
+#include "platform/testing/test_host.hpp"
 
 #include <gtest/gtest.h>
 
@@ -172,8 +172,8 @@ UtilityEnd run_utility(std::string_view keys, FileCalls& calls, std::int32_t blo
             host.queue_key(action.key.code, action.key.shift_state);
     HostFileSystem files{calls, block_bytes};
     Machine machine{host, files, ConsoleKind::TEXT};
-    const auto state = std::make_unique<CourseUtility>();
-    end.status = run_program(machine, [&] { return run_course_utility(machine, *state); });
+    const auto state = std::make_unique<Courseutil>();
+    end.status = run_program(machine, [&] { return run_courseutil(machine, *state); });
     end.shown = after_scan(host.output);
     return end;
 }

@@ -5,9 +5,9 @@
 // another user, or to be stopped by an alarm if it hangs), and a plain-text
 // picture of the folder afterwards.
 
-#include "file_calls.hpp"
-#include "file_system.hpp"
-#include "joined_bytes.hpp"
+#include "platform/file_calls.hpp"
+#include "platform/file_system.hpp"
+#include "platform/testing/joined_bytes.hpp"
 
 #include <cstdint>
 #include <functional>

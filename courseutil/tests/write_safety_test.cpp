@@ -4,11 +4,11 @@
 // whole records after it), and nothing but hidden temporary files beside it.
 // The runs are whole courseutil runs on the host's real files.
 
-#include "course_files.hpp"
-#include "hole_record.hpp"
-#include "scratch_directory.hpp"
-#include "scripted_file_calls.hpp"
-#include "write_safety_support.hpp"
+#include "courseutil/tests/course_files.hpp"
+#include "course/hole_record.hpp"
+#include "platform/testing/scratch_directory.hpp"
+#include "platform/testing/scripted_file_calls.hpp"
+#include "courseutil/tests/write_safety_support.hpp"
 
 #include <gtest/gtest.h>
 

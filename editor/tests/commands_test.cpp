@@ -1,7 +1,7 @@
 // The commands: the hole and par questions, a new course, the view change.
 
-#include "editor_session.hpp"
-#include "screen_pixels.hpp"
+#include "editor/tests/editor_session.hpp"
+#include "platform/testing/screen_pixels.hpp"
 
 #include <gtest/gtest.h>
 
@@ -178,7 +178,7 @@ TEST(NewCourse, YesGivesOneRoughHoleWithoutAName)
     session.host.on_key_wait = [&](Machine& machine) { prompts.push_back(console_text(machine.video, 23, 0, 20)); };
     session.type("y");
     session.run({"two.dat"});
-    const EditorState& state = session.state;
+    const Editor& state = session.state;
     EXPECT_EQ(state.total_holes, 1);
     EXPECT_EQ(state.current_hole, 1);
     EXPECT_EQ(state.cursor_x, 0);

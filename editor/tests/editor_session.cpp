@@ -1,11 +1,11 @@
-#include "editor_session.hpp"
+#include "editor/tests/editor_session.hpp"
 
-#include "frame_buffer.hpp"
-#include "panel_font.hpp"
-#include "picture.hpp"
-#include "record_bytes.hpp"
-#include "screen_pixels.hpp"
-#include "video_console.hpp"
+#include "screenlib/frame_buffer.hpp"
+#include "screenlib/panel_font.hpp"
+#include "screenlib/picture.hpp"
+#include "course/tests/record_bytes.hpp"
+#include "platform/testing/screen_pixels.hpp"
+#include "platform/video_console.hpp"
 
 #include <array>
 #include <fstream>

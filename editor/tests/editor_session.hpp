@@ -3,13 +3,13 @@
 // file (and whatever course files a test writes), a test host with queued
 // keys, and helpers that read the screen back.
 
-#include "editor.hpp"
-#include "editor_screen.hpp"
-#include "host_file_system.hpp"
-#include "machine.hpp"
-#include "pc_keyboard.hpp"
-#include "scratch_directory.hpp"
-#include "test_host.hpp"
+#include "editor/editor.hpp"
+#include "editor/editor_screen.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/machine.hpp"
+#include "platform/pc_keyboard.hpp"
+#include "platform/testing/scratch_directory.hpp"
+#include "platform/testing/test_host.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -61,7 +61,7 @@ public:
     TestHost host;
     HostFileSystem files;
     Machine machine{host, files, ConsoleKind::GRAPHICS};
-    EditorState state;
+    Editor state;
     int status = -1000;
 };
 

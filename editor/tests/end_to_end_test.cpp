@@ -1,11 +1,11 @@
 // The built vendrall, run as a user would on the headless host: a key
 // script each, the files it leaves and the screenshots it takes.
 
-#include "editor_session.hpp"
+#include "editor/tests/editor_session.hpp"
 
-#include "png_writer.hpp"
-#include "process_runner.hpp"
-#include "screen_pixels.hpp"
+#include "platform/headless/png_writer.hpp"
+#include "platform/testing/process_runner.hpp"
+#include "platform/testing/screen_pixels.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The painting rules of both views, the green tool, the Shift copy and the
 // keys that move the cursor.
 
-#include "editor_session.hpp"
+#include "editor/tests/editor_session.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Saving: only with tee, green and cup; into the hole's slot of an
 // existing file, or under a name asked for.
 
-#include "editor_session.hpp"
+#include "editor/tests/editor_session.hpp"
 
 #include <gtest/gtest.h>
 

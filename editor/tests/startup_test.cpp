@@ -1,11 +1,11 @@
 // Start-up, the screen layout and the ways out of the editor.
 
-#include "editor_session.hpp"
+#include "editor/tests/editor_session.hpp"
 
-#include "frame_buffer.hpp"
-#include "panel_font.hpp"
-#include "picture.hpp"
-#include "screen_pixels.hpp"
+#include "screenlib/frame_buffer.hpp"
+#include "screenlib/panel_font.hpp"
+#include "screenlib/picture.hpp"
+#include "platform/testing/screen_pixels.hpp"
 
 #include <gtest/gtest.h>
 

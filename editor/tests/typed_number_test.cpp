@@ -1,4 +1,4 @@
-#include "typed_number.hpp"
+#include "editor/typed_number.hpp"
 
 #include <gtest/gtest.h>
 

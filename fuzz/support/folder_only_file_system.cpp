@@ -1,4 +1,4 @@
-#include "folder_only_file_system.hpp"
+#include "fuzz/support/folder_only_file_system.hpp"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // so that a file name typed by the fuzzer never reaches outside the
 // scratch folder. Everything else goes to the file system behind it.
 
-#include "file_system.hpp"
+#include "platform/file_system.hpp"
 
 namespace tarvell::fuzzing {
 

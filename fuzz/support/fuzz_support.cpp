@@ -1,5 +1,5 @@
-#include "fuzz_check.hpp"
-#include "scratch_folder.hpp"
+#include "fuzz/support/fuzz_check.hpp"
+#include "fuzz/support/scratch_folder.hpp"
 
 #include <algorithm>
 #include <cstdio>

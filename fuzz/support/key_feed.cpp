@@ -1,4 +1,4 @@
-#include "key_feed.hpp"
+#include "fuzz/support/key_feed.hpp"
 
 namespace tarvell::fuzzing {
 

@@ -7,9 +7,9 @@
 // When the input ends, or the key limit is reached, no key comes and the
 // test host ends the run (exit status 3).
 
-#include "fuzz_input.hpp"
-#include "pc_keyboard.hpp"
-#include "test_host.hpp"
+#include "fuzz/support/fuzz_input.hpp"
+#include "platform/pc_keyboard.hpp"
+#include "platform/testing/test_host.hpp"
 
 #include <cstddef>
 #include <functional>

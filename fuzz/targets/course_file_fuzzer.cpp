@@ -18,11 +18,11 @@
 //     load keeps what it read before the missing byte; n below 1 or no file
 //     changes nothing.
 
-#include "course_file.hpp"
-#include "fuzz_check.hpp"
-#include "fuzz_input.hpp"
-#include "host_file_system.hpp"
-#include "scratch_folder.hpp"
+#include "course/course_file.hpp"
+#include "fuzz/support/fuzz_check.hpp"
+#include "fuzz/support/fuzz_input.hpp"
+#include "platform/host_file_system.hpp"
+#include "fuzz/support/scratch_folder.hpp"
 
 #include <cstring>
 #include <filesystem>

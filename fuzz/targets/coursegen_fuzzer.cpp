@@ -19,15 +19,15 @@
 //   - every other file, and the named one after a failure, is as it was,
 //     and no temporary output file is left.
 
-#include "coursegen_program.hpp"
-#include "folder_only_file_system.hpp"
-#include "fuzz_check.hpp"
-#include "fuzz_input.hpp"
-#include "host_file_system.hpp"
-#include "key_feed.hpp"
-#include "machine.hpp"
-#include "scratch_folder.hpp"
-#include "test_host.hpp"
+#include "coursegen/coursegen.hpp"
+#include "fuzz/support/folder_only_file_system.hpp"
+#include "fuzz/support/fuzz_check.hpp"
+#include "fuzz/support/fuzz_input.hpp"
+#include "platform/host_file_system.hpp"
+#include "fuzz/support/key_feed.hpp"
+#include "platform/machine.hpp"
+#include "fuzz/support/scratch_folder.hpp"
+#include "platform/testing/test_host.hpp"
 
 #include <map>
 #include <optional>
@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TestHost host;
     Machine machine(host, files, ConsoleKind::TEXT);
     InputRandom random(input);
-    CoursegenState state;
+    Coursegen state;
     KeyFeed feed(host, input, coursegen_tokens(), MAX_STEPS);
     host.on_key_wait = [&](Machine&) { feed.at_key_wait(); };
     const int status = run_program(machine, [&] { return run_coursegen(machine, random, state); });

@@ -22,16 +22,16 @@
 //   - no other file changes, no other file appears, and no temporary output
 //     file is left.
 
-#include "course_utility.hpp"
-#include "folder_only_file_system.hpp"
-#include "fuzz_check.hpp"
-#include "fuzz_input.hpp"
-#include "hole_record.hpp"
-#include "host_file_system.hpp"
-#include "key_feed.hpp"
-#include "machine.hpp"
-#include "scratch_folder.hpp"
-#include "test_host.hpp"
+#include "courseutil/courseutil.hpp"
+#include "fuzz/support/folder_only_file_system.hpp"
+#include "fuzz/support/fuzz_check.hpp"
+#include "fuzz/support/fuzz_input.hpp"
+#include "course/hole_record.hpp"
+#include "platform/host_file_system.hpp"
+#include "fuzz/support/key_feed.hpp"
+#include "platform/machine.hpp"
+#include "fuzz/support/scratch_folder.hpp"
+#include "platform/testing/test_host.hpp"
 
 #include <map>
 #include <memory>
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TestHost host;
     const bool text_console = (flags & 1) != 0;
     Machine machine(host, files, text_console ? ConsoleKind::TEXT : ConsoleKind::GRAPHICS);
-    auto state = std::make_unique<CourseUtility>();
+    auto state = std::make_unique<Courseutil>();
     KeyFeed feed(host, input, utility_tokens(), MAX_STEPS);
     // What the program prints after its last key wait is what it reports
     // of Connect and Divide, never a typed name's echo.
@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         output_at_last_wait = host.output.size();
         feed.at_key_wait();
     };
-    const int status = run_program(machine, [&] { return run_course_utility(machine, *state); });
+    const int status = run_program(machine, [&] { return run_courseutil(machine, *state); });
     show_run(status, host.output);
     const Folder after = folder_now();
 

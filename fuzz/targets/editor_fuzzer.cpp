@@ -19,16 +19,16 @@
 // that was not there is absent or written whole; no file the editor had is
 // removed by it, and no temporary output file is left at a key wait.
 
-#include "editor.hpp"
-#include "editor_state.hpp"
-#include "folder_only_file_system.hpp"
-#include "fuzz_check.hpp"
-#include "fuzz_input.hpp"
-#include "host_file_system.hpp"
-#include "key_feed.hpp"
-#include "machine.hpp"
-#include "scratch_folder.hpp"
-#include "test_host.hpp"
+#include "editor/editor.hpp"
+#include "editor/editor.hpp"
+#include "fuzz/support/folder_only_file_system.hpp"
+#include "fuzz/support/fuzz_check.hpp"
+#include "fuzz/support/fuzz_input.hpp"
+#include "platform/host_file_system.hpp"
+#include "fuzz/support/key_feed.hpp"
+#include "platform/machine.hpp"
+#include "fuzz/support/scratch_folder.hpp"
+#include "platform/testing/test_host.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -219,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FolderOnlyFileSystem files(host_files);
     TestHost host;
     Machine machine(host, files, ConsoleKind::GRAPHICS);
-    EditorState state;
+    Editor state;
     Run run;
     Folder before = folder_now();
 

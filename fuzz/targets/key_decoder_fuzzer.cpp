@@ -14,8 +14,8 @@
 //   - the printable ASCII bytes of the input, fed alone to a fresh decoder,
 //     give one key each, with that character.
 
-#include "fuzz_check.hpp"
-#include "key_decoder.hpp"
+#include "fuzz/support/fuzz_check.hpp"
+#include "platform/terminal_input/key_decoder.hpp"
 
 #include <string>
 #include <vector>

@@ -11,9 +11,9 @@
 //   - every shot names a file, and no key carries a modifier bit the
 //     language cannot express.
 
-#include "fuzz_check.hpp"
-#include "key_script.hpp"
-#include "pc_keyboard.hpp"
+#include "fuzz/support/fuzz_check.hpp"
+#include "platform/headless/key_script.hpp"
+#include "platform/pc_keyboard.hpp"
 
 #include <string>
 #include <string_view>

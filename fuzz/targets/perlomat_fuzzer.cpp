@@ -31,17 +31,17 @@
 //     no other file changes or appears, and no temporary output file is
 //     left (unless removing it was a call made to fail).
 
-#include "faulty_file_system.hpp"
-#include "fuzz_check.hpp"
-#include "fuzz_input.hpp"
-#include "host_file_system.hpp"
-#include "machine.hpp"
-#include "old_hole_record.hpp"
-#include "perlomat.hpp"
-#include "scratch_folder.hpp"
-#include "scripted_file_calls.hpp"
-#include "test_host.hpp"
-#include "torn_in_place.hpp"
+#include "platform/testing/faulty_file_system.hpp"
+#include "fuzz/support/fuzz_check.hpp"
+#include "fuzz/support/fuzz_input.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/machine.hpp"
+#include "perlomat/old_hole_record.hpp"
+#include "perlomat/perlomat.hpp"
+#include "fuzz/support/scratch_folder.hpp"
+#include "platform/testing/scripted_file_calls.hpp"
+#include "platform/testing/test_host.hpp"
+#include "platform/testing/torn_in_place.hpp"
 
 #include <cerrno>
 #include <iterator>

@@ -19,12 +19,12 @@
 //     bounding box toggled with fill_box and draw_box, leave the screen as
 //     it was when done twice.
 
-#include "frame_buffer.hpp"
-#include "fuzz_check.hpp"
-#include "fuzz_input.hpp"
-#include "host_file_system.hpp"
-#include "picture.hpp"
-#include "scratch_folder.hpp"
+#include "screenlib/frame_buffer.hpp"
+#include "fuzz/support/fuzz_check.hpp"
+#include "fuzz/support/fuzz_input.hpp"
+#include "platform/host_file_system.hpp"
+#include "screenlib/picture.hpp"
+#include "fuzz/support/scratch_folder.hpp"
 
 #include <algorithm>
 #include <array>

@@ -12,8 +12,8 @@
 //     answers give all three abilities and complete the probe, and add
 //     nothing to the typed bytes.
 
-#include "fuzz_check.hpp"
-#include "terminal_reply_parser.hpp"
+#include "fuzz/support/fuzz_check.hpp"
+#include "platform/terminal/terminal_reply_parser.hpp"
 
 #include <string>
 #include <string_view>

@@ -13,8 +13,8 @@
 //   - names that are already clean UTF-8 and short are shown as they are:
 //     "PROGRAM - COURSE" (and "tarvell" for no program name).
 
-#include "fuzz_check.hpp"
-#include "window_title.hpp"
+#include "fuzz/support/fuzz_check.hpp"
+#include "platform/window/window_title.hpp"
 
 #include <cstdio>
 #include <string>

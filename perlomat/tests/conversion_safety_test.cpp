@@ -3,12 +3,12 @@
 // old file's mode, owner, links and symlink kept; odd names refused
 // untouched; and its work file "$$$.$$$" never written through a link.
 
-#include "perlomat.hpp"
+#include "perlomat/perlomat.hpp"
 
-#include "file_safety.hpp"
-#include "host_file_system.hpp"
-#include "perlomat_fixture.hpp"
-#include "test_host.hpp"
+#include "course/tests/file_safety.hpp"
+#include "platform/host_file_system.hpp"
+#include "perlomat/tests/perlomat_fixture.hpp"
+#include "platform/testing/test_host.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Inputs on which the fuzz target fuzz/targets/perlomat_fuzzer.cpp found an
 // invariant broken, kept here as ordinary tests.
 
-#include "perlomat.hpp"
+#include "perlomat/perlomat.hpp"
 
-#include "host_file_system.hpp"
-#include "machine.hpp"
-#include "scratch_directory.hpp"
-#include "scripted_file_calls.hpp"
-#include "test_host.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/machine.hpp"
+#include "platform/testing/scratch_directory.hpp"
+#include "platform/testing/scripted_file_calls.hpp"
+#include "platform/testing/test_host.hpp"
 
 #include <gtest/gtest.h>
 

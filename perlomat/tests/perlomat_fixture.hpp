@@ -2,9 +2,9 @@
 // Old records for the format updater's tests; the current records they
 // become are built with record_of from the course tests' record_bytes.hpp.
 
-#include "joined_bytes.hpp"
-#include "old_hole_record.hpp"
-#include "record_bytes.hpp"
+#include "platform/testing/joined_bytes.hpp"
+#include "perlomat/old_hole_record.hpp"
+#include "course/tests/record_bytes.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The built program, run as a user runs it, on real files.
 
-#include "perlomat_fixture.hpp"
-#include "process_runner.hpp"
-#include "scratch_directory.hpp"
+#include "perlomat/tests/perlomat_fixture.hpp"
+#include "platform/testing/process_runner.hpp"
+#include "platform/testing/scratch_directory.hpp"
 
 #include <gtest/gtest.h>
 

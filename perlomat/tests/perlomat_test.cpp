@@ -1,11 +1,11 @@
-#include "perlomat.hpp"
+#include "perlomat/perlomat.hpp"
 
-#include "faulty_file_system.hpp"
-#include "host_file_system.hpp"
-#include "perlomat_fixture.hpp"
-#include "scratch_directory.hpp"
-#include "scripted_file_calls.hpp"
-#include "test_host.hpp"
+#include "platform/testing/faulty_file_system.hpp"
+#include "platform/host_file_system.hpp"
+#include "perlomat/tests/perlomat_fixture.hpp"
+#include "platform/testing/scratch_directory.hpp"
+#include "platform/testing/scripted_file_calls.hpp"
+#include "platform/testing/test_host.hpp"
 
 #include <gtest/gtest.h>
 

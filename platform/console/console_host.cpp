@@ -1,6 +1,6 @@
-#include "console_host.hpp"
+#include "platform/console/console_host.hpp"
 
-#include "machine.hpp"
+#include "platform/machine.hpp"
 
 #include <cerrno>
 #include <cstdio>

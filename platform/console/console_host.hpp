@@ -3,9 +3,9 @@
 // time without echo and without waiting for Enter, or bytes from a pipe or
 // a file; text to standard output.
 
-#include "host.hpp"
-#include "key_decoder.hpp"
-#include "raw_terminal.hpp"
+#include "platform/host.hpp"
+#include "platform/terminal_input/key_decoder.hpp"
+#include "platform/terminal_input/raw_terminal.hpp"
 
 #include <cstdint>
 #include <memory>

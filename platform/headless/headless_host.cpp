@@ -1,10 +1,10 @@
-#include "headless_host.hpp"
+#include "platform/headless/headless_host.hpp"
 
-#include "environment.hpp"
-#include "escaped_text.hpp"
-#include "key_script.hpp"
-#include "machine.hpp"
-#include "png_writer.hpp"
+#include "platform/environment.hpp"
+#include "platform/escaped_text.hpp"
+#include "platform/headless/key_script.hpp"
+#include "platform/machine.hpp"
+#include "platform/headless/png_writer.hpp"
 
 #include <cstdlib>
 #include <utility>

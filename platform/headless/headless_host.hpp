@@ -16,8 +16,8 @@
 // characters escaped (escaped_text.hpp). Console text of text-mode programs
 // goes to standard output.
 
-#include "host.hpp"
-#include "host_request.hpp"
+#include "platform/host.hpp"
+#include "platform/host_request.hpp"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
-#include "key_script.hpp"
+#include "platform/headless/key_script.hpp"
 
-#include "escaped_text.hpp"
-#include "pc_keyboard.hpp"
+#include "platform/escaped_text.hpp"
+#include "platform/pc_keyboard.hpp"
 
 #include <array>
 #include <cerrno>

@@ -28,7 +28,7 @@
 // A malformed script is refused as a whole, with a message of the form
 // "key script: <what> at character N", N counting the script's bytes from 1.
 
-#include "keyboard_buffer.hpp"
+#include "platform/keyboard_buffer.hpp"
 
 #include <cstddef>
 #include <string>

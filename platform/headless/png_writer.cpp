@@ -1,6 +1,6 @@
-#include "png_writer.hpp"
+#include "platform/headless/png_writer.hpp"
 
-#include "escaped_text.hpp"
+#include "platform/escaped_text.hpp"
 
 #include <png.h>
 #include <sys/stat.h>

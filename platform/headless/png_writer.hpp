@@ -3,7 +3,7 @@
 // pixel per screen pixel, lit pixels white and the others black; and the
 // reader that tests use to compare what a program showed.
 
-#include "video_memory.hpp"
+#include "platform/video_memory.hpp"
 
 #include <string>
 

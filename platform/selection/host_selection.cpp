@@ -1,10 +1,10 @@
-#include "host_selection.hpp"
+#include "platform/selection/host_selection.hpp"
 
-#include "console_host.hpp"
-#include "escaped_text.hpp"
-#include "headless_host.hpp"
-#include "terminal_host.hpp"
-#include "window_host.hpp"
+#include "platform/console/console_host.hpp"
+#include "platform/escaped_text.hpp"
+#include "platform/headless/headless_host.hpp"
+#include "platform/terminal/terminal_host.hpp"
+#include "platform/window/window_host.hpp"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #pragma once
 // Picks the host a program runs on.
 
-#include "host.hpp"
-#include "host_request.hpp"
+#include "platform/host.hpp"
+#include "platform/host_request.hpp"
 
 #include <memory>
 

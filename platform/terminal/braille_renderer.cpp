@@ -1,4 +1,4 @@
-#include "braille_renderer.hpp"
+#include "platform/terminal/braille_renderer.hpp"
 
 #include <algorithm>
 #include <cstdio>

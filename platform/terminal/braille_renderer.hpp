@@ -9,8 +9,8 @@
 // The renderer remembers what the terminal shows and sends only the cells
 // that changed since the last frame, as runs placed with cursor moves.
 
-#include "shown_screen.hpp"
-#include "terminal_size.hpp"
+#include "platform/terminal/shown_screen.hpp"
+#include "platform/terminal/terminal_size.hpp"
 
 #include <cstdint>
 #include <string>

@@ -5,8 +5,8 @@
 // whole screen when that row is past the bottom, so that the picture's top
 // is lost; an image therefore keeps the last row free.
 
-#include "shown_screen.hpp"
-#include "terminal_size.hpp"
+#include "platform/terminal/shown_screen.hpp"
+#include "platform/terminal/terminal_size.hpp"
 
 #include <algorithm>
 

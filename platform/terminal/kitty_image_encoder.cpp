@@ -1,4 +1,4 @@
-#include "kitty_image_encoder.hpp"
+#include "platform/terminal/kitty_image_encoder.hpp"
 
 #include <png.h>
 

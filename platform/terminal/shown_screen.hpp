@@ -3,7 +3,7 @@
 // cursor's 8 x 8 cell inverted while the cursor is on. Video memory itself
 // is never changed for the cursor.
 
-#include "video_memory.hpp"
+#include "platform/video_memory.hpp"
 
 namespace tarvell {
 

@@ -1,4 +1,4 @@
-#include "sixel_encoder.hpp"
+#include "platform/terminal/sixel_encoder.hpp"
 
 #include <string>
 

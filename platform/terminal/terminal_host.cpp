@@ -1,13 +1,13 @@
-#include "terminal_host.hpp"
+#include "platform/terminal/terminal_host.hpp"
 
-#include "braille_renderer.hpp"
-#include "environment.hpp"
-#include "key_decoder.hpp"
-#include "kitty_image_encoder.hpp"
-#include "machine.hpp"
-#include "sixel_encoder.hpp"
-#include "terminal_reply_parser.hpp"
-#include "terminal_session.hpp"
+#include "platform/terminal/braille_renderer.hpp"
+#include "platform/environment.hpp"
+#include "platform/terminal_input/key_decoder.hpp"
+#include "platform/terminal/kitty_image_encoder.hpp"
+#include "platform/machine.hpp"
+#include "platform/terminal/sixel_encoder.hpp"
+#include "platform/terminal/terminal_reply_parser.hpp"
+#include "platform/terminal/terminal_session.hpp"
 
 #include <algorithm>
 #include <cerrno>

@@ -13,8 +13,8 @@
 //                              take the kitty graphics query as a title: it
 //                              is not sent there (terminal_reply_parser.hpp).
 
-#include "host.hpp"
-#include "host_request.hpp"
+#include "platform/host.hpp"
+#include "platform/host_request.hpp"
 
 #include <memory>
 #include <string>

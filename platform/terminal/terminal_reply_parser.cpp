@@ -1,6 +1,6 @@
-#include "terminal_reply_parser.hpp"
+#include "platform/terminal/terminal_reply_parser.hpp"
 
-#include "escaped_text.hpp"
+#include "platform/escaped_text.hpp"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "terminal_session.hpp"
+#include "platform/terminal/terminal_session.hpp"
 
 #include <cerrno>
 #include <csignal>

@@ -8,8 +8,8 @@
 // queries do not reach the shell; and Ctrl-C and the other signals end the
 // program even where it was started with them ignored.
 
-#include "image_room.hpp"
-#include "raw_terminal.hpp"
+#include "platform/terminal/image_room.hpp"
+#include "platform/terminal_input/raw_terminal.hpp"
 
 #include <string>
 #include <string_view>

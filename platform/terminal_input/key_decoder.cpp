@@ -1,6 +1,6 @@
-#include "key_decoder.hpp"
+#include "platform/terminal_input/key_decoder.hpp"
 
-#include "pc_keyboard.hpp"
+#include "platform/pc_keyboard.hpp"
 
 #include <array>
 #include <string_view>

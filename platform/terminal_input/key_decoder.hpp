@@ -19,7 +19,7 @@
 // give the keys a PC keyboard would; the console host, whose input may be a
 // pipe or a file as well, takes TEXT_INPUT_OPTIONS.
 
-#include "keyboard_buffer.hpp"
+#include "platform/keyboard_buffer.hpp"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "raw_terminal.hpp"
+#include "platform/terminal_input/raw_terminal.hpp"
 
 #include <algorithm>
 #include <atomic>

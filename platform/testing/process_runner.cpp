@@ -1,4 +1,4 @@
-#include "process_runner.hpp"
+#include "platform/testing/process_runner.hpp"
 
 #include <cerrno>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "pseudo_terminal.hpp"
+#include "platform/testing/pseudo_terminal.hpp"
 
 #include <cstddef>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "scratch_directory.hpp"
+#include "platform/testing/scratch_directory.hpp"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "screen_pixels.hpp"
+#include "platform/testing/screen_pixels.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "scripted_file_calls.hpp"
+#include "platform/testing/scripted_file_calls.hpp"
 
 #include <cerrno>
 #include <csignal>

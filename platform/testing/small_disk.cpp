@@ -1,4 +1,4 @@
-#include "small_disk.hpp"
+#include "platform/testing/small_disk.hpp"
 
 #include <cerrno>
 #include <cstdlib>

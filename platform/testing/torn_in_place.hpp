@@ -7,7 +7,7 @@
 // bytes over the old ones (and the old length until the file is cut), while
 // the staged copy beside it still holds the whole new content.
 
-#include "joined_bytes.hpp"
+#include "platform/testing/joined_bytes.hpp"
 
 #include <algorithm>
 #include <cstddef>

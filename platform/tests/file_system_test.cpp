@@ -1,5 +1,5 @@
-#include "host_file_system.hpp"
-#include "scratch_directory.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/testing/scratch_directory.hpp"
 
 #include <gtest/gtest.h>
 

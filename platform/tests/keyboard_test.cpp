@@ -1,5 +1,5 @@
-#include "keyboard_buffer.hpp"
-#include "pc_keyboard.hpp"
+#include "platform/keyboard_buffer.hpp"
+#include "platform/pc_keyboard.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "console.hpp"
-#include "host_file_system.hpp"
-#include "machine.hpp"
-#include "pc_keyboard.hpp"
-#include "test_host.hpp"
+#include "screenlib/console.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/machine.hpp"
+#include "platform/pc_keyboard.hpp"
+#include "platform/testing/test_host.hpp"
 
 #include <gtest/gtest.h>
 

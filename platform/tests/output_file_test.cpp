@@ -2,12 +2,12 @@
 // and a discard leave on disk, and that every failing call leaves the old
 // file as it was.
 
-#include "host_file_system.hpp"
-#include "child_run.hpp"
-#include "joined_bytes.hpp"
-#include "scratch_directory.hpp"
-#include "scripted_file_calls.hpp"
-#include "small_disk.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/testing/child_run.hpp"
+#include "platform/testing/joined_bytes.hpp"
+#include "platform/testing/scratch_directory.hpp"
+#include "platform/testing/scripted_file_calls.hpp"
+#include "platform/testing/small_disk.hpp"
 
 #include <gtest/gtest.h>
 

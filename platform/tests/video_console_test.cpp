@@ -1,9 +1,9 @@
-#include "video_console.hpp"
+#include "platform/video_console.hpp"
 
-#include "console_font.hpp"
-#include "host_file_system.hpp"
-#include "machine.hpp"
-#include "test_host.hpp"
+#include "platform/console_font.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/machine.hpp"
+#include "platform/testing/test_host.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "key_translation.hpp"
+#include "platform/window/key_translation.hpp"
 
-#include "pc_keyboard.hpp"
+#include "platform/pc_keyboard.hpp"
 
 namespace tarvell {
 

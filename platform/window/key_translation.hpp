@@ -10,7 +10,7 @@
 // the character byte is the one printed on the user's keyboard, so letters,
 // "/" and "*" work where they are on a French or German keyboard too.
 
-#include "keyboard_buffer.hpp"
+#include "platform/keyboard_buffer.hpp"
 
 #include <cstdint>
 #include <optional>

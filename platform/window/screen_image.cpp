@@ -1,4 +1,4 @@
-#include "screen_image.hpp"
+#include "platform/window/screen_image.hpp"
 
 namespace tarvell {
 

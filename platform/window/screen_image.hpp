@@ -3,7 +3,7 @@
 // pixels white on black, with the console cursor drawn over it. The cursor
 // is never written into video memory; it lives only in this picture.
 
-#include "video_memory.hpp"
+#include "platform/video_memory.hpp"
 
 #include <array>
 #include <cstdint>

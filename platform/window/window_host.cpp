@@ -1,14 +1,14 @@
 // The window host on SDL2. This is the one file of the system that sees
 // SDL: the window, its renderer, and the event loop that feeds the
 // keyboard buffer.
-#include "window_host.hpp"
+#include "platform/window/window_host.hpp"
 
-#include "environment.hpp"
-#include "key_translation.hpp"
-#include "machine.hpp"
-#include "screen_image.hpp"
-#include "window_layout.hpp"
-#include "window_title.hpp"
+#include "platform/environment.hpp"
+#include "platform/window/key_translation.hpp"
+#include "platform/machine.hpp"
+#include "platform/window/screen_image.hpp"
+#include "platform/window/window_layout.hpp"
+#include "platform/window/window_title.hpp"
 
 #include <SDL.h>
 

@@ -18,8 +18,8 @@
 //                         ("present <us>"), in microseconds of the system
 //                         clock (CLOCK_REALTIME); for measuring latency.
 
-#include "host.hpp"
-#include "host_request.hpp"
+#include "platform/host.hpp"
+#include "platform/host_request.hpp"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 // Built instead of the SDL window host when the build leaves it out
 // (TARVELL_WINDOW_HOST=OFF): the window host reports that it is unavailable.
-#include "window_host.hpp"
+#include "platform/window/window_host.hpp"
 
 namespace tarvell {
 

@@ -1,6 +1,6 @@
-#include "window_layout.hpp"
+#include "platform/window/window_layout.hpp"
 
-#include "video_memory.hpp"
+#include "platform/video_memory.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "window_title.hpp"
+#include "platform/window/window_title.hpp"
 
-#include "escaped_text.hpp"
+#include "platform/escaped_text.hpp"
 
 #include <cstdint>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "frame_buffer.hpp"
+#include "screenlib/frame_buffer.hpp"
 
-#include "screen_checks.hpp"
-#include "screen_pixels.hpp"
+#include "screenlib/tests/screen_checks.hpp"
+#include "platform/testing/screen_pixels.hpp"
 
 #include <gtest/gtest.h>
 

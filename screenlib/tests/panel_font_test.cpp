@@ -1,8 +1,8 @@
-#include "panel_font.hpp"
+#include "screenlib/panel_font.hpp"
 
-#include "frame_buffer.hpp"
-#include "screen_checks.hpp"
-#include "screen_pixels.hpp"
+#include "screenlib/frame_buffer.hpp"
+#include "screenlib/tests/screen_checks.hpp"
+#include "platform/testing/screen_pixels.hpp"
 
 #include <gtest/gtest.h>
 

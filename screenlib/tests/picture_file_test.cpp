@@ -1,8 +1,8 @@
 // The editor's picture file as the build makes it.
 
-#include "picture.hpp"
+#include "screenlib/picture.hpp"
 
-#include "host_file_system.hpp"
+#include "platform/host_file_system.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "picture.hpp"
+#include "screenlib/picture.hpp"
 
-#include "faulty_file_system.hpp"
-#include "host_file_system.hpp"
-#include "scratch_directory.hpp"
-#include "screen_checks.hpp"
-#include "screen_pixels.hpp"
+#include "platform/testing/faulty_file_system.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/testing/scratch_directory.hpp"
+#include "screenlib/tests/screen_checks.hpp"
+#include "platform/testing/screen_pixels.hpp"
 
 #include <gtest/gtest.h>
 

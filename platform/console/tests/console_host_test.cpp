@@ -1,8 +1,8 @@
-#include "console_host.hpp"
+#include "platform/console/console_host.hpp"
 
-#include "host_file_system.hpp"
-#include "machine.hpp"
-#include "pseudo_terminal.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/machine.hpp"
+#include "platform/testing/pseudo_terminal.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "headless_host.hpp"
+#include "platform/headless/headless_host.hpp"
 
-#include "console.hpp"
-#include "host_file_system.hpp"
-#include "machine.hpp"
-#include "png_writer.hpp"
-#include "scratch_directory.hpp"
-#include "screen_pixels.hpp"
-#include "test_host.hpp"
+#include "screenlib/console.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/machine.hpp"
+#include "platform/headless/png_writer.hpp"
+#include "platform/testing/scratch_directory.hpp"
+#include "platform/testing/screen_pixels.hpp"
+#include "platform/testing/test_host.hpp"
 
 #include <gtest/gtest.h>
 

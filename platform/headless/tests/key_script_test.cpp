@@ -1,6 +1,6 @@
-#include "key_script.hpp"
+#include "platform/headless/key_script.hpp"
 
-#include "scratch_directory.hpp"
+#include "platform/testing/scratch_directory.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "png_writer.hpp"
+#include "platform/headless/png_writer.hpp"
 
-#include "scratch_directory.hpp"
-#include "screen_pixels.hpp"
+#include "platform/testing/scratch_directory.hpp"
+#include "platform/testing/screen_pixels.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // (escaped_text.hpp), and never sends them to the terminal; and a run whose
 // screenshots could not be written ends with exit status 1.
 
-#include "escaped_text.hpp"
-#include "process_runner.hpp"
-#include "scratch_directory.hpp"
+#include "platform/escaped_text.hpp"
+#include "platform/testing/process_runner.hpp"
+#include "platform/testing/scratch_directory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ constexpr const char* VARIABLES[] = {"TARVELL_DISPLAY",     "TARVELL_KEYS",     
 ProcessResult run_demo(const std::vector<std::pair<std::string, std::string>>& settings)
 {
     ProcessRequest request;
-    request.program = testing::built_program("platform/headless/demo/screen_demo");
+    request.program = testing::built_program("tools/screen_demo/screen_demo");
     for (const char* name : VARIABLES)
         request.environment.emplace_back(name, "");
     for (const auto& setting : settings)
@@ -69,7 +69,7 @@ class HostMessages : public ::testing::TestWithParam<MessageCase> {
 protected:
     void SetUp() override
     {
-        if (!ScratchDirectory::exists(testing::built_program("platform/headless/demo/screen_demo")))
+        if (!ScratchDirectory::exists(testing::built_program("tools/screen_demo/screen_demo")))
             GTEST_SKIP() << "screen_demo is not built";
     }
     ScratchDirectory scratch_;
@@ -150,7 +150,7 @@ class ScreenshotStatus : public ::testing::TestWithParam<ShotTarget> {
 protected:
     void SetUp() override
     {
-        if (!ScratchDirectory::exists(testing::built_program("platform/headless/demo/screen_demo")))
+        if (!ScratchDirectory::exists(testing::built_program("tools/screen_demo/screen_demo")))
             GTEST_SKIP() << "screen_demo is not built";
         fs::create_directory("folder");
     }

@@ -1,4 +1,4 @@
-#include "braille_capture.hpp"
+#include "platform/terminal/tests/braille_capture.hpp"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "braille_renderer.hpp"
+#include "platform/terminal/braille_renderer.hpp"
 
-#include "braille_capture.hpp"
-#include "screen_pixels.hpp"
+#include "platform/terminal/tests/braille_capture.hpp"
+#include "platform/testing/screen_pixels.hpp"
 
 #include <gtest/gtest.h>
 

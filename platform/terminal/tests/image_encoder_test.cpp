@@ -1,6 +1,6 @@
-#include "kitty_image_encoder.hpp"
-#include "shown_screen.hpp"
-#include "sixel_encoder.hpp"
+#include "platform/terminal/kitty_image_encoder.hpp"
+#include "platform/terminal/shown_screen.hpp"
+#include "platform/terminal/sixel_encoder.hpp"
 
 #include <gtest/gtest.h>
 

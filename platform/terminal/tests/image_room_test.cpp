@@ -1,4 +1,4 @@
-#include "image_room.hpp"
+#include "platform/terminal/image_room.hpp"
 
 #include <gtest/gtest.h>
 

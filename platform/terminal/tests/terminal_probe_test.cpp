@@ -4,8 +4,8 @@
 // until the editor's first screen is shown; then the editor is ended with
 // SIGTERM and everything it wrote is looked at.
 
-#include "scratch_directory.hpp"
-#include "terminal_reply_parser.hpp"
+#include "platform/testing/scratch_directory.hpp"
+#include "platform/terminal/terminal_reply_parser.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "terminal_reply_parser.hpp"
+#include "platform/terminal/terminal_reply_parser.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 // program ends, the pane is left as it was before: its title, its modes,
 // the cursor and what the main screen shows.
 
-#include "braille_capture.hpp"
-#include "png_writer.hpp"
-#include "process_runner.hpp"
-#include "scratch_directory.hpp"
-#include "screen_pixels.hpp"
-#include "terminal_reply_parser.hpp"
+#include "platform/terminal/tests/braille_capture.hpp"
+#include "platform/headless/png_writer.hpp"
+#include "platform/testing/process_runner.hpp"
+#include "platform/testing/scratch_directory.hpp"
+#include "platform/testing/screen_pixels.hpp"
+#include "platform/terminal/terminal_reply_parser.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "key_decoder.hpp"
+#include "platform/terminal_input/key_decoder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "raw_terminal.hpp"
+#include "platform/terminal_input/raw_terminal.hpp"
 
-#include "pseudo_terminal.hpp"
+#include "platform/testing/pseudo_terminal.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,13 @@
 // Needs Xvfb, xdotool and ImageMagick's import, and the built courseutil;
 // skips when one is missing.
 
-#include "hole_record.hpp"
-#include "joined_bytes.hpp"
-#include "png_writer.hpp"
-#include "process_runner.hpp"
-#include "scratch_directory.hpp"
-#include "screen_pixels.hpp"
-#include "xvfb_session.hpp"
+#include "course/hole_record.hpp"
+#include "platform/testing/joined_bytes.hpp"
+#include "platform/headless/png_writer.hpp"
+#include "platform/testing/process_runner.hpp"
+#include "platform/testing/scratch_directory.hpp"
+#include "platform/testing/screen_pixels.hpp"
+#include "platform/window/tests/xvfb_session.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "key_translation.hpp"
+#include "platform/window/key_translation.hpp"
 
 #include <gtest/gtest.h>
 

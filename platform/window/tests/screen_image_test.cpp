@@ -1,6 +1,6 @@
-#include "screen_image.hpp"
+#include "platform/window/screen_image.hpp"
 
-#include "screen_pixels.hpp"
+#include "platform/testing/screen_pixels.hpp"
 
 #include <gtest/gtest.h>
 

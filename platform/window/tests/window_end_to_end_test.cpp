@@ -5,11 +5,11 @@
 // Needs Xvfb, xdotool and ImageMagick's import, and the built editor and
 // picture file; skips when one is missing.
 
-#include "hole_record.hpp"
-#include "png_writer.hpp"
-#include "process_runner.hpp"
-#include "scratch_directory.hpp"
-#include "xvfb_session.hpp"
+#include "course/hole_record.hpp"
+#include "platform/headless/png_writer.hpp"
+#include "platform/testing/process_runner.hpp"
+#include "platform/testing/scratch_directory.hpp"
+#include "platform/window/tests/xvfb_session.hpp"
 
 #include <gtest/gtest.h>
 

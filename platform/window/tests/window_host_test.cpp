@@ -3,9 +3,9 @@
 // closing the window, the last screen kept after a program's last words,
 // and the blinking cursor.
 
-#include "process_runner.hpp"
-#include "scratch_directory.hpp"
-#include "xvfb_session.hpp"
+#include "platform/testing/process_runner.hpp"
+#include "platform/testing/scratch_directory.hpp"
+#include "platform/window/tests/xvfb_session.hpp"
 
 #include <gtest/gtest.h>
 

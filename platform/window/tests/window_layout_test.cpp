@@ -1,4 +1,4 @@
-#include "window_layout.hpp"
+#include "platform/window/window_layout.hpp"
 
 #include <gtest/gtest.h>
 

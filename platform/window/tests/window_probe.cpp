@@ -7,9 +7,9 @@
 //   "o"        turns the cursor on at column 1 of row 2 ("x" turns it off).
 // It starts with a blank screen and the cursor off, and says "ready" when it
 // first waits.
-#include "host_file_system.hpp"
-#include "machine.hpp"
-#include "window_host.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/machine.hpp"
+#include "platform/window/window_host.hpp"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "xvfb_session.hpp"
+#include "platform/window/tests/xvfb_session.hpp"
 
-#include "png_writer.hpp"
+#include "platform/headless/png_writer.hpp"
 
 #include <X11/Xlib.h>
 

@@ -3,8 +3,8 @@
 // display number of its own, the programs that run on it, and the X tools
 // that type into them and photograph them.
 
-#include "process_runner.hpp"
-#include "video_memory.hpp"
+#include "platform/testing/process_runner.hpp"
+#include "platform/video_memory.hpp"
 
 #include <chrono>
 #include <memory>

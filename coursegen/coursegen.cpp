@@ -1,8 +1,8 @@
-#include "coursegen_program.hpp"
+#include "coursegen/coursegen.hpp"
 
-#include "console.hpp"
-#include "course_file.hpp"
-#include "hole_layout.hpp"
+#include "screenlib/console.hpp"
+#include "course/course_file.hpp"
+#include "coursegen/hole_layout.hpp"
 
 #include <ctime>
 
@@ -10,7 +10,7 @@ namespace tarvell {
 
 namespace {
 
-void choose_hole_count(Machine& machine, CoursegenState& state)
+void choose_hole_count(Machine& machine, Coursegen& state)
 {
     for (;;) {
         const std::uint8_t key = wait_character_key(machine);
@@ -23,7 +23,7 @@ void choose_hole_count(Machine& machine, CoursegenState& state)
 }
 
 // Writes the holes into the open file; 1 when every byte was written.
-std::int16_t write_course(Machine& machine, FileHandle file, CoursegenState& state, RandomSource& random)
+std::int16_t write_course(Machine& machine, FileHandle file, Coursegen& state, RandomSource& random)
 {
     for (int i = 0; i < state.num_holes; ++i) {
         lay_out_hole(state.hole, state.par_list[i], random);
@@ -35,7 +35,7 @@ std::int16_t write_course(Machine& machine, FileHandle file, CoursegenState& sta
 
 } // namespace
 
-int run_coursegen(Machine& machine, RandomSource& random, CoursegenState& state)
+int run_coursegen(Machine& machine, RandomSource& random, Coursegen& state)
 {
     random.seed(static_cast<std::uint16_t>(static_cast<unsigned long long>(std::time(nullptr)) & 0xFFFF));
     reset_par_list(state.par_list);
@@ -77,7 +77,7 @@ int run_coursegen(Machine& machine, RandomSource& random, CoursegenState& state)
 
 int run_coursegen(Machine& machine, RandomSource& random)
 {
-    CoursegenState state;
+    Coursegen state;
     return run_coursegen(machine, random, state);
 }
 

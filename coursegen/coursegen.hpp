@@ -3,10 +3,10 @@
 // writes that many random holes, each right after its layout, into a new
 // course file.
 
-#include "hole_record.hpp"
-#include "machine.hpp"
-#include "par_list.hpp"
-#include "random_source.hpp"
+#include "course/hole_record.hpp"
+#include "platform/machine.hpp"
+#include "coursegen/par_list.hpp"
+#include "coursegen/random_source.hpp"
 
 #include <cstdint>
 
@@ -20,7 +20,7 @@ inline constexpr int COURSEGEN_DONE = 0;
 inline constexpr int COURSEGEN_FAILED = -1; // 255 as the shell reports it
 
 // Everything the program keeps during a run.
-struct CoursegenState {
+struct Coursegen {
     HoleMap hole{};    // the hole being laid out, reused for each
     ParList par_list{};
     std::int16_t num_holes = 0;
@@ -29,7 +29,7 @@ struct CoursegenState {
 
 // The whole program on the machine; seeds random from the clock first and
 // returns the exit status. The state is left as the run left it.
-int run_coursegen(Machine& machine, RandomSource& random, CoursegenState& state);
+int run_coursegen(Machine& machine, RandomSource& random, Coursegen& state);
 int run_coursegen(Machine& machine, RandomSource& random);
 
 } // namespace tarvell

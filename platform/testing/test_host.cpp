@@ -1,7 +1,7 @@
-#include "test_host.hpp"
+#include "platform/testing/test_host.hpp"
 
-#include "machine.hpp"
-#include "pc_keyboard.hpp"
+#include "platform/machine.hpp"
+#include "platform/pc_keyboard.hpp"
 
 namespace tarvell {
 

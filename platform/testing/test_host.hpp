@@ -4,8 +4,8 @@
 // clock moves only when the program waits or sleeps. When the queue is used
 // up and the program waits for a key, the program ends with status 3.
 
-#include "host.hpp"
-#include "keyboard_buffer.hpp"
+#include "platform/host.hpp"
+#include "platform/keyboard_buffer.hpp"
 
 #include <deque>
 #include <functional>

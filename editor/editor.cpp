@@ -1,13 +1,13 @@
 // Start-up of the editor, in its fixed order, and its one way out.
 
-#include "editor.hpp"
+#include "editor/editor.hpp"
 
-#include "command_loop.hpp"
-#include "console.hpp"
-#include "course_file.hpp"
-#include "editor_screen.hpp"
-#include "frame_buffer.hpp"
-#include "picture.hpp"
+#include "editor/command_loop.hpp"
+#include "screenlib/console.hpp"
+#include "course/course_file.hpp"
+#include "editor/editor_screen.hpp"
+#include "screenlib/frame_buffer.hpp"
+#include "screenlib/picture.hpp"
 
 namespace tarvell {
 
@@ -16,7 +16,7 @@ namespace {
 constexpr const char* PICTURE_FILE_ERROR = "error: vendrall.cg2\n";
 
 // Loads the 16 cell pictures in file order; 0 at the first one missing.
-std::int16_t load_pictures(Machine& machine, EditorState& state)
+std::int16_t load_pictures(Machine& machine, Editor& state)
 {
     for (std::int16_t k = 0; k < TERRAIN_CODES; ++k) {
         if (!load_picture(machine.files(), PICTURE_FILE_NAME, k, state.terrain_pictures[k]))
@@ -38,14 +38,14 @@ int leave_editor(Machine& machine, int status)
     return status;
 }
 
-void start_new_hole(EditorState& state)
+void start_new_hole(Editor& state)
 {
     fill_hole(state.edited.hole, TERRAIN_ROUGH, SLOPE_LEVEL);
 }
 
 } // namespace
 
-int run_editor(Machine& machine, EditorState& state, int argc, const char* const* argv)
+int run_editor(Machine& machine, Editor& state, int argc, const char* const* argv)
 {
     state.bottom_row = last_text_row(machine);
     state.total_holes = 1;
@@ -89,7 +89,7 @@ int run_editor(Machine& machine, EditorState& state, int argc, const char* const
 
 int run_editor(Machine& machine, int argc, const char* const* argv)
 {
-    EditorState state;
+    Editor state;
     return run_editor(machine, state, argc, argv);
 }
 

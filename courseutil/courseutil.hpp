@@ -9,16 +9,30 @@
 // (chosen_list), the key loop (key_loop), Connect (connect) and Divide
 // (divide).
 
-#include "course_utility_state.hpp"
-#include "machine.hpp"
+#include "courseutil/chosen_list.hpp"
+#include "courseutil/connect.hpp"
+#include "courseutil/course_catalogue.hpp"
+#include "courseutil/divide.hpp"
+#include "courseutil/file_cursor.hpp"
+#include "platform/machine.hpp"
 
 namespace tarvell {
 
+// Everything the utility keeps while it runs, in one plain structure: a
+// value-initialised one is the state at start.
+struct Courseutil {
+    CourseCatalogue catalogue;
+    ChosenList chosen;
+    FileCursor cursor;
+    ConnectJob connect;
+    DivideJob divide;
+};
+
 // Runs the whole program on the machine and returns its exit status: 0 when
 // no file matches "*.dat" or the user quits, 1 after Connect or Divide.
-int run_course_utility(Machine& machine);
+int run_courseutil(Machine& machine);
 // The same on a state the caller provides, value-initialised, and can look
 // at afterwards.
-int run_course_utility(Machine& machine, CourseUtility& state);
+int run_courseutil(Machine& machine, Courseutil& state);
 
 } // namespace tarvell

@@ -1,12 +1,12 @@
-#include "coursegen_program.hpp"
+#include "coursegen/coursegen.hpp"
 
-#include "faulty_file_system.hpp"
-#include "hole_checks.hpp"
-#include "host_file_system.hpp"
-#include "pc_keyboard.hpp"
-#include "scratch_directory.hpp"
-#include "sequence_random.hpp"
-#include "test_host.hpp"
+#include "platform/testing/faulty_file_system.hpp"
+#include "coursegen/tests/hole_checks.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/pc_keyboard.hpp"
+#include "platform/testing/scratch_directory.hpp"
+#include "coursegen/tests/sequence_random.hpp"
+#include "platform/testing/test_host.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ protected:
     HostFileSystem files;
     FaultyFileSystem faulty{files};
     LcgRandom random;
-    CoursegenState state;
+    Coursegen state;
 };
 
 TEST_F(CoursegenRun, WritesEighteenHoles)

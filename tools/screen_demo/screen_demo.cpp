@@ -2,13 +2,13 @@
 // a key: the panel font's glyphs, the 16 pictures of vendrall.cg2 from the
 // current directory (opaque and OR-ed), boxes and console text.
 
-#include "console.hpp"
-#include "frame_buffer.hpp"
-#include "host_file_system.hpp"
-#include "host_selection.hpp"
-#include "machine.hpp"
-#include "panel_font.hpp"
-#include "picture.hpp"
+#include "screenlib/console.hpp"
+#include "screenlib/frame_buffer.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/selection/host_selection.hpp"
+#include "platform/machine.hpp"
+#include "screenlib/panel_font.hpp"
+#include "screenlib/picture.hpp"
 
 #include <array>
 #include <cstdint>

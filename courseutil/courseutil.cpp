@@ -1,12 +1,12 @@
-#include "course_utility.hpp"
+#include "courseutil/courseutil.hpp"
 
-#include "console.hpp"
-#include "key_loop.hpp"
-#include "list_screen.hpp"
+#include "screenlib/console.hpp"
+#include "courseutil/key_loop.hpp"
+#include "courseutil/list_screen.hpp"
 
 namespace tarvell {
 
-int run_course_utility(Machine& machine, CourseUtility& state)
+int run_courseutil(Machine& machine, Courseutil& state)
 {
     state.cursor = FileCursor{0, 0};
     state.chosen = ChosenList{};
@@ -23,10 +23,10 @@ int run_course_utility(Machine& machine, CourseUtility& state)
     return run_key_loop(machine, state);
 }
 
-int run_course_utility(Machine& machine)
+int run_courseutil(Machine& machine)
 {
-    CourseUtility state{};
-    return run_course_utility(machine, state);
+    Courseutil state{};
+    return run_courseutil(machine, state);
 }
 
 } // namespace tarvell
