@@ -10,15 +10,15 @@ namespace {
 
 // The answer to the overwrite question, read without echo; every key but
 // O, o, A and a is passed over.
-std::int16_t ask_output_mode(Machine& machine, const char* name)
+OutputMode ask_output_mode(Machine& machine, const char* name)
 {
     print_text(machine, "%s already exists. [O]verwrite / [A]dd ?", name);
     for (;;) {
         const std::uint8_t answer = wait_character_key(machine);
         if (answer == 'o' || answer == 'O')
-            return OUTPUT_OVERWRITE;
+            return OutputMode::OVERWRITE;
         if (answer == 'a' || answer == 'A')
-            return OUTPUT_ADD;
+            return OutputMode::ADD;
     }
 }
 
@@ -42,14 +42,14 @@ std::int16_t refuse_output(Machine& machine, ConnectJob& job)
 
 } // namespace
 
-std::int16_t open_connect_output(Machine& machine, ConnectJob& job, std::int16_t mode)
+std::int16_t open_connect_output(Machine& machine, ConnectJob& job, OutputMode mode)
 {
     FileSystem& files = machine.files();
-    const bool in_place = mode == OUTPUT_ADD && job.output_is_source == 0;
+    const bool in_place = mode == OutputMode::ADD && job.output_is_source == 0;
     job.output = files.open(job.name, in_place ? OpenMode::APPEND : OpenMode::REPLACE);
     if (job.output == NO_FILE)
         return refuse_output(machine, job);
-    if (mode == OUTPUT_ADD && !in_place) {
+    if (mode == OutputMode::ADD && !in_place) {
         const FileHandle former = files.open(job.name, OpenMode::READ);
         if (former == NO_FILE)
             return refuse_output(machine, job);
@@ -65,7 +65,7 @@ void connect_courses(Machine& machine, const CourseCatalogue& catalogue, Connect
                      const std::int16_t* entries)
 {
     FileSystem& files = machine.files();
-    job.mode = OUTPUT_OVERWRITE;
+    job.mode = OutputMode::OVERWRITE;
     job.output = NO_FILE;
     set_cursor(machine, 0, 0);
     clear_screen(machine.video);

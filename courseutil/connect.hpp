@@ -10,13 +10,19 @@
 
 namespace tarvell {
 
-inline constexpr std::int16_t OUTPUT_OVERWRITE = 1;
-inline constexpr std::int16_t OUTPUT_ADD = 2;
+// How Connect writes an output that exists; NONE before it has asked (a
+// value-initialised job).
+enum class OutputMode : std::int16_t {
+    NONE = 0,
+    OVERWRITE = 1,
+    ADD = 2,
+};
+
 inline constexpr int CONNECT_NAME_BYTES = 80;
 
 struct ConnectJob {
     char name[CONNECT_NAME_BYTES]; // the output, as typed
-    std::int16_t mode;             // OUTPUT_OVERWRITE or OUTPUT_ADD
+    OutputMode mode;
     // 1 when the output is one of the chosen files: then even adding
     // builds a new whole file, which starts with the output's former
     // contents, so that nothing is copied into itself.
@@ -31,9 +37,9 @@ void connect_courses(Machine& machine, const CourseCatalogue& catalogue, Connect
 
 // Opens the output the copy writes to for job.name in mode: a replacement
 // of the output, which takes its name only when the copy is complete
-// (OUTPUT_OVERWRITE, or OUTPUT_ADD into a chosen file, after its former
-// contents), or the output itself, added to in place (OUTPUT_ADD). 1 when it
+// (OVERWRITE, or ADD into a chosen file, after its former contents), or
+// the output itself, added to in place (ADD). 1 when it
 // is open; 0 after printing "File Write Error" and a line end.
-std::int16_t open_connect_output(Machine& machine, ConnectJob& job, std::int16_t mode);
+std::int16_t open_connect_output(Machine& machine, ConnectJob& job, OutputMode mode);
 
 } // namespace tarvell

@@ -9,13 +9,13 @@ namespace {
 
 void draw_chosen_pane(Machine& machine, const Courseutil& state)
 {
-    draw_list_screen(machine.video, state.catalogue, PANE_CHOSEN, state.chosen.view_page, state.chosen.count,
+    draw_list_screen(machine.video, state.catalogue, Pane::CHOSEN, state.chosen.view_page, state.chosen.count,
                      state.chosen.entries);
 }
 
 void draw_file_pane(Machine& machine, const Courseutil& state)
 {
-    draw_list_screen(machine.video, state.catalogue, PANE_FILES, state.cursor.page, state.catalogue.count,
+    draw_list_screen(machine.video, state.catalogue, Pane::FILES, state.cursor.page, state.catalogue.count,
                      state.chosen.entries);
 }
 

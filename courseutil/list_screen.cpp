@@ -33,7 +33,7 @@ void draw_screen_texts(FrameBuffer& screen, const CourseCatalogue& catalogue)
     }
 }
 
-void draw_list_screen(FrameBuffer& screen, const CourseCatalogue& catalogue, std::int16_t pane, std::int16_t page,
+void draw_list_screen(FrameBuffer& screen, const CourseCatalogue& catalogue, Pane pane, std::int16_t page,
                       std::int16_t count, const std::int16_t* chosen)
 {
     draw_box(screen, FILE_PANE_LEFT_X, FRAME_TOP_Y, FILE_PANE_RIGHT_X, FRAME_BOTTOM_Y, PIXEL_SET);
@@ -42,8 +42,8 @@ void draw_list_screen(FrameBuffer& screen, const CourseCatalogue& catalogue, std
 
     char text[TEXT_BYTES];
     const int pages = page_count(count);
-    const std::int16_t text_x = pane == PANE_FILES ? FILE_TEXT_X : CHOSEN_TEXT_X;
-    if (pane == PANE_FILES)
+    const std::int16_t text_x = pane == Pane::FILES ? FILE_TEXT_X : CHOSEN_TEXT_X;
+    if (pane == Pane::FILES)
         std::snprintf(text, sizeof text, "File list (page:%2d/%2d)", page + 1, pages);
     else
         std::snprintf(text, sizeof text, "%2d Files (page:%2d/%2d)", count, page + 1, pages);
@@ -55,7 +55,7 @@ void draw_list_screen(FrameBuffer& screen, const CourseCatalogue& catalogue, std
         if (entry <= count - 1) {
             // A name shows in a column of 12 characters; longer host names
             // are cut there, the catalogue keeps them whole.
-            if (pane == PANE_FILES) {
+            if (pane == Pane::FILES) {
                 const auto index = static_cast<std::int16_t>(entry);
                 std::snprintf(text, sizeof text, "%-12.12s(%2dHoles)", catalogue_name(catalogue, index),
                               static_cast<int>(catalogue_holes(catalogue, index)));

@@ -12,8 +12,11 @@
 namespace tarvell {
 
 inline constexpr std::int16_t LINES_PER_PAGE = 10;
-inline constexpr std::int16_t PANE_FILES = 0;
-inline constexpr std::int16_t PANE_CHOSEN = 1;
+// The two panes: the course files found, and the chosen list.
+enum class Pane : std::int16_t {
+    FILES = 0,
+    CHOSEN = 1,
+};
 
 inline constexpr std::int16_t LINE_SPACING_PX = 12;
 inline constexpr std::int16_t FIRST_LINE_Y = 40;
@@ -50,9 +53,9 @@ constexpr std::int16_t pane_line_y(std::int16_t line)
 void draw_screen_texts(FrameBuffer& screen, const CourseCatalogue& catalogue);
 
 // Draws both frames, the arrow, and the title and ten lines of one pane:
-// PANE_FILES shows page of the catalogue's count entries, PANE_CHOSEN page
+// Pane::FILES shows page of the catalogue's count entries, Pane::CHOSEN page
 // of the count catalogue indexes in chosen. The other pane is not touched.
-void draw_list_screen(FrameBuffer& screen, const CourseCatalogue& catalogue, std::int16_t pane, std::int16_t page,
+void draw_list_screen(FrameBuffer& screen, const CourseCatalogue& catalogue, Pane pane, std::int16_t page,
                       std::int16_t count, const std::int16_t* chosen);
 
 // The ">" before the cursor's row (row 0..9), and its removal.

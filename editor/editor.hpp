@@ -22,9 +22,10 @@
 
 namespace tarvell {
 
-enum View : std::int16_t {
-    VIEW_TERRAIN = 0,
-    VIEW_SLOPE = 1,
+// Which plane of the hole the grid shows.
+enum class View : std::int16_t {
+    TERRAIN = 0,
+    SLOPE = 1,
 };
 
 inline constexpr const char* PICTURE_FILE_NAME = "vendrall.cg2";
@@ -35,8 +36,8 @@ struct Editor {
     EditedHole edited{}; // the HoleMap, course_file_name, has_tee, has_green, has_cup
     std::int16_t cursor_x = 0;
     std::int16_t cursor_y = 0;
-    // The start-up's toggle_view turns this into VIEW_TERRAIN.
-    std::int16_t view = VIEW_SLOPE;
+    // The start-up's toggle_view turns this into View::TERRAIN.
+    View view = View::SLOPE;
     std::int16_t current_hole = 0;
     std::int16_t total_holes = 0;
     std::int16_t bottom_row = 0; // text row of the title; the prompt row is the one above
@@ -54,7 +55,7 @@ inline std::int16_t prompt_row(const Editor& state)
 inline std::int16_t& cursor_cell(Editor& state)
 {
     HoleMap& hole = state.edited.hole;
-    return state.view == VIEW_TERRAIN ? hole.terrain[state.cursor_x][state.cursor_y]
+    return state.view == View::TERRAIN ? hole.terrain[state.cursor_x][state.cursor_y]
                                       : hole.slope[state.cursor_x][state.cursor_y];
 }
 

@@ -83,7 +83,7 @@ void new_course(Machine& machine, Editor& state)
     state.cursor_x = 0;
     state.cursor_y = 0;
     make_new_hole(state.edited.hole);
-    state.view = VIEW_TERRAIN;
+    state.view = View::TERRAIN;
     state.edited.has_green = 0;
     state.edited.has_tee = 0;
     state.edited.has_cup = 0;
@@ -103,7 +103,7 @@ void choose_hole(Machine& machine, Editor& state)
     state.current_hole = hole;
     clear_screen(machine.video);
     load_hole(machine.files(), state.edited, state.current_hole);
-    state.view = VIEW_TERRAIN;
+    state.view = View::TERRAIN;
     // After a failed load the flags are what all the cells say, the ones
     // the load did not reach included.
     EditedHole& edited = state.edited;

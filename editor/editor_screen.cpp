@@ -77,7 +77,7 @@ void draw_cell(Machine& machine, const Editor& state, std::int16_t x, std::int16
         return;
     // Codes outside the tables come only from a damaged or foreign file;
     // their cell keeps what it showed.
-    if (state.view == VIEW_TERRAIN) {
+    if (state.view == View::TERRAIN) {
         if (code >= 0 && code < TERRAIN_CODES)
             put_picture(machine.video, state.terrain_pictures[code], cell_left_px(x), cell_top_px(y));
     } else {
@@ -91,7 +91,7 @@ void draw_panel(Machine& machine, const Editor& state)
     set_cursor(machine, 0, state.bottom_row);
     machine.print("[ Hole%2d/%2d (Par%d) ]", state.current_hole, state.total_holes, state.edited.hole.par);
     draw_box(machine.video, 0, 0, GRID_FRAME_RIGHT_PX, GRID_FRAME_BOTTOM_PX, PIXEL_SET);
-    if (state.view == VIEW_TERRAIN)
+    if (state.view == View::TERRAIN)
         draw_terrain_panel(machine, state);
     else
         draw_slope_panel(machine, state);
@@ -106,12 +106,12 @@ void show_file_name(Machine& machine, const Editor& state)
 
 void toggle_view(Machine& machine, Editor& state)
 {
-    state.view = static_cast<std::int16_t>(1 - state.view);
+    state.view = state.view == View::TERRAIN ? View::SLOPE : View::TERRAIN;
     clear_screen(machine.video);
     const HoleMap& hole = state.edited.hole;
     for (std::int16_t x = 0; x < GRID_COLUMNS; ++x) {
         for (std::int16_t y = 0; y < GRID_ROWS; ++y)
-            draw_cell(machine, state, x, y, state.view == VIEW_TERRAIN ? hole.terrain[x][y] : hole.slope[x][y]);
+            draw_cell(machine, state, x, y, state.view == View::TERRAIN ? hole.terrain[x][y] : hole.slope[x][y]);
     }
 }
 

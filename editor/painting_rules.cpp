@@ -111,7 +111,7 @@ void paint_cell(Machine& machine, Editor& state, std::int16_t code)
 
 void paint_by_key(Machine& machine, Editor& state, std::uint8_t character)
 {
-    if (state.view == VIEW_TERRAIN)
+    if (state.view == View::TERRAIN)
         paint_terrain(machine, state, character);
     else
         paint_slope(machine, state, character);
@@ -121,7 +121,7 @@ void shift_copy(Machine& machine, Editor& state, std::int16_t previous_code)
 {
     const std::int16_t cell = cursor_cell(state);
     bool copies = false;
-    if (state.view == VIEW_TERRAIN) {
+    if (state.view == View::TERRAIN) {
         // The tee is never copied either: a copied tee would be a second
         // tee, or a tee behind a cleared flag.
         copies = cell != TERRAIN_GREEN_RING && cell != TERRAIN_GREEN && cell != TERRAIN_TEE &&

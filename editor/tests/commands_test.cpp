@@ -109,7 +109,7 @@ TEST(HoleCommand, LoadsTheHoleInTheTerrainViewAndKeepsTheCursor)
     session.host.on_key_wait = [&](Machine& machine) { prompts.push_back(console_text(machine.video, 23, 0, 15)); };
     answer(session, {"3"});
     session.run({"three.dat"});
-    EXPECT_EQ(session.state.view, VIEW_TERRAIN);
+    EXPECT_EQ(session.state.view, View::TERRAIN);
     EXPECT_EQ(session.state.cursor_x, 7);
     EXPECT_EQ(session.state.cursor_y, 2);
     EXPECT_TRUE(session.state.edited.has_tee && session.state.edited.has_green && session.state.edited.has_cup);
@@ -183,7 +183,7 @@ TEST(NewCourse, YesGivesOneRoughHoleWithoutAName)
     EXPECT_EQ(state.current_hole, 1);
     EXPECT_EQ(state.cursor_x, 0);
     EXPECT_EQ(state.cursor_y, 0);
-    EXPECT_EQ(state.view, VIEW_TERRAIN);
+    EXPECT_EQ(state.view, View::TERRAIN);
     EXPECT_EQ(state.edited.hole.par, 4);
     EXPECT_STREQ(state.edited.course_file_name, "");
     EXPECT_FALSE(state.edited.has_tee || state.edited.has_green || state.edited.has_cup);

@@ -395,7 +395,7 @@ TEST_P(CursorKeys, MoveByScanCodeWhateverTheCharacter)
     for (int x = 0; x < 30; ++x)
         for (int y = 0; y < 10; ++y)
             ASSERT_EQ(session.state.edited.hole.terrain[x][y], TERRAIN_ROUGH);
-    EXPECT_EQ(session.state.view, VIEW_TERRAIN);
+    EXPECT_EQ(session.state.view, View::TERRAIN);
 }
 
 INSTANTIATE_TEST_SUITE_P(

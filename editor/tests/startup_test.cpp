@@ -71,7 +71,7 @@ TEST(EditorStartup, FreshStartShowsANewHoleInTheTerrainView)
     // The key help reaches into the prompt row from column 31 (x 250) on.
     EXPECT_EQ(console_text(screen, 23, 0, 31), std::string(31, ' ')) << "the prompt row is empty";
     EXPECT_FALSE(session.machine.cursor_visible);
-    EXPECT_EQ(session.state.view, VIEW_TERRAIN);
+    EXPECT_EQ(session.state.view, View::TERRAIN);
     EXPECT_EQ(session.state.current_hole, 1);
     EXPECT_EQ(session.state.total_holes, 1);
     EXPECT_EQ(session.state.edited.hole.par, 4);
@@ -149,7 +149,7 @@ TEST(EditorStartup, SlopeViewShowsItsOwnLegendAndHelp)
     session.type(" ");
     session.run({"one.dat"});
     const FrameBuffer screen = session.screen_without_mark();
-    EXPECT_EQ(session.state.view, VIEW_SLOPE);
+    EXPECT_EQ(session.state.view, View::SLOPE);
     EXPECT_TRUE(shows_panel_text(screen, "[*]Par  [Enter]Save  ", 300, 180));
     EXPECT_TRUE(shows_panel_text(screen, "[/]Hole [Space]Change", 300, 190));
     for (int row = 0; row < 6; ++row)
@@ -171,7 +171,7 @@ TEST(EditorStartup, TwoViewChangesGiveTheSameScreenButTheName)
     EditorSession toggled;
     toggled.type("  ");
     toggled.run({"named.dat"});
-    EXPECT_EQ(toggled.state.view, VIEW_TERRAIN);
+    EXPECT_EQ(toggled.state.view, View::TERRAIN);
     EXPECT_EQ(toggled.machine.video.bytes, fresh.machine.video.bytes);
 }
 

@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FUZZ_CHECK(status == 0 || status == 1 || status == TestHost::KEYS_USED_UP_STATUS,
                "exit status " + std::to_string(status));
-    const bool connected = status == 1 && state->connect.mode != 0;
+    const bool connected = status == 1 && state->connect.mode != OutputMode::NONE;
     const bool divided = status == 1 && state->divide.number != 0;
     FUZZ_CHECK(connected != divided || status != 1, "ended with both or neither of Connect and Divide");
 
@@ -166,8 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::optional<Bytes> old = in(before, output);
         const std::optional<Bytes> now = in(after, output);
         const std::optional<Bytes> done =
-            job.mode == OUTPUT_ADD && old ? std::optional<Bytes>(joined(*old, sources)) : std::optional<Bytes>(sources);
-        FUZZ_CHECK(now == old || now == done, "Connect output " + output + " in mode " + std::to_string(job.mode) +
+            job.mode == OutputMode::ADD && old ? std::optional<Bytes>(joined(*old, sources)) : std::optional<Bytes>(sources);
+        FUZZ_CHECK(now == old || now == done, "Connect output " + output + " in mode " + std::to_string(static_cast<int>(job.mode)) +
                                                   " is " + describe(now) + ", not " + describe(old) + " nor " +
                                                   describe(done));
         if (text_console && done != old) {
