@@ -22,6 +22,21 @@ bool is_bright(const png_byte* rgba)
     return luma * rgba[3] / 255u > 127u;
 }
 
+// The whole file in bytes; false, with errno telling why, when it cannot
+// be read.
+bool read_whole_file(const char* path, std::vector<png_byte>& bytes)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return false;
+    png_byte chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    const bool read = std::ferror(file) == 0;
+    std::fclose(file);
+    return read;
+}
+
 } // namespace
 
 bool read_screen_png(const char* path, FrameBuffer& out, std::string& error)
@@ -30,26 +45,21 @@ bool read_screen_png(const char* path, FrameBuffer& out, std::string& error)
         error = "no screenshot file name given";
         return false;
     }
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
+    std::vector<png_byte> bytes;
+    if (!read_whole_file(path, bytes)) {
         error = "cannot open screenshot " + quoted_text(path) + ": " + std::strerror(errno);
         return false;
     }
-    png_byte signature[8] = {};
-    const bool png_file = std::fread(signature, 1, sizeof signature, file) == sizeof signature &&
-                          png_sig_cmp(signature, 0, sizeof signature) == 0;
-    if (!png_file) {
-        std::fclose(file);
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
         error = quoted_text(path) + " is not a PNG file";
         return false;
     }
-    std::rewind(file);
 
     // libpng's simplified reader turns every kind of PNG into 8-bit RGBA.
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     std::vector<png_byte> pixels(static_cast<std::size_t>(SCREEN_WIDTH_PX) * SCREEN_HEIGHT_PX * RGBA_BYTES);
-    bool read = png_image_begin_read_from_stdio(&image, file) != 0;
+    bool read = png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) != 0;
     const bool right_size = !read || (image.width == SCREEN_WIDTH_PX && image.height == SCREEN_HEIGHT_PX);
     if (read && right_size) {
         image.format = PNG_FORMAT_RGBA;
@@ -57,7 +67,6 @@ bool read_screen_png(const char* path, FrameBuffer& out, std::string& error)
     }
     const std::string message = image.message;
     png_image_free(&image);
-    std::fclose(file);
     if (!right_size) {
         error = "screenshot " + quoted_text(path) + " is " + std::to_string(image.width) + " x " +
                 std::to_string(image.height) + " pixels, not 640 x 200";
