@@ -44,7 +44,10 @@ inline bool shown_pixel(const ScreenView& screen, int x, int y)
 }
 
 // What a host last put on its display, so that it draws again only when
-// video memory or the cursor has changed since.
+// video memory or the cursor has changed since. It compares what is shown
+// rather than counting changes: the programs draw through a reference to
+// video memory, which they may keep across a wait where no counter would
+// see it, and comparing 16 KB at a wait costs next to nothing.
 class ShownScreenMemory {
 public:
     // Whether screen differs from what was recorded last; true before the
