@@ -78,10 +78,10 @@ bool holds_holes_before(FileSystem& files, FileHandle file, std::int16_t n)
 }
 
 // Shows the end of a save on the prompt row until a key is pressed.
-void show_save_result(Machine& machine, std::int16_t prompt_row, const char* message)
+void show_save_result(Machine& machine, ConsoleInput& input, std::int16_t prompt_row, const char* message)
 {
     write_text_at(machine, 0, prompt_row, message);
-    wait_console_key(machine);
+    wait_console_key(machine, input);
     write_text_at(machine, 0, prompt_row, BLANKS_27);
 }
 
@@ -152,12 +152,12 @@ std::int16_t count_holes(FileSystem& files, EditedHole& edited)
     return static_cast<std::int16_t>(counted);
 }
 
-void save_hole(Machine& machine, EditedHole& edited, std::int16_t n, std::int16_t prompt_row)
+void save_hole(Machine& machine, ConsoleInput& input, EditedHole& edited, std::int16_t n, std::int16_t prompt_row)
 {
     FileSystem& files = machine.files();
     if (n < 1) {
         // No such place in any file: refused before a file is touched.
-        show_save_result(machine, prompt_row, SAVE_FAILED_MESSAGE);
+        show_save_result(machine, input, prompt_row, SAVE_FAILED_MESSAGE);
         return;
     }
     if (file_exists(files, edited.course_file_name)) {
@@ -172,7 +172,7 @@ void save_hole(Machine& machine, EditedHole& edited, std::int16_t n, std::int16_
         // course at its old length, with no part of a record after it.
         if (file != NO_FILE)
             saved = files.finish(file, saved);
-        show_save_result(machine, prompt_row, saved ? SAVED_MESSAGE : SAVE_FAILED_MESSAGE);
+        show_save_result(machine, input, prompt_row, saved ? SAVED_MESSAGE : SAVE_FAILED_MESSAGE);
         return;
     }
 
@@ -213,7 +213,7 @@ void save_hole(Machine& machine, EditedHole& edited, std::int16_t n, std::int16_
         std::memcpy(edited.course_file_name, typed, sizeof typed);
     else
         std::memcpy(edited.course_file_name, previous_name, sizeof previous_name);
-    show_save_result(machine, prompt_row, saved ? SAVED_MESSAGE : SAVE_FAILED_MESSAGE);
+    show_save_result(machine, input, prompt_row, saved ? SAVED_MESSAGE : SAVE_FAILED_MESSAGE);
 }
 
 } // namespace tarvell

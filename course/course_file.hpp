@@ -5,6 +5,7 @@
 
 #include "course/hole_record.hpp"
 #include "platform/machine.hpp"
+#include "screenlib/console.hpp"
 
 #include <cstdint>
 
@@ -59,7 +60,7 @@ std::int16_t count_holes(FileSystem& files, EditedHole& edited);
 // or created, the typed name was empty or longer than 79 characters, the
 // existing file holds fewer than n - 1 holes, n is below 1,
 // or a seek, write or close failed; the name is then the one before the
-// save.
-void save_hole(Machine& machine, EditedHole& edited, std::int16_t n, std::int16_t prompt_row);
+// save. The key that takes "Save failed." away is read through input.
+void save_hole(Machine& machine, ConsoleInput& input, EditedHole& edited, std::int16_t n, std::int16_t prompt_row);
 
 } // namespace tarvell

@@ -1,7 +1,6 @@
 #include "courseutil/connect.hpp"
 
 #include "screenlib/console.hpp"
-#include "courseutil/console_text.hpp"
 #include "screenlib/frame_buffer.hpp"
 
 namespace tarvell {
@@ -12,7 +11,7 @@ namespace {
 // O, o, A and a is passed over.
 OutputMode ask_output_mode(Machine& machine, const char* name)
 {
-    print_text(machine, "%s already exists. [O]verwrite / [A]dd ?", name);
+    machine.print(LineEnd::CR_LF, "%s already exists. [O]verwrite / [A]dd ?", name);
     for (;;) {
         const std::uint8_t answer = wait_character_key(machine);
         if (answer == 'o' || answer == 'O')
@@ -36,7 +35,7 @@ std::int16_t refuse_output(Machine& machine, ConnectJob& job)
     if (job.output != NO_FILE)
         machine.files().discard(job.output);
     job.output = NO_FILE;
-    print_text(machine, "File Write Error\n");
+    machine.print(LineEnd::CR_LF, "File Write Error\n");
     return 0;
 }
 
@@ -68,8 +67,8 @@ void connect_courses(Machine& machine, const CourseCatalogue& catalogue, Connect
     job.mode = OutputMode::OVERWRITE;
     job.output = NO_FILE;
     set_cursor(machine, 0, 0);
-    clear_screen(machine.video);
-    print_text(machine, "[Connect] filename :");
+    clear_screen(machine.video());
+    machine.print(LineEnd::CR_LF, "[Connect] filename :");
 
     cursor_on(machine);
     const std::int16_t whole_line = machine.read_line(job.name, sizeof job.name);
@@ -77,8 +76,8 @@ void connect_courses(Machine& machine, const CourseCatalogue& catalogue, Connect
     if (whole_line == 0) {
         // A name longer than the buffer is refused rather than cut, so no
         // file of a name the user did not type is made.
-        print_text(machine, "File Write Error\n");
-        print_text(machine, "[Error] Output file cannot be accessed.");
+        machine.print(LineEnd::CR_LF, "File Write Error\n");
+        machine.print(LineEnd::CR_LF, "[Error] Output file cannot be accessed.");
         return;
     }
 
@@ -86,7 +85,7 @@ void connect_courses(Machine& machine, const CourseCatalogue& catalogue, Connect
         job.mode = ask_output_mode(machine, job.name);
     job.output_is_source = output_is_chosen(files, catalogue, job.name, count, entries) ? 1 : 0;
     if (open_connect_output(machine, job, job.mode) == 0) {
-        print_text(machine, "[Error] Output file cannot be accessed.");
+        machine.print(LineEnd::CR_LF, "[Error] Output file cannot be accessed.");
         return;
     }
 
@@ -96,7 +95,7 @@ void connect_courses(Machine& machine, const CourseCatalogue& catalogue, Connect
         if (source == NO_FILE) {
             // What was copied before stays: the output keeps every file
             // that could be opened before this one.
-            print_text(machine, "[Error] Data reading\n");
+            machine.print(LineEnd::CR_LF, "[Error] Data reading\n");
             break;
         }
         const CopyResult copied = files.copy_bytes(source, job.output, -1);
@@ -106,17 +105,17 @@ void connect_courses(Machine& machine, const CourseCatalogue& catalogue, Connect
             // output goes back to what it was before the Connect.
             files.discard(job.output);
             job.output = NO_FILE;
-            print_text(machine, copied == CopyResult::WRITE_FAILED ? "[Error] Data writing\n"
-                                                                   : "[Error] Data reading\n");
+            machine.print(LineEnd::CR_LF,
+                          copied == CopyResult::WRITE_FAILED ? "[Error] Data writing\n" : "[Error] Data reading\n");
             return;
         }
-        print_text(machine, "\n%s ... Connected", source_name);
+        machine.print(LineEnd::CR_LF, "\n%s ... Connected", source_name);
     }
 
     const std::int16_t closed = files.close(job.output);
     job.output = NO_FILE;
     if (closed == 0)
-        print_text(machine, "[Error] Data writing\n");
+        machine.print(LineEnd::CR_LF, "[Error] Data writing\n");
 }
 
 } // namespace tarvell

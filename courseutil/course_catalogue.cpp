@@ -1,6 +1,5 @@
 #include "courseutil/course_catalogue.hpp"
 
-#include "courseutil/console_text.hpp"
 #include "course/hole_record.hpp"
 
 #include <cstring>
@@ -60,7 +59,7 @@ std::int16_t scan_course_files(Machine& machine, CourseCatalogue& catalogue)
         }
         ++k;
         store_entry(catalogue, k);
-        print_text(machine, "%d/", k);
+        machine.print(LineEnd::CR_LF, "%d/", k);
     }
     catalogue.count = static_cast<std::int16_t>(k + 1);
     return catalogue.count;

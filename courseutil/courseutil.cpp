@@ -17,9 +17,9 @@ int run_courseutil(Machine& machine, Courseutil& state)
 
     // The text cursor shows only while the Connect file name is typed.
     cursor_off(machine);
-    draw_screen_texts(machine.video, state.catalogue);
+    draw_screen_texts(machine.video(), state.catalogue);
     // The chosen pane shows only its frame until something is added.
-    draw_list_screen(machine.video, state.catalogue, Pane::FILES, 0, state.catalogue.count, state.chosen.entries);
+    draw_list_screen(machine.video(), state.catalogue, Pane::FILES, 0, state.catalogue.count, state.chosen.entries);
     return run_key_loop(machine, state);
 }
 

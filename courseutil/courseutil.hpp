@@ -8,6 +8,11 @@
 // (list_screen), the file pane's cursor (file_cursor), the chosen list
 // (chosen_list), the key loop (key_loop), Connect (connect) and Divide
 // (divide).
+//
+// Each "\n" of the utility's messages reaches the console as carriage
+// return and line feed (machine.print with LineEnd::CR_LF), as the DOS C
+// library's text streams wrote it, so that the next line starts at the
+// left edge.
 
 #include "courseutil/chosen_list.hpp"
 #include "courseutil/connect.hpp"

@@ -1,7 +1,6 @@
 #include "courseutil/divide.hpp"
 
 #include "screenlib/console.hpp"
-#include "courseutil/console_text.hpp"
 #include "screenlib/frame_buffer.hpp"
 #include "course/hole_record.hpp"
 
@@ -34,17 +33,17 @@ std::int16_t write_piece(Machine& machine, DivideJob& job, FileHandle source)
     FileSystem& files = machine.files();
     const FileHandle piece = files.open(job.name, OpenMode::REPLACE);
     if (piece == NO_FILE) {
-        print_text(machine, "[Error] File creating\n");
+        machine.print(LineEnd::CR_LF, "[Error] File creating\n");
         return 0;
     }
     const CopyResult copied = files.copy_bytes(source, piece, HOLE_RECORD_SIZE);
     if (copied != CopyResult::DONE) {
         files.discard(piece);
-        print_text(machine, copied == CopyResult::WRITE_FAILED ? "[Error] File writing\n" : "[Error] File Reading\n");
+        machine.print(LineEnd::CR_LF, copied == CopyResult::WRITE_FAILED ? "[Error] File writing\n" : "[Error] File Reading\n");
         return 0;
     }
     if (files.close(piece) == 0) {
-        print_text(machine, "[Error] File writing\n");
+        machine.print(LineEnd::CR_LF, "[Error] File writing\n");
         return 0;
     }
     return 1;
@@ -57,12 +56,12 @@ void divide_course(Machine& machine, const CourseCatalogue& catalogue, DivideJob
     FileSystem& files = machine.files();
     job.number = 1;
     set_cursor(machine, 0, 0);
-    clear_screen(machine.video);
+    clear_screen(machine.video());
 
     const char* source_name = catalogue_name(catalogue, index);
     const FileHandle source = files.open(source_name, OpenMode::READ);
     if (source == NO_FILE) {
-        print_text(machine, "[Error] File Reading\n");
+        machine.print(LineEnd::CR_LF, "[Error] File Reading\n");
         return;
     }
     for (;;) {
@@ -70,18 +69,18 @@ void divide_course(Machine& machine, const CourseCatalogue& catalogue, DivideJob
         if (more == 0)
             break;
         if (more < 0) {
-            print_text(machine, "[Error] File Reading\n");
+            machine.print(LineEnd::CR_LF, "[Error] File Reading\n");
             break;
         }
         if (job.number <= 0) {
             // The counter has passed COURSE32767.DAT: no name is left.
-            print_text(machine, "[Error] File creating\n");
+            machine.print(LineEnd::CR_LF, "[Error] File creating\n");
             break;
         }
         std::snprintf(job.name, sizeof job.name, "COURSE%d.DAT", job.number);
         if (write_piece(machine, job, source) == 0)
             break;
-        print_text(machine, "\n%s is created.", job.name);
+        machine.print(LineEnd::CR_LF, "\n%s is created.", job.name);
         job.number = job.number < INT16_MAX ? static_cast<std::int16_t>(job.number + 1) : std::int16_t{0};
     }
     files.close(source);

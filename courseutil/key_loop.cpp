@@ -9,13 +9,13 @@ namespace {
 
 void draw_chosen_pane(Machine& machine, const Courseutil& state)
 {
-    draw_list_screen(machine.video, state.catalogue, Pane::CHOSEN, state.chosen.view_page, state.chosen.count,
+    draw_list_screen(machine.video(), state.catalogue, Pane::CHOSEN, state.chosen.view_page, state.chosen.count,
                      state.chosen.entries);
 }
 
 void draw_file_pane(Machine& machine, const Courseutil& state)
 {
-    draw_list_screen(machine.video, state.catalogue, Pane::FILES, state.cursor.page, state.catalogue.count,
+    draw_list_screen(machine.video(), state.catalogue, Pane::FILES, state.cursor.page, state.catalogue.count,
                      state.chosen.entries);
 }
 
@@ -24,13 +24,13 @@ void draw_file_pane(Machine& machine, const Courseutil& state)
 int run_key_loop(Machine& machine, Courseutil& state)
 {
     for (;;) {
-        draw_cursor_marker(machine.video, state.cursor.row);
+        draw_cursor_marker(machine.video(), state.cursor.row);
         // key_waiting tells a key of code 0000h from none, so such a key is
         // read (and then does nothing) instead of stalling the wait.
         while (key_waiting(machine) == 0) {
         }
         const KeyCode key = read_key(machine);
-        erase_cursor_marker(machine.video, state.cursor.row);
+        erase_cursor_marker(machine.video(), state.cursor.row);
 
         switch (key_character(key)) {
         case 27:

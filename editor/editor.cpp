@@ -34,7 +34,7 @@ std::int16_t load_pictures(Machine& machine, Editor& state)
 int leave_editor(Machine& machine, int status)
 {
     cursor_on(machine);
-    clear_screen(machine.video);
+    clear_screen(machine.video());
     return status;
 }
 

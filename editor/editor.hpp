@@ -10,12 +10,13 @@
 //
 // Everything the editor keeps for its whole run is one plain structure,
 // Editor: the hole with its file name and flags, the cursor, the view, the
-// hole numbers, the prompt rows and the 16 cell pictures. A fresh Editor is
-// an editor that has not started yet.
+// hole numbers, the prompt rows, the 16 cell pictures and the console
+// input. A fresh Editor is an editor that has not started yet.
 
 #include "course/course_file.hpp"
 #include "course/hole_record.hpp"
 #include "platform/machine.hpp"
+#include "screenlib/console.hpp"
 #include "screenlib/picture.hpp"
 
 #include <cstdint>
@@ -43,6 +44,7 @@ struct Editor {
     std::int16_t bottom_row = 0; // text row of the title; the prompt row is the one above
     std::uint16_t terrain_pictures[TERRAIN_CODES][PICTURE_WORDS] = {};
     std::uint16_t slope_pictures[SLOPE_CODES][PICTURE_WORDS] = {};
+    ConsoleInput console_input{}; // direct console input's pending byte
 };
 
 // The console row of every question and message.

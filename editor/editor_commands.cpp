@@ -87,7 +87,7 @@ void new_course(Machine& machine, Editor& state)
     state.edited.has_green = 0;
     state.edited.has_tee = 0;
     state.edited.has_cup = 0;
-    clear_screen(machine.video);
+    clear_screen(machine.video());
     draw_panel(machine, state);
     for (std::int16_t y = 0; y < GRID_ROWS; ++y) {
         for (std::int16_t x = 0; x < GRID_COLUMNS; ++x)
@@ -101,7 +101,7 @@ void choose_hole(Machine& machine, Editor& state)
     while (!ask_number(machine, state, "Hole:", hole) || hole < 1 || hole > state.total_holes) {
     }
     state.current_hole = hole;
-    clear_screen(machine.video);
+    clear_screen(machine.video());
     load_hole(machine.files(), state.edited, state.current_hole);
     state.view = View::TERRAIN;
     // After a failed load the flags are what all the cells say, the ones
@@ -129,7 +129,7 @@ void save_when_complete(Machine& machine, Editor& state)
     const EditedHole& edited = state.edited;
     if (!edited.has_cup || !edited.has_tee || !edited.has_green)
         return;
-    save_hole(machine, state.edited, state.current_hole, prompt_row(state));
+    save_hole(machine, state.console_input, state.edited, state.current_hole, prompt_row(state));
     show_file_name(machine, state);
 }
 

@@ -28,7 +28,7 @@ std::int16_t legend_row_y(int row)
 
 void draw_terrain_panel(Machine& machine, const Editor& state)
 {
-    FrameBuffer& screen = machine.video;
+    FrameBuffer& screen = machine.video();
     draw_text(screen, TERRAIN_HELP_FIRST, TERRAIN_HELP_X, HELP_FIRST_LINE_Y);
     draw_text(screen, TERRAIN_HELP_SECOND, TERRAIN_HELP_X, HELP_SECOND_LINE_Y);
     for (int row = 0; row < TERRAIN_LEGEND_ROWS; ++row)
@@ -44,7 +44,7 @@ void draw_terrain_panel(Machine& machine, const Editor& state)
 
 void draw_slope_panel(Machine& machine, const Editor& state)
 {
-    FrameBuffer& screen = machine.video;
+    FrameBuffer& screen = machine.video();
     draw_text(screen, SLOPE_HELP_FIRST, SLOPE_HELP_X, HELP_FIRST_LINE_Y);
     draw_text(screen, SLOPE_HELP_SECOND, SLOPE_HELP_X, HELP_SECOND_LINE_Y);
     for (int row = 0; row < SLOPE_LEGEND_ROWS; ++row)
@@ -79,10 +79,10 @@ void draw_cell(Machine& machine, const Editor& state, std::int16_t x, std::int16
     // their cell keeps what it showed.
     if (state.view == View::TERRAIN) {
         if (code >= 0 && code < TERRAIN_CODES)
-            put_picture(machine.video, state.terrain_pictures[code], cell_left_px(x), cell_top_px(y));
+            put_picture(machine.video(), state.terrain_pictures[code], cell_left_px(x), cell_top_px(y));
     } else {
         if (code >= 0 && code < SLOPE_CODES)
-            put_picture(machine.video, state.slope_pictures[code], cell_left_px(x), cell_top_px(y));
+            put_picture(machine.video(), state.slope_pictures[code], cell_left_px(x), cell_top_px(y));
     }
 }
 
@@ -90,7 +90,7 @@ void draw_panel(Machine& machine, const Editor& state)
 {
     set_cursor(machine, 0, state.bottom_row);
     machine.print("[ Hole%2d/%2d (Par%d) ]", state.current_hole, state.total_holes, state.edited.hole.par);
-    draw_box(machine.video, 0, 0, GRID_FRAME_RIGHT_PX, GRID_FRAME_BOTTOM_PX, PIXEL_SET);
+    draw_box(machine.video(), 0, 0, GRID_FRAME_RIGHT_PX, GRID_FRAME_BOTTOM_PX, PIXEL_SET);
     if (state.view == View::TERRAIN)
         draw_terrain_panel(machine, state);
     else
@@ -101,13 +101,13 @@ void show_file_name(Machine& machine, const Editor& state)
 {
     char text[FILE_NAME_AREA_CHARS + 1];
     file_name_area_text(state.edited.course_file_name, text);
-    draw_text(machine.video, text, FILE_NAME_X, FILE_NAME_Y);
+    draw_text(machine.video(), text, FILE_NAME_X, FILE_NAME_Y);
 }
 
 void toggle_view(Machine& machine, Editor& state)
 {
     state.view = state.view == View::TERRAIN ? View::SLOPE : View::TERRAIN;
-    clear_screen(machine.video);
+    clear_screen(machine.video());
     const HoleMap& hole = state.edited.hole;
     for (std::int16_t x = 0; x < GRID_COLUMNS; ++x) {
         for (std::int16_t y = 0; y < GRID_ROWS; ++y)
@@ -117,7 +117,7 @@ void toggle_view(Machine& machine, Editor& state)
 
 void toggle_cursor_mark(Machine& machine, const Editor& state)
 {
-    fill_box(machine.video, cell_left_px(state.cursor_x), cell_top_px(state.cursor_y),
+    fill_box(machine.video(), cell_left_px(state.cursor_x), cell_top_px(state.cursor_y),
              static_cast<std::int16_t>(cell_left_px(state.cursor_x) + CELL_SIZE_PX - 1),
              static_cast<std::int16_t>(cell_top_px(state.cursor_y) + CELL_SIZE_PX - 1), PIXEL_TOGGLE);
 }

@@ -1,5 +1,7 @@
 #include "platform/escaped_text.hpp"
 
+#include "platform/utf8_decoder.hpp"
+
 #include <cstdint>
 
 namespace tarvell {
@@ -16,55 +18,13 @@ void append_escape(std::string& out, std::uint8_t byte)
 
 } // namespace
 
-std::size_t utf8_sequence_length(std::string_view text)
-{
-    if (text.empty())
-        return 0;
-    const auto lead = static_cast<std::uint8_t>(text[0]);
-    if (lead < 0x80)
-        return 1;
-    // The range of the second byte depends on the lead byte: that is what
-    // keeps out overlong forms, UTF-16 surrogates and code points past
-    // U+10FFFF.
-    std::size_t length = 0;
-    std::uint8_t second_min = 0x80;
-    std::uint8_t second_max = 0xBF;
-    if (lead >= 0xC2 && lead < 0xE0) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-        length = 3;
-        if (lead == 0xE0)
-            second_min = 0xA0;
-        else if (lead == 0xED)
-            second_max = 0x9F;
-    } else if (lead >= 0xF0 && lead < 0xF5) {
-        length = 4;
-        if (lead == 0xF0)
-            second_min = 0x90;
-        else if (lead == 0xF4)
-            second_max = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() < length)
-        return 0;
-    const auto second = static_cast<std::uint8_t>(text[1]);
-    if (second < second_min || second > second_max)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if ((static_cast<std::uint8_t>(text[i]) & 0xC0) != 0x80)
-            return 0;
-    }
-    return length;
-}
-
 std::string escaped_text(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
         const auto byte = static_cast<std::uint8_t>(text[at]);
-        const std::size_t length = utf8_sequence_length(text.substr(at));
+        const std::size_t length = decode_utf8(text.substr(at)).length;
         // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F in UTF-8.
         const bool c1_in_utf8 = length == 2 && byte == 0xC2 && static_cast<std::uint8_t>(text[at + 1]) <= 0x9F;
         const bool control = byte < 0x20 || byte == 0x7F;

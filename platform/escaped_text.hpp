@@ -11,10 +11,10 @@
 //   - C1 controls are written so too, byte by byte: both raw bytes 0x80 to
 //     0x9F and the UTF-8 forms of U+0080 to U+009F (C2 80 to C2 9F), which
 //     some terminals obey as well;
-//   - every other byte that is not part of well-formed UTF-8 (a stray
-//     continuation byte, a cut or overlong sequence, a surrogate, a code
-//     point past U+10FFFF) is written as \xNN, so that what is shown is
-//     always valid UTF-8;
+//   - every other byte that is not part of well-formed UTF-8 (as
+//     utf8_decoder.hpp reads it: a stray continuation byte, a cut or
+//     overlong sequence, a surrogate, a code point past U+10FFFF) is
+//     written as \xNN, so that what is shown is always valid UTF-8;
 //   - well-formed UTF-8 of any other character is kept, so that a name such
 //     as "grün.png" reads as itself, and so is printable ASCII.
 // The backslash itself is kept: escaped text escaped again stays the same,
@@ -26,10 +26,6 @@
 #include <string_view>
 
 namespace tarvell {
-
-// The length of the well-formed UTF-8 sequence at the start of text, 0 when
-// it does not start with one (or is empty). An ASCII byte is a sequence of 1.
-std::size_t utf8_sequence_length(std::string_view text);
 
 // text with its control characters and ill-formed bytes escaped as above.
 std::string escaped_text(std::string_view text);

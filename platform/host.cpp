@@ -22,7 +22,7 @@ void Host::sleep_ms(Machine&, int ms)
 
 std::uint8_t Host::shift_state(const Machine& machine)
 {
-    return machine.last_key_shift_state;
+    return machine.last_key_shift_state();
 }
 
 void Host::write_output(const char* bytes, std::size_t count)
@@ -37,7 +37,12 @@ void Host::write_error(const char* bytes, std::size_t count)
     std::fflush(stderr);
 }
 
-void Host::attach(Machine&) {}
+HostSettings Host::attach(Machine&)
+{
+    return {};
+}
+
+void Host::console_text_unread(bool) {}
 
 void Host::program_ended(Machine&, int) {}
 

@@ -11,18 +11,26 @@ namespace tarvell {
 
 class Machine;
 
+// How a host has the machine built on it set up, given once at attach.
+struct HostSettings {
+    // Whether line input shows what is typed: off where the input is a
+    // pipe, whose bytes were never typed here.
+    bool echo_line_input = true;
+};
+
 class Host {
 public:
     virtual ~Host() = default;
 
     // Called once by the machine built on this host, before the program
-    // runs: a host may set the machine up here (line echo, first keys).
-    virtual void attach(Machine& machine);
+    // runs: a host may get ready here (a terminal into single-key mode) and
+    // gives the machine its settings. The default echoes line input.
+    virtual HostSettings attach(Machine& machine);
 
     // Called whenever a program waits and the keyboard buffer is empty; a
     // timeout of 0 only looks, and never ends the program.
-    // Shows the screen first when video memory or the cursor changed, then
-    // waits until the host has put a key into machine.keyboard or timeout_ms
+    // Shows machine.screen() first when video memory or the cursor changed,
+    // then waits until the host has put a key (machine.put_key) or timeout_ms
     // have passed (a negative timeout has no limit). When no key can ever
     // come (the end of standard input, a closed window, a key script used
     // up), it ends the program through machine.halt().
@@ -43,6 +51,12 @@ public:
     virtual void write_output(const char* bytes, std::size_t count);
     // Error text; standard error by default.
     virtual void write_error(const char* bytes, std::size_t count);
+
+    // Called by the machine when the program writes console text for the
+    // first time since it last took a key (unread true), and when it next
+    // takes a key (unread false). The default does nothing; the window host
+    // keeps the last screen open when a program ends with text unread.
+    virtual void console_text_unread(bool unread);
 
     // Called once after the program has ended, with its exit status, before
     // the process ends: a host may show the last screen or write pictures.

@@ -1,7 +1,5 @@
 #include "platform/machine.hpp"
 
-#include "platform/video_console.hpp"
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -11,23 +9,26 @@ namespace tarvell {
 Machine::Machine(Host& host, FileSystem& files, ConsoleKind console_kind)
     : host_(&host), files_(&files), console_kind_(console_kind), start_us_(host.monotonic_us())
 {
-    host.attach(*this);
+    echo_line_input_ = host.attach(*this).echo_line_input;
 }
 
 bool Machine::key_waiting(int timeout_ms)
 {
-    if (keyboard.empty())
+    if (keyboard_.empty())
         host_->wait_input(*this, timeout_ms);
-    return !keyboard.empty();
+    return !keyboard_.empty();
 }
 
 KeyEntry Machine::take_key()
 {
-    while (keyboard.empty())
+    while (keyboard_.empty())
         host_->wait_input(*this, -1);
-    KeyEntry entry = keyboard.pop();
-    last_key_shift_state = entry.shift_state;
-    text_since_key_wait = false;
+    KeyEntry entry = keyboard_.pop();
+    last_key_shift_state_ = entry.shift_state;
+    if (text_since_key_wait_) {
+        text_since_key_wait_ = false;
+        host_->console_text_unread(false);
+    }
     return entry;
 }
 
@@ -48,38 +49,75 @@ void Machine::idle(int ms)
     host_->sleep_ms(*this, ms < 0 ? 0 : ms);
 }
 
+void Machine::note_text_written()
+{
+    if (!text_since_key_wait_) {
+        text_since_key_wait_ = true;
+        host_->console_text_unread(true);
+    }
+}
+
 void Machine::write_char(std::uint8_t character)
 {
-    text_since_key_wait = true;
+    note_text_written();
     if (console_kind_ == ConsoleKind::GRAPHICS) {
-        video_console_write(*this, character);
+        video_console_write(video_, cursor_, character);
     } else {
         const char byte = static_cast<char>(character);
         host_->write_output(&byte, 1);
     }
 }
 
-void Machine::write_output(const char* text)
+void Machine::write_bytes(const char* bytes, std::size_t count)
 {
-    if (text == nullptr)
-        return;
     if (console_kind_ == ConsoleKind::TEXT) {
-        text_since_key_wait = text_since_key_wait || text[0] != '\0';
-        host_->write_output(text, std::strlen(text));
+        if (count > 0)
+            note_text_written();
+        host_->write_output(bytes, count);
         return;
     }
-    for (const char* p = text; *p != '\0'; ++p)
-        write_char(static_cast<std::uint8_t>(*p));
+    for (std::size_t i = 0; i < count; ++i)
+        write_char(static_cast<std::uint8_t>(bytes[i]));
+}
+
+void Machine::write_output(const char* text)
+{
+    if (text != nullptr)
+        write_bytes(text, std::strlen(text));
+}
+
+void Machine::vprint(LineEnd line_end, const char* format, std::va_list args)
+{
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, args);
+    if (line_end == LineEnd::AS_WRITTEN) {
+        write_output(text);
+        return;
+    }
+    // Each line as it is, then the widened line end in place of its "\n".
+    const char* line = text;
+    for (const char* end = std::strchr(line, '\n'); end != nullptr; end = std::strchr(line, '\n')) {
+        write_bytes(line, static_cast<std::size_t>(end - line));
+        write_bytes("\r\n", 2);
+        line = end + 1;
+    }
+    write_output(line);
 }
 
 void Machine::print(const char* format, ...)
 {
-    char buffer[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    vprint(LineEnd::AS_WRITTEN, format, args);
     va_end(args);
-    write_output(buffer);
+}
+
+void Machine::print(LineEnd line_end, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vprint(line_end, format, args);
+    va_end(args);
 }
 
 void Machine::write_error(const char* text)
@@ -106,7 +144,7 @@ std::int16_t Machine::read_line(char* buffer, std::int16_t size)
     for (;;) {
         const std::uint8_t character = key_character(take_key().code);
         if (character == '\r' || character == '\n') {
-            if (echo_line_input) {
+            if (echo_line_input_) {
                 write_char('\r');
                 write_char('\n');
             }
@@ -136,9 +174,9 @@ std::int16_t Machine::read_line(char* buffer, std::int16_t size)
         // A text console shows every character typed, so the user sees the
         // whole line even when it is refused. The graphics screen shows only
         // stored characters up to the row's last column.
-        const bool shown = echo_line_input &&
+        const bool shown = echo_line_input_ &&
                            (console_kind_ == ConsoleKind::TEXT ||
-                            (stored && echoed == typed && cursor_column < TEXT_COLUMNS - 1));
+                            (stored && echoed == typed && cursor_.column < TEXT_COLUMNS - 1));
         if (typed < INT32_MAX)
             ++typed;
         if (shown)

@@ -2,13 +2,18 @@
 // The machine the programs run on, in place of DOS and the BIOS: video
 // memory, the keyboard buffer and shift state, the tick counter, the console
 // with its cursor, line input and the files. A host feeds it keys and shows
-// its screen; tests build one on an in-memory host and read it back.
+// its screen through the few calls made for it (screen, put_key); tests
+// build one on an in-memory host and read it back.
 
 #include "platform/file_system.hpp"
 #include "platform/host.hpp"
 #include "platform/keyboard_buffer.hpp"
+#include "platform/screen_view.hpp"
+#include "platform/video_console.hpp"
 #include "platform/video_memory.hpp"
 
+#include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 
 namespace tarvell {
@@ -17,8 +22,6 @@ namespace tarvell {
 // programs), or drawn into video memory (the graphics programs).
 enum class ConsoleKind { TEXT, GRAPHICS };
 
-inline constexpr int TEXT_COLUMNS = 80;
-inline constexpr int TEXT_ROWS = 25;
 inline constexpr int TICK_MS = 55;
 
 // Thrown by Machine::halt to end a program from inside a wait; caught by
@@ -27,8 +30,13 @@ struct MachineHalt {
     int status;
 };
 
+// How print writes each "\n" of its text: as it is, or as carriage return
+// and line feed, as the DOS C library's text streams wrote it.
+enum class LineEnd { AS_WRITTEN, CR_LF };
+
 class Machine {
 public:
+    // Calls host.attach and takes the settings it gives.
     Machine(Host& host, FileSystem& files, ConsoleKind console_kind);
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
@@ -37,19 +45,34 @@ public:
     FileSystem& files() { return *files_; }
     ConsoleKind console_kind() const { return console_kind_; }
 
-    // --- state the hosts and the screen library read and write ---
-    FrameBuffer video;
-    KeyboardBuffer keyboard;
-    std::int16_t cursor_column = 0; // console cursor, 0..79
-    std::int16_t cursor_row = 0;    // 0..24
-    bool cursor_visible = true;
-    std::uint8_t last_key_shift_state = SHIFT_NUM_LOCK;
-    // Set when console text has been written since the last key wait.
-    bool text_since_key_wait = false;
-    // Whether line input shows what is typed (off when input is a pipe).
-    bool echo_line_input = true;
-    // Second byte of a key without a character, for direct console input.
-    std::int16_t pending_console_byte = -1;
+    // --- what the hosts use ---
+    // The screen to show: video memory and the console cursor together.
+    ScreenView screen() const { return {video_, ConsoleCursor{cursor_visible_, cursor_.column, cursor_.row}}; }
+    // Puts a key with its shift state into the keyboard buffer; false, and
+    // the key is lost as on a PC, when the buffer is full.
+    bool put_key(const KeyEntry& entry) { return keyboard_.push(entry); }
+    const KeyboardBuffer& keyboard() const { return keyboard_; }
+    // The shift-state byte that came with the key taken last.
+    std::uint8_t last_key_shift_state() const { return last_key_shift_state_; }
+    // Whether line input shows what is typed, as the host said at attach.
+    bool echo_line_input() const { return echo_line_input_; }
+
+    // --- video memory, which the screen library and the programs draw into ---
+    FrameBuffer& video() { return video_; }
+    const FrameBuffer& video() const { return video_; }
+
+    // --- the console cursor ---
+    // Where console text goes next; write_char keeps it on the screen.
+    void set_cursor(std::int16_t column, std::int16_t row)
+    {
+        cursor_.column = column;
+        cursor_.row = row;
+    }
+    std::int16_t cursor_column() const { return cursor_.column; }
+    std::int16_t cursor_row() const { return cursor_.row; }
+    // Whether the hosts show the cursor's block.
+    void show_cursor(bool visible) { cursor_visible_ = visible; }
+    bool cursor_visible() const { return cursor_visible_; }
 
     // --- keyboard ---
     // 1 when a key is waiting (a key of code 0000h included); when none is,
@@ -72,8 +95,10 @@ public:
     // The program's standard output, byte for byte: on a text console to the
     // host's terminal or pipe, on the graphics screen through write_char.
     void write_output(const char* text);
-    // Formatted console text; output longer than 1 KB is cut.
+    // Formatted console text, written as write_output writes; output longer
+    // than 1 KB is cut before the line ends are widened.
     void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void print(LineEnd line_end, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void write_error(const char* text);
     // Reads one line from the keyboard into buffer (at most size - 1
     // characters and a NUL), echoing it; Backspace erases, Enter ends and is
@@ -86,10 +111,24 @@ public:
     [[noreturn]] void halt(int status, const char* message = nullptr);
 
 private:
+    void vprint(LineEnd line_end, const char* format, std::va_list args) __attribute__((format(printf, 3, 0)));
+    // count bytes of output, as write_output writes them.
+    void write_bytes(const char* bytes, std::size_t count);
+    // Tells the host when console text first follows a key, and when a key
+    // follows it.
+    void note_text_written();
+
     Host* host_;
     FileSystem* files_;
     ConsoleKind console_kind_;
     std::uint64_t start_us_;
+    FrameBuffer video_;
+    KeyboardBuffer keyboard_;
+    VideoConsoleCursor cursor_;
+    bool cursor_visible_ = true;
+    std::uint8_t last_key_shift_state_ = SHIFT_NUM_LOCK;
+    bool text_since_key_wait_ = false;
+    bool echo_line_input_ = true;
 };
 
 // Runs a program's body on the machine and returns the exit status the

@@ -1,7 +1,6 @@
 #include "platform/video_console.hpp"
 
 #include "platform/console_font.hpp"
-#include "platform/machine.hpp"
 
 #include <cstring>
 
@@ -23,55 +22,55 @@ void scroll_up(FrameBuffer& video)
     }
 }
 
-void line_feed(Machine& machine)
+void line_feed(FrameBuffer& video, VideoConsoleCursor& cursor)
 {
-    if (machine.cursor_row >= TEXT_ROWS - 1) {
-        machine.cursor_row = TEXT_ROWS - 1;
-        scroll_up(machine.video);
+    if (cursor.row >= TEXT_ROWS - 1) {
+        cursor.row = TEXT_ROWS - 1;
+        scroll_up(video);
     } else {
-        ++machine.cursor_row;
+        ++cursor.row;
     }
 }
 
 } // namespace
 
-void video_console_draw_cell(Machine& machine, int column, int row, std::uint8_t character)
+void video_console_draw_cell(FrameBuffer& video, int column, int row, std::uint8_t character)
 {
     if (column < 0 || column >= TEXT_COLUMNS || row < 0 || row >= TEXT_ROWS)
         return;
     const auto& glyph = CONSOLE_FONT[character];
     for (int j = 0; j < CELL_LINES; ++j)
-        machine.video.bytes[video_offset(8 * column, 8 * row + j)] = glyph[j];
+        video.bytes[video_offset(8 * column, 8 * row + j)] = glyph[j];
 }
 
-void video_console_write(Machine& machine, std::uint8_t character)
+void video_console_write(FrameBuffer& video, VideoConsoleCursor& cursor, std::uint8_t character)
 {
     // Keep a cursor placed out of range by a caller on the screen.
-    if (machine.cursor_column < 0 || machine.cursor_column >= TEXT_COLUMNS)
-        machine.cursor_column = 0;
-    if (machine.cursor_row < 0 || machine.cursor_row >= TEXT_ROWS)
-        machine.cursor_row = TEXT_ROWS - 1;
+    if (cursor.column < 0 || cursor.column >= TEXT_COLUMNS)
+        cursor.column = 0;
+    if (cursor.row < 0 || cursor.row >= TEXT_ROWS)
+        cursor.row = TEXT_ROWS - 1;
 
     switch (character) {
     case '\r':
-        machine.cursor_column = 0;
+        cursor.column = 0;
         return;
     case '\n':
-        line_feed(machine);
+        line_feed(video, cursor);
         return;
     case '\b':
-        if (machine.cursor_column > 0)
-            --machine.cursor_column;
+        if (cursor.column > 0)
+            --cursor.column;
         return;
     case 0x07: // bell: no sound here, and nothing is drawn
         return;
     default:
         break;
     }
-    video_console_draw_cell(machine, machine.cursor_column, machine.cursor_row, character);
-    if (++machine.cursor_column >= TEXT_COLUMNS) {
-        machine.cursor_column = 0;
-        line_feed(machine);
+    video_console_draw_cell(video, cursor.column, cursor.row, character);
+    if (++cursor.column >= TEXT_COLUMNS) {
+        cursor.column = 0;
+        line_feed(video, cursor);
     }
 }
 

@@ -4,15 +4,25 @@
 // return, line feed, backspace and bell act as on a PC console; a line wraps
 // after column 79 and a line feed on the last row scrolls the screen up.
 
+#include "platform/video_memory.hpp"
+
 #include <cstdint>
 
 namespace tarvell {
 
-class Machine;
+inline constexpr int TEXT_COLUMNS = 80;
+inline constexpr int TEXT_ROWS = 25;
 
-void video_console_write(Machine& machine, std::uint8_t character);
+// Where the next character goes; a caller may have put it off the screen.
+struct VideoConsoleCursor {
+    std::int16_t column = 0; // 0..79 on the screen
+    std::int16_t row = 0;    // 0..24
+};
+
+// Writes one character at the cursor and moves the cursor on.
+void video_console_write(FrameBuffer& video, VideoConsoleCursor& cursor, std::uint8_t character);
 
 // Draws one console cell at (column, row) without moving the cursor.
-void video_console_draw_cell(Machine& machine, int column, int row, std::uint8_t character);
+void video_console_draw_cell(FrameBuffer& video, int column, int row, std::uint8_t character);
 
 } // namespace tarvell

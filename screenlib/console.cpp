@@ -2,27 +2,27 @@
 
 namespace tarvell {
 
-std::int16_t console_key(Machine& machine)
+std::int16_t console_key(Machine& machine, ConsoleInput& input)
 {
-    if (machine.pending_console_byte >= 0) {
-        const std::int16_t byte = machine.pending_console_byte;
-        machine.pending_console_byte = -1;
+    if (input.pending_byte >= 0) {
+        const std::int16_t byte = input.pending_byte;
+        input.pending_byte = -1;
         return byte;
     }
     if (!machine.key_waiting(0))
         return 0;
     const KeyCode code = machine.take_key().code;
     if (key_character(code) == 0 && key_scan_code(code) != 0)
-        machine.pending_console_byte = key_scan_code(code);
+        input.pending_byte = key_scan_code(code);
     return key_character(code);
 }
 
-std::int16_t wait_console_key(Machine& machine)
+std::int16_t wait_console_key(Machine& machine, ConsoleInput& input)
 {
     for (;;) {
-        if (machine.pending_console_byte < 0)
+        if (input.pending_byte < 0)
             machine.key_waiting(-1);
-        const std::int16_t byte = console_key(machine);
+        const std::int16_t byte = console_key(machine, input);
         if (byte != 0)
             return byte;
     }
@@ -41,7 +41,7 @@ std::uint16_t key_ready(Machine& machine)
 {
     if (!machine.key_waiting(0))
         return 0;
-    return machine.keyboard.peek().code;
+    return machine.keyboard().peek().code;
 }
 
 std::int16_t key_waiting(Machine& machine)
@@ -61,18 +61,17 @@ std::int16_t last_text_row(Machine&)
 
 void cursor_on(Machine& machine)
 {
-    machine.cursor_visible = true;
+    machine.show_cursor(true);
 }
 
 void cursor_off(Machine& machine)
 {
-    machine.cursor_visible = false;
+    machine.show_cursor(false);
 }
 
 void set_cursor(Machine& machine, std::int16_t column, std::int16_t row)
 {
-    machine.cursor_column = static_cast<std::int16_t>(column & 0xFF);
-    machine.cursor_row = static_cast<std::int16_t>(row & 0xFF);
+    machine.set_cursor(static_cast<std::int16_t>(column & 0xFF), static_cast<std::int16_t>(row & 0xFF));
 }
 
 void write_char(Machine& machine, std::int16_t character)
@@ -118,7 +117,7 @@ void wait_ticks(Machine& machine, std::int16_t n)
     }
 }
 
-std::uint16_t wait_ticks_or_key(Machine& machine, std::int16_t n)
+std::uint16_t wait_ticks_or_key(Machine& machine, ConsoleInput& input, std::int16_t n)
 {
     std::uint16_t last = machine.ticks();
     if (n <= 0)
@@ -127,7 +126,7 @@ std::uint16_t wait_ticks_or_key(Machine& machine, std::int16_t n)
         last = next_tick(machine, last);
         if (--n == 0)
             return last;
-        const std::int16_t byte = console_key(machine);
+        const std::int16_t byte = console_key(machine, input);
         if (byte == 0x0D || byte == 0x20)
             return static_cast<std::uint16_t>(byte);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Keyboard, console, cursor and timer services: the screen library's thin
 // layer over the machine. Each call is one machine service or a short loop
-// around one; none keeps state.
+// around one; the only state, the second byte of a key read through direct
+// console input, lives in a ConsoleInput that the caller keeps.
 
 #include "platform/machine.hpp"
 
@@ -9,12 +10,21 @@
 
 namespace tarvell {
 
-// Direct console input: the next console byte without waiting, 0 when none.
-// A key without a character gives 0 and then its scan code.
-std::int16_t console_key(Machine& machine);
+// Direct console input as DOS gives it: a key without a character comes as
+// two bytes, 0 and then its scan code, and the second waits here until it
+// is read. A fresh ConsoleInput has nothing waiting; keep one for as long as
+// the keys read through it belong together (a program keeps one in its
+// state).
+struct ConsoleInput {
+    std::int16_t pending_byte = -1; // the scan code still to come, -1 none
+};
+
+// The next console byte without waiting, 0 when none. A key without a
+// character gives 0 and then its scan code.
+std::int16_t console_key(Machine& machine, ConsoleInput& input);
 // Waits for a nonzero console byte (1..255); for a key without a character
 // that is its scan code.
-std::int16_t wait_console_key(Machine& machine);
+std::int16_t wait_console_key(Machine& machine, ConsoleInput& input);
 
 // The character of the next key that types one, without echo; keys without
 // a character (arrows, function keys) are passed over. Unlike
@@ -48,7 +58,7 @@ void write_text_at(Machine& machine, std::int16_t column, std::int16_t row, cons
 void wait_ticks(Machine& machine, std::int16_t n);
 // The same, looking at the console once at each change but the last: returns
 // 0Dh or 20h when one of them ended the wait, otherwise the last tick count.
-std::uint16_t wait_ticks_or_key(Machine& machine, std::int16_t n);
+std::uint16_t wait_ticks_or_key(Machine& machine, ConsoleInput& input, std::int16_t n);
 
 // The shift-state byte: bit 0 right Shift, bit 1 left Shift, bit 2 Ctrl,
 // bit 3 Alt, bit 4 Scroll Lock, bit 5 Num Lock, bit 6 Caps Lock.

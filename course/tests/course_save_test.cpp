@@ -37,6 +37,7 @@ protected:
     FaultyFileSystem files{host_files};
     TestHost host;
     Machine machine{host, files, ConsoleKind::TEXT};
+    ConsoleInput console;
     EditedHole edited;
 
     SaveHole()
@@ -52,7 +53,7 @@ protected:
     int save(std::int16_t n)
     {
         return run_program(machine, [&] {
-            save_hole(machine, edited, n, PROMPT_ROW);
+            save_hole(machine, console, edited, n, PROMPT_ROW);
             return 0;
         });
     }
@@ -76,7 +77,7 @@ TEST_F(SaveHole, IntoExistingFileChangesOnlyThatHole)
     EXPECT_EQ(Bytes(after.begin() + 1204, after.end()), Bytes(original.begin() + 1204, original.end()));
     EXPECT_EQ(host.output, SAVED + BLANKS_27);
     EXPECT_EQ(host.keys_left(), 0u);
-    EXPECT_EQ(machine.cursor_row, PROMPT_ROW);
+    EXPECT_EQ(machine.cursor_row(), PROMPT_ROW);
 }
 
 TEST_F(SaveHole, TypedNewNameCreatesFileWithOnlyThisRecordAtItsPlace)
@@ -98,7 +99,7 @@ TEST_F(SaveHole, TypedNewNameCreatesFileWithOnlyThisRecordAtItsPlace)
         EXPECT_EQ(Bytes(after.begin(), after.end() - 602), Bytes(c.size - 602, 0));
         EXPECT_EQ(Bytes(after.end() - 602, after.end()), hole_bytes());
         EXPECT_EQ(host.output, BLANKS_21 + "filename:" + name + "\r\n" + SAVED + BLANKS_27);
-        EXPECT_FALSE(machine.cursor_visible);
+        EXPECT_FALSE(machine.cursor_visible());
     }
 }
 
@@ -167,7 +168,7 @@ TEST_F(SaveHole, TypedNameTooLongOrEmptyWritesNothingAndSaysSo)
         EXPECT_EQ(edited.course_file_name[0], '\0') << typed.size();
         EXPECT_TRUE(ScratchDirectory::list().empty()) << typed.size();
         EXPECT_EQ(host.output, BLANKS_21 + "filename:" + typed + "\r\n" + SAVE_FAILED + BLANKS_27) << typed.size();
-        EXPECT_FALSE(machine.cursor_visible);
+        EXPECT_FALSE(machine.cursor_visible());
     }
 }
 
@@ -302,22 +303,23 @@ TEST(SaveHoleOnGraphicsScreen, DialogDrawsOnlyOnThePromptRowAndClearsIt)
     HostFileSystem files;
     TestHost host;
     Machine machine(host, files, ConsoleKind::GRAPHICS);
+    ConsoleInput console;
     EditedHole edited;
     make_new_hole(edited.hole);
     ScratchDirectory::write_file("OLD.DAT", {});
     host.queue_text("OLD.DAT\ry ");
     std::vector<std::vector<int>> seen;
-    host.on_key_wait = [&](Machine& m) { seen.push_back(lit_text_rows(m.video)); };
+    host.on_key_wait = [&](Machine& m) { seen.push_back(lit_text_rows(m.video())); };
 
     EXPECT_EQ(run_program(machine, [&] {
-                  save_hole(machine, edited, 1, PROMPT_ROW);
+                  save_hole(machine, console, edited, 1, PROMPT_ROW);
                   return 0;
               }),
               0);
     ASSERT_FALSE(seen.empty());
     for (const std::vector<int>& rows : seen)
         EXPECT_EQ(rows, std::vector<int>{PROMPT_ROW});
-    EXPECT_TRUE(lit_text_rows(machine.video).empty());
+    EXPECT_TRUE(lit_text_rows(machine.video()).empty());
     EXPECT_EQ(ScratchDirectory::read_file("OLD.DAT").size(), 602u);
 }
 

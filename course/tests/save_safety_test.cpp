@@ -81,10 +81,11 @@ SaveEnd save(FileSystem& files, const std::string& course, std::int16_t n, const
     TestHost host;
     host.queue_text(keys);
     Machine machine(host, files, ConsoleKind::TEXT);
+    ConsoleInput console;
     EditedHole edited = testing::marked_hole(course.c_str());
     SaveEnd end;
     end.status = run_program(machine, [&] {
-        save_hole(machine, edited, n, PROMPT_ROW);
+        save_hole(machine, console, edited, n, PROMPT_ROW);
         return 0;
     });
     end.name = edited.course_file_name;

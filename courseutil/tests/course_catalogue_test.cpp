@@ -118,10 +118,10 @@ TEST_F(FullCatalogueScreenTest, TheListSaysHowManyFilesWereLeftOut)
 TEST_F(FullCatalogueScreenTest, NoMatchEndsAtOnceAndLeavesTheScreenAsItWas)
 {
     ScratchDirectory::write_text("readme.txt", "x");
-    machine().video.bytes.fill(0xA5);
-    const FrameBuffer before = machine().video;
+    machine().video().bytes.fill(0xA5);
+    const FrameBuffer before = machine().video();
     EXPECT_EQ(run("q"), 0);
-    EXPECT_EQ(machine().video.bytes, before.bytes);
+    EXPECT_EQ(machine().video().bytes, before.bytes);
     EXPECT_EQ(host.key_waits, 0);
     EXPECT_EQ(host.keys_left(), 1u);
 }

@@ -39,7 +39,7 @@ TEST_F(DivideTest, TheScreenIsClearedAndTheTextStartsAtTheTop)
     console_kind = ConsoleKind::GRAPHICS;
     write_course("ONE.DAT", 1, 1);
     EXPECT_EQ(run("e"), 1);
-    EXPECT_EQ(console_text(machine().video), "\nCOURSE1.DAT is created.");
+    EXPECT_EQ(console_text(machine().video()), "\nCOURSE1.DAT is created.");
 }
 
 // The source is one of the names Divide writes: every record still comes

@@ -4,7 +4,7 @@
 
 #include "courseutil/tests/course_files.hpp"
 #include "platform/testing/joined_bytes.hpp"
-#include "platform/headless/png_writer.hpp"
+#include "platform/testing/screen_png_reader.hpp"
 #include "platform/testing/process_runner.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "courseutil/tests/screen_reading.hpp"

@@ -89,7 +89,7 @@ TEST_P(QuitTable, QuittingWritesNothingAndLeavesTheList)
     EXPECT_EQ(ScratchDirectory::list(), before);
     EXPECT_EQ(host.keys_left(), 1u);
     // The list stays on the screen, the marker erased.
-    EXPECT_EQ(machine().video.bytes, [&] {
+    EXPECT_EQ(machine().video().bytes, [&] {
         FrameBuffer shown = screens.back();
         draw_text(shown, " ", 20, 52);
         return shown.bytes;

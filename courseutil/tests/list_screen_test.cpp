@@ -50,7 +50,7 @@ TEST_F(ListScreenTest, MarkerShowsOnlyWhileWaitingAndOnlyOnTheCursorsRow)
     EXPECT_EQ(panel_text_at(screens[0], 20, 52, 1), " ");
     EXPECT_EQ(panel_text_at(screens[1], 20, 40, 1), " ");
     EXPECT_EQ(panel_text_at(screens[1], 20, 52, 1), ">");
-    EXPECT_EQ(panel_text_at(machine().video, 20, 52, 1), " ");
+    EXPECT_EQ(panel_text_at(machine().video(), 20, 52, 1), " ");
 }
 
 struct PaneCase {

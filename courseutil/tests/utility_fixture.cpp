@@ -33,12 +33,12 @@ int CourseUtilityTest::run(std::string_view script)
 
 void CourseUtilityTest::keep_screens()
 {
-    host.on_key_wait = [this](Machine& m) { screens.push_back(m.video); };
+    host.on_key_wait = [this](Machine& m) { screens.push_back(m.video()); };
 }
 
 const FrameBuffer& CourseUtilityTest::last_screen()
 {
-    return screens.empty() ? machine().video : screens.back();
+    return screens.empty() ? machine().video() : screens.back();
 }
 
 } // namespace tarvell::courseutil_testing

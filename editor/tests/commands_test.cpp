@@ -54,7 +54,7 @@ TEST_P(ParQuestion, AsksAgainUntilThreeFourOrFive)
     EXPECT_EQ(session.state.edited.hole.par, GetParam().taken);
     const FrameBuffer screen = session.screen_without_mark();
     EXPECT_EQ(console_text(screen, 24, 0, 20), "[ Hole 1/ 1 (Par" + std::to_string(GetParam().taken) + ") ]");
-    EXPECT_FALSE(session.machine.cursor_visible);
+    EXPECT_FALSE(session.machine.cursor_visible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,7 +106,7 @@ TEST(HoleCommand, LoadsTheHoleInTheTerrainViewAndKeepsTheCursor)
     session.type(" "); // to the slope view
     session.type("/");
     std::vector<std::string> prompts;
-    session.host.on_key_wait = [&](Machine& machine) { prompts.push_back(console_text(machine.video, 23, 0, 15)); };
+    session.host.on_key_wait = [&](Machine& machine) { prompts.push_back(console_text(machine.video(), 23, 0, 15)); };
     answer(session, {"3"});
     session.run({"three.dat"});
     EXPECT_EQ(session.state.view, View::TERRAIN);
@@ -132,7 +132,7 @@ TEST(HoleCommand, DoesNothingOnAOneHoleCourse)
     session.type("/b"); // "b" paints: no question was asked
     session.run({"one.dat"});
     EXPECT_EQ(session.state.edited.hole.terrain[0][0], TERRAIN_FAIRWAY);
-    EXPECT_EQ(console_text(session.machine.video, 23, 0, 10), std::string(10, ' '));
+    EXPECT_EQ(console_text(session.machine.video(), 23, 0, 10), std::string(10, ' '));
 }
 
 TEST(HoleCommand, FlagsComeFromTheLoadedCells)
@@ -175,7 +175,7 @@ TEST(NewCourse, YesGivesOneRoughHoleWithoutAName)
     session.type(" ");
     session.type("N");
     std::vector<std::string> prompts;
-    session.host.on_key_wait = [&](Machine& machine) { prompts.push_back(console_text(machine.video, 23, 0, 20)); };
+    session.host.on_key_wait = [&](Machine& machine) { prompts.push_back(console_text(machine.video(), 23, 0, 20)); };
     session.type("y");
     session.run({"two.dat"});
     const Editor& state = session.state;
@@ -202,7 +202,7 @@ TEST(NewCourse, YesGivesOneRoughHoleWithoutAName)
     // The screen is that of a fresh start.
     EditorSession fresh;
     fresh.run();
-    EXPECT_EQ(session.machine.video.bytes, fresh.machine.video.bytes);
+    EXPECT_EQ(session.machine.video().bytes, fresh.machine.video().bytes);
 }
 
 TEST(NewCourse, AnyOtherAnswerKeepsTheCourse)
@@ -215,8 +215,8 @@ TEST(NewCourse, AnyOtherAnswerKeepsTheCourse)
     EXPECT_EQ(session.state.total_holes, 2);
     EXPECT_STREQ(session.state.edited.course_file_name, "two.dat");
     EXPECT_EQ(session.state.edited.hole.par, 5);
-    EXPECT_EQ(console_text(session.machine.video, 23, 0, 20), std::string(20, ' '));
-    EXPECT_TRUE(shows_panel_text(session.machine.video, "two.dat     ", 496, 190));
+    EXPECT_EQ(console_text(session.machine.video(), 23, 0, 20), std::string(20, ' '));
+    EXPECT_TRUE(shows_panel_text(session.machine.video(), "two.dat     ", 496, 190));
 }
 
 } // namespace

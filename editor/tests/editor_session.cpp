@@ -129,7 +129,7 @@ int EditorSession::run(const std::vector<std::string>& arguments)
 
 FrameBuffer EditorSession::screen_without_mark()
 {
-    FrameBuffer screen = machine.video;
+    FrameBuffer screen = machine.video();
     fill_box(screen, cell_left_px(state.cursor_x), cell_top_px(state.cursor_y),
              static_cast<std::int16_t>(cell_left_px(state.cursor_x) + 15),
              static_cast<std::int16_t>(cell_top_px(state.cursor_y) + 15), PIXEL_TOGGLE);
@@ -138,16 +138,14 @@ FrameBuffer EditorSession::screen_without_mark()
 
 std::string console_text(const FrameBuffer& screen, int row, int first_column, int columns)
 {
-    // The glyphs as the console draws them, taken from a scratch machine.
+    // The glyphs as the console draws them, taken from a scratch screen.
     static const std::array<std::array<std::uint8_t, 8>, 256> glyphs = [] {
-        TestHost scratch_host;
-        HostFileSystem scratch_files;
-        Machine scratch(scratch_host, scratch_files, ConsoleKind::GRAPHICS);
+        FrameBuffer scratch;
         std::array<std::array<std::uint8_t, 8>, 256> table{};
         for (int c = 0; c < 256; ++c) {
             video_console_draw_cell(scratch, 0, 0, static_cast<std::uint8_t>(c));
             for (int j = 0; j < 8; ++j)
-                table[c][j] = scratch.video.bytes[video_offset(0, j)];
+                table[c][j] = scratch.bytes[video_offset(0, j)];
         }
         return table;
     }();

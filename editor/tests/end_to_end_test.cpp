@@ -3,7 +3,7 @@
 
 #include "editor/tests/editor_session.hpp"
 
-#include "platform/headless/png_writer.hpp"
+#include "platform/testing/screen_png_reader.hpp"
 #include "platform/testing/process_runner.hpp"
 #include "platform/testing/screen_pixels.hpp"
 
@@ -63,7 +63,7 @@ TEST(VendrallProgram, FreshStartLooksLikeTheEditorRunInProcess)
     in_process.run();
     const ProcessResult result = run_vendrall(in_process.scratch, {}, "{shot:fresh.png}{Esc}y");
     EXPECT_EQ(result.exit_status, 0) << result.errors;
-    EXPECT_EQ(screenshot("fresh.png").bytes, in_process.machine.video.bytes);
+    EXPECT_EQ(screenshot("fresh.png").bytes, in_process.machine.video().bytes);
     EXPECT_EQ(lit_count(screenshot("last.png"), 0, 0, 639, 199), 0) << "left with a clear screen";
 }
 

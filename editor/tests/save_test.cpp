@@ -56,7 +56,7 @@ TEST_P(SaveKey, WritesOnlyTheHolesSlotOfAThreeHoleFile)
     make_complete(session);
     session.press(GetParam().key);
     std::vector<std::string> prompts;
-    session.host.on_key_wait = [&](Machine& machine) { prompts.push_back(console_text(machine.video, 23, 0, 28)); };
+    session.host.on_key_wait = [&](Machine& machine) { prompts.push_back(console_text(machine.video(), 23, 0, 28)); };
     session.type("x"); // the key that clears the message
     session.run({"three.dat"});
 
@@ -67,7 +67,7 @@ TEST_P(SaveKey, WritesOnlyTheHolesSlotOfAThreeHoleFile)
     ASSERT_GE(prompts.size(), 2u);
     EXPECT_EQ(prompts[prompts.size() - 2], "Saved.Hit any key           ");
     EXPECT_EQ(prompts.back(), std::string(28, ' '));
-    EXPECT_TRUE(shows_panel_text(session.machine.video, "three.dat   ", 496, 190)) << "the name is shown again";
+    EXPECT_TRUE(shows_panel_text(session.machine.video(), "three.dat   ", 496, 190)) << "the name is shown again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SaveKey,
@@ -95,7 +95,7 @@ TEST_P(SaveIncomplete, DoesNothing)
     session.run({"one.dat"});
     EXPECT_EQ(ScratchDirectory::read_file("one.dat"), file);
     EXPECT_EQ(session.host.keys_left(), 0u);
-    EXPECT_EQ(console_text(session.machine.video, 23, 0, 30), std::string(30, ' '));
+    EXPECT_EQ(console_text(session.machine.video(), 23, 0, 30), std::string(30, ' '));
 }
 
 INSTANTIATE_TEST_SUITE_P(Holes, SaveIncomplete,
@@ -124,14 +124,14 @@ TEST(SaveUnderANewName, CreatesAOneRecordFileAndShowsTheName)
     make_complete(session);
     session.press(NamedKey::ENTER);
     std::vector<std::string> prompts;
-    session.host.on_key_wait = [&](Machine& machine) { prompts.push_back(console_text(machine.video, 23, 0, 16)); };
+    session.host.on_key_wait = [&](Machine& machine) { prompts.push_back(console_text(machine.video(), 23, 0, 16)); };
     session.type("fresh.dat");
     session.press(NamedKey::ENTER);
     session.type(" ");
     session.run();
     EXPECT_EQ(ScratchDirectory::read_file("fresh.dat"), course_bytes({complete_hole()}));
     EXPECT_STREQ(session.state.edited.course_file_name, "fresh.dat");
-    EXPECT_TRUE(shows_panel_text(session.machine.video, "fresh.dat   ", 496, 190));
+    EXPECT_TRUE(shows_panel_text(session.machine.video(), "fresh.dat   ", 496, 190));
     bool asked = false;
     for (const std::string& row : prompts)
         asked = asked || row == "filename:       ";
@@ -153,7 +153,7 @@ TEST(SaveUnderANewName, RefusedOverwriteLeavesTheFileAndForgetsTheName)
     session.run();
     EXPECT_EQ(ScratchDirectory::read_file("other.dat"), other);
     EXPECT_STREQ(session.state.edited.course_file_name, "");
-    EXPECT_TRUE(shows_panel_text(session.machine.video, "            ", 496, 190));
+    EXPECT_TRUE(shows_panel_text(session.machine.video(), "            ", 496, 190));
     EXPECT_EQ(session.state.edited.hole.slope[5][5], SLOPE_DOWN) << "the last key painted";
     EXPECT_EQ(session.host.keys_left(), 0u);
 }

@@ -70,7 +70,7 @@ TEST(EditorStartup, FreshStartShowsANewHoleInTheTerrainView)
     EXPECT_EQ(console_text(screen, 24, 0, 22), "[ Hole 1/ 1 (Par4) ]  ");
     // The key help reaches into the prompt row from column 31 (x 250) on.
     EXPECT_EQ(console_text(screen, 23, 0, 31), std::string(31, ' ')) << "the prompt row is empty";
-    EXPECT_FALSE(session.machine.cursor_visible);
+    EXPECT_FALSE(session.machine.cursor_visible());
     EXPECT_EQ(session.state.view, View::TERRAIN);
     EXPECT_EQ(session.state.current_hole, 1);
     EXPECT_EQ(session.state.total_holes, 1);
@@ -81,7 +81,7 @@ TEST(EditorStartup, CursorMarkInvertsTheCellWhileAKeyIsAwaited)
 {
     EditorSession session;
     std::vector<FrameBuffer> at_waits;
-    session.host.on_key_wait = [&](Machine& machine) { at_waits.push_back(machine.video); };
+    session.host.on_key_wait = [&](Machine& machine) { at_waits.push_back(machine.video()); };
     session.press(NamedKey::RIGHT);
     session.run();
     ASSERT_GE(at_waits.size(), 2u);
@@ -172,7 +172,7 @@ TEST(EditorStartup, TwoViewChangesGiveTheSameScreenButTheName)
     toggled.type("  ");
     toggled.run({"named.dat"});
     EXPECT_EQ(toggled.state.view, View::TERRAIN);
-    EXPECT_EQ(toggled.machine.video.bytes, fresh.machine.video.bytes);
+    EXPECT_EQ(toggled.machine.video().bytes, fresh.machine.video().bytes);
 }
 
 TEST(EditorStartup, SlopeCodesWithoutAPictureDrawNothing)
@@ -264,8 +264,8 @@ TEST_P(BrokenPictureFile, SaysSoOnStandardErrorAndEndsWithStatusOne)
     EXPECT_EQ(session.run({"keep.dat"}), 1);
     EXPECT_EQ(session.host.errors, "error: vendrall.cg2\n");
     EXPECT_EQ(session.host.keys_left(), 1u);
-    EXPECT_EQ(lit_count(session.machine.video, 0, 0, 639, 199), 0) << "left with a clear screen";
-    EXPECT_TRUE(session.machine.cursor_visible);
+    EXPECT_EQ(lit_count(session.machine.video(), 0, 0, 639, 199), 0) << "left with a clear screen";
+    EXPECT_TRUE(session.machine.cursor_visible());
     EXPECT_EQ(ScratchDirectory::read_file("keep.dat"), course_bytes({complete_hole()}));
 }
 
@@ -296,8 +296,8 @@ TEST(EditorExit, EscAndYesLeavesWithAClearScreen)
     session.type("a"); // never read
     EXPECT_EQ(session.run(), 0);
     EXPECT_EQ(session.host.keys_left(), 1u);
-    EXPECT_EQ(lit_count(session.machine.video, 0, 0, 639, 199), 0);
-    EXPECT_TRUE(session.machine.cursor_visible);
+    EXPECT_EQ(lit_count(session.machine.video(), 0, 0, 639, 199), 0);
+    EXPECT_TRUE(session.machine.cursor_visible());
     EXPECT_EQ(session.host.errors, "");
 }
 
@@ -305,7 +305,7 @@ TEST(EditorExit, EscAndAnyOtherKeyErasesTheQuestionAndGoesOn)
 {
     EditorSession session;
     std::vector<std::string> prompt_rows;
-    session.host.on_key_wait = [&](Machine& machine) { prompt_rows.push_back(console_text(machine.video, 23, 0, 16)); };
+    session.host.on_key_wait = [&](Machine& machine) { prompt_rows.push_back(console_text(machine.video(), 23, 0, 16)); };
     session.press(NamedKey::ESC);
     session.type("n");
     session.type("a"); // paints the tee: editing goes on
@@ -327,7 +327,7 @@ TEST(EditorExit, AKeyWithoutACharacterAnswersNo)
         session.type("a");
         session.run();
         EXPECT_EQ(session.state.edited.hole.terrain[0][0], TERRAIN_TEE) << std::hex << key;
-        EXPECT_EQ(console_text(session.machine.video, 23, 0, 15), std::string(15, ' '));
+        EXPECT_EQ(console_text(session.machine.video(), 23, 0, 15), std::string(15, ' '));
     }
 }
 

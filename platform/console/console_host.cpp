@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <poll.h>
 #include <unistd.h>
 
 namespace tarvell {
@@ -25,10 +24,14 @@ void write_all(int fd, const char* bytes, std::size_t count)
     }
 }
 
+// Text from a pipe or a file may stand in for a terminal: each byte is
+// read alone, and a sequence must come whole within its timeout.
+constexpr KeyReaderOptions CONSOLE_INPUT{TEXT_INPUT_OPTIONS, 1, EscapeClock::SEQUENCE_START};
+
 } // namespace
 
 ConsoleHost::ConsoleHost(const char* program_name, int input_fd, int output_fd, int error_fd)
-    : input_fd_(input_fd), output_fd_(output_fd), error_fd_(error_fd)
+    : input_fd_(input_fd), output_fd_(output_fd), error_fd_(error_fd), reader_(input_fd, CONSOLE_INPUT)
 {
     std::snprintf(program_name_, sizeof program_name_, "%s", program_name != nullptr ? program_name : "");
 }
@@ -38,24 +41,21 @@ ConsoleHost::~ConsoleHost()
     terminal_.leave();
 }
 
-void ConsoleHost::attach(Machine& machine)
+HostSettings ConsoleHost::attach(Machine&)
 {
     if (::isatty(input_fd_))
         terminal_.enter(input_fd_);
     // Bytes from a pipe were never typed here, so they are not shown; a
     // terminal left in line mode shows them itself.
-    machine.echo_line_input = terminal_.active();
-}
-
-std::uint64_t ConsoleHost::now_ms()
-{
-    return monotonic_us() / 1000;
+    HostSettings settings;
+    settings.echo_line_input = terminal_.active();
+    return settings;
 }
 
 bool ConsoleHost::push_keys(Machine& machine)
 {
     for (const KeyEntry& key : decoded_)
-        machine.keyboard.push(key);
+        machine.put_key(key);
     const bool any = !decoded_.empty();
     decoded_.clear();
     return any;
@@ -63,74 +63,16 @@ bool ConsoleHost::push_keys(Machine& machine)
 
 void ConsoleHost::wait_input(Machine& machine, int timeout_ms)
 {
-    const std::uint64_t start_ms = now_ms();
-    for (;;) {
-        if (input_ended_) {
-            decoder_.finish(decoded_);
-            if (push_keys(machine) || timeout_ms == 0)
-                return;
-            char message[NAME_BYTES + 64];
-            std::snprintf(message, sizeof message, "%s: standard input ended while waiting for a key",
-                          program_name_);
-            machine.halt(INPUT_ENDED_STATUS, message);
-        }
-
-        const std::uint64_t now = now_ms();
-        int wait_ms = -1;
-        if (timeout_ms >= 0) {
-            const std::uint64_t elapsed = now - start_ms;
-            wait_ms = elapsed >= static_cast<std::uint64_t>(timeout_ms) ? 0
-                                                                       : static_cast<int>(timeout_ms - elapsed);
-        }
-        const int escape_wait_ms = decoder_.pending_timeout_ms();
-        if (decoder_.pending()) {
-            const std::uint64_t waited = now - sequence_start_ms_;
-            const int escape_left = waited >= static_cast<std::uint64_t>(escape_wait_ms)
-                                        ? 0
-                                        : static_cast<int>(escape_wait_ms - static_cast<int>(waited));
-            if (wait_ms < 0 || escape_left < wait_ms)
-                wait_ms = escape_left;
-        }
-
-        pollfd ready{input_fd_, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, wait_ms);
-        if (polled < 0) {
-            if (errno != EINTR && errno != EAGAIN)
-                input_ended_ = true;
-            continue;
-        }
-        if (polled == 0) {
-            if (decoder_.pending() && now_ms() - sequence_start_ms_ >= static_cast<std::uint64_t>(escape_wait_ms)) {
-                decoder_.finish(decoded_);
-                if (push_keys(machine))
-                    return;
-            }
-            if (timeout_ms >= 0 && now_ms() - start_ms >= static_cast<std::uint64_t>(timeout_ms))
-                return;
-            continue;
-        }
-        if (ready.revents & POLLNVAL) {
-            input_ended_ = true;
-            continue;
-        }
-
-        // One byte at a time, so that what the program does not read stays
-        // in a shared pipe or file for whoever reads it next.
-        std::uint8_t byte = 0;
-        const ssize_t got = ::read(input_fd_, &byte, 1);
-        if (got == 1) {
-            const bool was_pending = decoder_.pending();
-            decoder_.feed(byte, decoded_);
-            if (decoder_.pending() && (!was_pending || !decoded_.empty()))
-                sequence_start_ms_ = now_ms();
-            if (push_keys(machine))
-                return;
-            continue;
-        }
-        if (got < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        input_ended_ = true; // the end of the input, a hung-up terminal, a read error
-    }
+    if (!reader_.ended() &&
+        reader_.wait(timeout_ms, decoded_, [&] { return push_keys(machine); }) != KeyWait::ENDED)
+        return;
+    // Once the input has ended, what is left of a sequence is keys.
+    reader_.finish(decoded_);
+    if (push_keys(machine) || timeout_ms == 0)
+        return;
+    char message[NAME_BYTES + 64];
+    std::snprintf(message, sizeof message, "%s: standard input ended while waiting for a key", program_name_);
+    machine.halt(INPUT_ENDED_STATUS, message);
 }
 
 void ConsoleHost::write_output(const char* bytes, std::size_t count)

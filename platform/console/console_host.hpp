@@ -4,7 +4,7 @@
 // a file; text to standard output.
 
 #include "platform/host.hpp"
-#include "platform/terminal_input/key_decoder.hpp"
+#include "platform/terminal_input/key_reader.hpp"
 #include "platform/terminal_input/raw_terminal.hpp"
 
 #include <cstdint>
@@ -28,8 +28,8 @@ public:
     // Puts a terminal on the input into single-key mode; turns line echo
     // off when the input is no terminal (or one that stays in line mode, as
     // that echoes by itself).
-    void attach(Machine& machine) override;
-    // Pushes the next key(s) read into machine.keyboard, waiting up to
+    HostSettings attach(Machine& machine) override;
+    // Puts the next key(s) read into the keyboard buffer, waiting up to
     // timeout_ms (forever when negative, only looking when 0). Once the
     // input has ended, a wait with a timeout other than 0 ends the program
     // with INPUT_ENDED_STATUS and a line on the error stream.
@@ -46,17 +46,14 @@ private:
 
     // Moves the decoded keys into the buffer; whether there were any.
     bool push_keys(Machine& machine);
-    std::uint64_t now_ms();
 
     char program_name_[NAME_BYTES] = {};
     int input_fd_;
     int output_fd_;
     int error_fd_;
     RawTerminal terminal_;
-    KeyDecoder decoder_{TEXT_INPUT_OPTIONS};
+    KeyReader reader_;
     std::vector<KeyEntry> decoded_;
-    std::uint64_t sequence_start_ms_ = 0;
-    bool input_ended_ = false;
 };
 
 // The console host on the process's standard streams.

@@ -4,7 +4,7 @@
 #include "platform/escaped_text.hpp"
 #include "platform/headless/key_script.hpp"
 #include "platform/machine.hpp"
-#include "platform/headless/png_writer.hpp"
+#include "platform/headless/screenshot_file.hpp"
 
 #include <cstdlib>
 #include <utility>
@@ -27,20 +27,20 @@ public:
         // real wait may end the program, and shots wait for a real wait too.
         if (timeout_ms == 0 && !key_ahead())
             return;
-        take_shots(machine.video);
+        take_shots(machine.screen().video);
         if (next_ >= script_.size()) {
             std::string message = program_name_ + ": no keys left in the key script while the program waits for one";
             if (!final_shot_.empty())
                 message += "; the last screen goes to " + escaped_text(final_shot_);
             machine.halt(HEADLESS_KEYS_USED_UP_STATUS, message.c_str());
         }
-        if (machine.keyboard.push(script_[next_].key))
+        if (machine.put_key(script_[next_].key))
             ++next_;
     }
 
     void program_ended(Machine& machine, int) override
     {
-        take_shots(machine.video);
+        take_shots(machine.screen().video);
         for (std::size_t i = next_; i < script_.size(); ++i) {
             if (script_[i].kind == KeyScriptAction::Kind::SHOT) {
                 report(escaped_text(script_[i].shot_file) +
@@ -49,7 +49,7 @@ public:
             }
         }
         if (!final_shot_.empty())
-            write_shot(machine.video, final_shot_);
+            write_shot(machine.screen().video, final_shot_);
     }
 
     // A screenshot asked for and not written fails the run, whatever the

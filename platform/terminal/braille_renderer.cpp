@@ -55,7 +55,7 @@ void append_braille_cell(std::uint8_t dots, std::string& out)
     out.push_back(static_cast<char>(0x80 | (dots & 0x3F)));
 }
 
-std::uint8_t BrailleRenderer::cell_dots(const FrameBuffer& video, const ConsoleCursor& cursor, int column, int row) const
+std::uint8_t BrailleRenderer::cell_dots(const ScreenView& screen, int column, int row) const
 {
     const int block_x = layout_.pixels_per_dot_x;
     const int block_y = layout_.pixels_per_dot_y;
@@ -69,7 +69,7 @@ std::uint8_t BrailleRenderer::cell_dots(const FrameBuffer& video, const ConsoleC
             bool lit = false;
             for (int y = top; y < bottom && !lit; ++y) {
                 for (int x = left; x < right && !lit; ++x)
-                    lit = shown_pixel(video, cursor, x, y);
+                    lit = shown_pixel(screen, x, y);
             }
             if (lit)
                 dots |= BRAILLE_DOT_BITS[dot_y][dot_x];
@@ -115,7 +115,7 @@ void BrailleRenderer::draw_hint(TerminalSize size, std::string& out)
     cursor_row_ = -1;
 }
 
-void BrailleRenderer::render(const FrameBuffer& video, const ConsoleCursor& cursor, TerminalSize size, std::string& out)
+void BrailleRenderer::render(const ScreenView& screen, TerminalSize size, std::string& out)
 {
     if (size.columns <= 0 || size.rows <= 0)
         size = FALLBACK_SIZE;
@@ -133,7 +133,7 @@ void BrailleRenderer::render(const FrameBuffer& video, const ConsoleCursor& curs
     next_.resize(shown_.size());
     for (int row = 0; row < layout_.rows; ++row) {
         for (int column = 0; column < layout_.columns; ++column)
-            next_[static_cast<std::size_t>(row * layout_.columns + column)] = cell_dots(video, cursor, column, row);
+            next_[static_cast<std::size_t>(row * layout_.columns + column)] = cell_dots(screen, column, row);
     }
     // Only cells on the terminal can be drawn; a reduced view fits, the
     // full one may stand out of a terminal whose size is unknown.

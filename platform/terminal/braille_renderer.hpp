@@ -9,7 +9,7 @@
 // The renderer remembers what the terminal shows and sends only the cells
 // that changed since the last frame, as runs placed with cursor moves.
 
-#include "platform/terminal/shown_screen.hpp"
+#include "platform/screen_view.hpp"
 #include "platform/terminal/terminal_size.hpp"
 
 #include <cstdint>
@@ -51,12 +51,12 @@ public:
     // Appends to out the bytes that turn the last frame into this one on a
     // terminal of this size (a new size draws the frame whole). Rows and
     // columns start at the terminal's top left corner.
-    void render(const FrameBuffer& video, const ConsoleCursor& cursor, TerminalSize size, std::string& out);
+    void render(const ScreenView& screen, TerminalSize size, std::string& out);
 
     const BrailleLayout& layout() const { return layout_; }
 
 private:
-    std::uint8_t cell_dots(const FrameBuffer& video, const ConsoleCursor& cursor, int column, int row) const;
+    std::uint8_t cell_dots(const ScreenView& screen, int column, int row) const;
     void move_to(int column, int row, std::string& out);
     void draw_hint(TerminalSize size, std::string& out);
 

@@ -5,7 +5,7 @@
 // whole screen when that row is past the bottom, so that the picture's top
 // is lost; an image therefore keeps the last row free.
 
-#include "platform/terminal/shown_screen.hpp"
+#include "platform/terminal/window_shaped_pixels.hpp"
 #include "platform/terminal/terminal_size.hpp"
 
 #include <algorithm>

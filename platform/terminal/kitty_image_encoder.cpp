@@ -1,55 +1,30 @@
 #include "platform/terminal/kitty_image_encoder.hpp"
 
-#include <png.h>
+#include "platform/png/one_bit_png.hpp"
 
 #include <algorithm>
-#include <csetjmp>
 
 namespace tarvell {
-
-namespace {
-
-void append_to_vector(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-    bytes->insert(bytes->end(), data, data + length);
-}
-
-void flush_nothing(png_structp) {}
-
-} // namespace
 
 bool encode_two_colour_png(const std::vector<std::uint8_t>& pixels, int width, int height, std::vector<std::uint8_t>& png)
 {
     if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return false;
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>((width + 7) / 8) * static_cast<std::size_t>(height));
     const std::size_t row_bytes = static_cast<std::size_t>((width + 7) / 8);
+    std::vector<std::uint8_t> rows(row_bytes * static_cast<std::size_t>(height));
+    OneBitPicture picture;
+    picture.width_px = width;
+    picture.height_px = height;
     for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = &rows[static_cast<std::size_t>(y) * row_bytes];
         for (int x = 0; x < width; ++x) {
             if (pixels[static_cast<std::size_t>(y * width + x)] != 0)
-                rows[static_cast<std::size_t>(y) * row_bytes + static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+                row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
         }
+        picture.lines.push_back(row);
     }
-    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (writer == nullptr)
-        return false;
-    png_infop info = png_create_info_struct(writer);
-    std::vector<std::uint8_t> result;
-    if (info == nullptr || setjmp(png_jmpbuf(writer))) {
-        png_destroy_write_struct(&writer, info != nullptr ? &info : nullptr);
-        return false;
-    }
-    png_set_write_fn(writer, &result, append_to_vector, flush_nothing);
-    png_set_IHDR(writer, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1, PNG_COLOR_TYPE_GRAY,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(writer, info);
-    for (int y = 0; y < height; ++y)
-        png_write_row(writer, rows.data() + static_cast<std::size_t>(y) * row_bytes);
-    png_write_end(writer, nullptr);
-    png_destroy_write_struct(&writer, &info);
-    png.swap(result);
-    return true;
+    std::string error;
+    return encode_one_bit_png(picture, png, error);
 }
 
 std::string encode_base64(const std::vector<std::uint8_t>& bytes)

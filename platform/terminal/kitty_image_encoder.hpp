@@ -16,7 +16,8 @@ inline constexpr std::size_t KITTY_CHUNK_CHARACTERS = 4096;
 // the PNG cannot be made (out then unchanged).
 bool encode_kitty_image(const std::vector<std::uint8_t>& pixels, int width, int height, int image_id, std::string& out);
 
-// The PNG file of such a picture, one bit a pixel, lit pixels white.
+// The PNG file of such a picture, one bit a pixel, lit pixels white
+// (platform/png/one_bit_png.hpp); false when it cannot be made.
 bool encode_two_colour_png(const std::vector<std::uint8_t>& pixels, int width, int height, std::vector<std::uint8_t>& png);
 
 // Base64 with padding.

@@ -2,7 +2,7 @@
 
 #include "platform/terminal/braille_renderer.hpp"
 #include "platform/environment.hpp"
-#include "platform/terminal_input/key_decoder.hpp"
+#include "platform/terminal_input/key_reader.hpp"
 #include "platform/terminal/kitty_image_encoder.hpp"
 #include "platform/machine.hpp"
 #include "platform/terminal/sixel_encoder.hpp"
@@ -84,44 +84,19 @@ public:
         show(machine);
         if (deliver(machine))
             return;
-        const std::uint64_t start_us = monotonic_us();
-        for (;;) {
-            int wait_ms = -1;
-            if (timeout_ms >= 0) {
-                const std::uint64_t passed_ms = (monotonic_us() - start_us) / 1000;
-                wait_ms = passed_ms >= static_cast<std::uint64_t>(timeout_ms) ? 0 : timeout_ms - static_cast<int>(passed_ms);
-            }
-            if (decoder_.pending()) {
-                const std::uint64_t since_ms = (monotonic_us() - last_byte_us_) / 1000;
-                const int limit_ms = decoder_.pending_timeout_ms();
-                const int left_ms = since_ms >= static_cast<std::uint64_t>(limit_ms) ? 0 : limit_ms - static_cast<int>(since_ms);
-                wait_ms = wait_ms < 0 ? left_ms : std::min(wait_ms, left_ms);
-            }
-            pollfd input{session_.input_fd(), POLLIN, 0};
-            const int ready = ::poll(&input, 1, wait_ms);
-            if (ready < 0 && errno != EINTR)
-                closed_ = true;
-            if (ready > 0)
-                read_input(input.revents);
-            if (decoder_.pending() && (monotonic_us() - last_byte_us_) / 1000 >= static_cast<std::uint64_t>(decoder_.pending_timeout_ms()))
-                decoder_.finish(typed_);
-            if (deliver(machine))
-                return;
-            if (closed_) {
-                if (timeout_ms == 0)
-                    return;
-                terminal_closed(machine);
-            }
-            if (TerminalSession::take_redraw_request()) {
-                redraw_ = true;
-                show(machine);
-            }
-            if (timeout_ms == 0)
-                return;
-            // An unfinished sequence's own timeout goes on in the next wait.
-            if (timeout_ms > 0 && (monotonic_us() - start_us) / 1000 >= static_cast<std::uint64_t>(timeout_ms))
-                return;
-        }
+        // An unfinished sequence's own timeout goes on in the next wait.
+        const KeyWait result = reader_.wait(
+            timeout_ms, typed_, [&] { return deliver(machine); },
+            [&] {
+                if (TerminalSession::take_redraw_request()) {
+                    redraw_ = true;
+                    show(machine);
+                }
+            });
+        if (result == KeyWait::ENDED)
+            closed_ = true;
+        if (closed_ && timeout_ms != 0 && machine.keyboard().empty())
+            terminal_closed(machine);
     }
 
     void sleep_ms(Machine& machine, int ms) override
@@ -134,9 +109,9 @@ public:
     {
         // A key that came with Shift counts as Shift held while it is
         // handled; where the terminal reports releases, held keys count too.
-        std::uint8_t state = machine.last_key_shift_state;
-        if (decoder_.knows_held_modifiers())
-            state |= decoder_.held_modifiers();
+        std::uint8_t state = machine.last_key_shift_state();
+        if (reader_.decoder().knows_held_modifiers())
+            state |= reader_.decoder().held_modifiers();
         return state;
     }
 
@@ -200,9 +175,7 @@ private:
         }
         // Keys typed while the terminal was asked are kept.
         parser.finish();
-        for (const char byte : parser.other_bytes())
-            decoder_.feed(static_cast<std::uint8_t>(byte), typed_);
-        last_byte_us_ = monotonic_us();
+        reader_.feed(parser.other_bytes(), typed_);
         return parser.complete();
     }
 
@@ -220,39 +193,20 @@ private:
             session_.write_all(KITTY_IMAGE_DELETE); // kitty keeps images over cleared text
     }
 
-    void read_input(short events)
-    {
-        if (events & POLLIN) {
-            std::uint8_t bytes[READ_CHUNK_BYTES];
-            const ssize_t count = ::read(session_.input_fd(), bytes, sizeof bytes);
-            if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
-                closed_ = true;
-                return;
-            }
-            for (ssize_t i = 0; i < count; ++i)
-                decoder_.feed(bytes[i], typed_);
-            if (count > 0)
-                last_byte_us_ = monotonic_us();
-            return;
-        }
-        if (events & (POLLHUP | POLLERR | POLLNVAL))
-            closed_ = true;
-    }
-
     // Moves typed keys into the keyboard buffer; whether one is there.
     bool deliver(Machine& machine)
     {
         while (typed_.size() > MAX_KEYS_AHEAD)
             typed_.pop_back();
         std::size_t taken = 0;
-        while (taken < typed_.size() && !machine.keyboard.full()) {
+        while (taken < typed_.size() && !machine.keyboard().full()) {
             const KeyEntry entry = typed_[taken++];
             if (raise_signal_of(entry))
                 continue;
-            machine.keyboard.push(entry);
+            machine.put_key(entry);
         }
         typed_.erase(typed_.begin(), typed_.begin() + static_cast<std::ptrdiff_t>(taken));
-        return !machine.keyboard.empty();
+        return !machine.keyboard().empty();
     }
 
     static bool raise_signal_of(const KeyEntry& entry)
@@ -276,33 +230,30 @@ private:
             redraw_ = true;
         if (redraw_)
             choose_for_size();
-        const ConsoleCursor cursor{machine.cursor_visible, machine.cursor_column, machine.cursor_row};
-        if (shown_once_ && !redraw_ && machine.video.bytes == last_video_.bytes && cursor == last_cursor_)
+        const ScreenView screen = machine.screen();
+        if (!redraw_ && !shown_.differs(screen))
             return;
         std::string out;
         switch (graphics_) {
         case TerminalGraphics::BRAILLE:
             if (redraw_)
                 renderer_.invalidate();
-            renderer_.render(machine.video, cursor, terminal_.cells, out);
+            renderer_.render(screen, terminal_.cells, out);
             break;
         case TerminalGraphics::SIXEL:
             out = redraw_ ? "\x1b[H\x1b[2J" : "\x1b[H";
             // Cut short on a terminal too small for it, so that it never scrolls.
-            encode_sixel(window_shaped_pixels(machine.video, cursor), WINDOW_SHAPED_WIDTH_PX,
-                         sixel_lines_without_scrolling(terminal_), out);
+            encode_sixel(window_shaped_pixels(screen), WINDOW_SHAPED_WIDTH_PX, sixel_lines_without_scrolling(terminal_), out);
             break;
         case TerminalGraphics::KITTY:
             out = redraw_ ? "\x1b[H\x1b[2J" : "\x1b[H";
-            encode_kitty_image(window_shaped_pixels(machine.video, cursor), WINDOW_SHAPED_WIDTH_PX,
-                               WINDOW_SHAPED_HEIGHT_PX, KITTY_IMAGE_ID, out);
+            encode_kitty_image(window_shaped_pixels(screen), WINDOW_SHAPED_WIDTH_PX, WINDOW_SHAPED_HEIGHT_PX,
+                               KITTY_IMAGE_ID, out);
             break;
         }
         if (!session_.write_all(out))
             closed_ = true;
-        last_video_ = machine.video;
-        last_cursor_ = cursor;
-        shown_once_ = true;
+        shown_.record(screen);
         redraw_ = false;
     }
 
@@ -324,17 +275,14 @@ private:
 
     std::string program_name_;
     TerminalSession session_;
-    KeyDecoder decoder_;
+    KeyReader reader_{STDIN_FILENO, KeyReaderOptions{}}; // on the input session_ takes
     TerminalGraphics probed_graphics_ = TerminalGraphics::BRAILLE; // or forced
     TerminalGraphics graphics_ = TerminalGraphics::BRAILLE;          // for the terminal's size
     TerminalPixels terminal_;                                        // its size at the last resize
     bool forced_ = false;
     BrailleRenderer renderer_;
     std::vector<KeyEntry> typed_;
-    std::uint64_t last_byte_us_ = 0;
-    FrameBuffer last_video_{};
-    ConsoleCursor last_cursor_{};
-    bool shown_once_ = false;
+    ShownScreenMemory shown_;
     bool redraw_ = false;
     bool closed_ = false;
     std::string error_text_;

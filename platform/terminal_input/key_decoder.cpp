@@ -1,6 +1,7 @@
 #include "platform/terminal_input/key_decoder.hpp"
 
 #include "platform/pc_keyboard.hpp"
+#include "platform/utf8_decoder.hpp"
 
 #include <array>
 #include <string_view>
@@ -304,20 +305,22 @@ void KeyDecoder::ground_byte(std::uint8_t byte, std::vector<KeyEntry>& keys)
         push_character(byte, SHIFT_NUM_LOCK, keys);
         return;
     }
-    if (utf8_remaining_ > 0) {
-        if ((byte & 0xC0) == 0x80) {
-            --utf8_remaining_; // characters beyond ASCII have no US key: dropped
+    // Characters beyond ASCII have no US key: their bytes are dropped, and
+    // so are bytes that are no UTF-8. A byte that breaks a sequence off is
+    // read for itself.
+    if (utf8_length_ > 0) {
+        utf8_bytes_[utf8_length_++] = static_cast<char>(byte);
+        const Utf8Character character = decode_utf8(std::string_view(utf8_bytes_, static_cast<std::size_t>(utf8_length_)));
+        if (character.cut_short)
             return;
-        }
-        utf8_remaining_ = 0;
+        utf8_length_ = 0;
+        if (character.length > 0)
+            return;
     }
     if (byte >= 0x80) {
-        if ((byte & 0xE0) == 0xC0)
-            utf8_remaining_ = 1;
-        else if ((byte & 0xF0) == 0xE0)
-            utf8_remaining_ = 2;
-        else if ((byte & 0xF8) == 0xF0)
-            utf8_remaining_ = 3;
+        utf8_bytes_[0] = static_cast<char>(byte);
+        if (decode_utf8(std::string_view(utf8_bytes_, 1)).cut_short)
+            utf8_length_ = 1;
         return;
     }
     switch (byte) {
@@ -458,7 +461,7 @@ void KeyDecoder::finish(std::vector<KeyEntry>& keys)
 {
     const State state = state_;
     state_ = State::GROUND;
-    utf8_remaining_ = 0;
+    utf8_length_ = 0;
     switch (state) {
     case State::ESCAPE:
         push_named(NamedKey::ESC, SHIFT_NUM_LOCK, keys);

@@ -75,7 +75,7 @@ public:
     // dropped.
     void finish(std::vector<KeyEntry>& keys);
     // Whether a sequence has begun and not ended yet.
-    bool pending() const { return state_ != State::GROUND || utf8_remaining_ > 0; }
+    bool pending() const { return state_ != State::GROUND || utf8_length_ > 0; }
     // How long to wait for the rest of a pending sequence.
     int pending_timeout_ms() const;
 
@@ -100,7 +100,9 @@ private:
     std::uint8_t sequence_[MAX_SEQUENCE_BYTES] = {};
     int length_ = 0;
     bool overflowed_ = false;
-    int utf8_remaining_ = 0;
+    // The start of a UTF-8 sequence whose other bytes are still to come.
+    char utf8_bytes_[4] = {};
+    int utf8_length_ = 0;
     bool after_carriage_return_ = false;
     bool knows_held_modifiers_ = false;
     std::uint8_t held_modifiers_ = 0;

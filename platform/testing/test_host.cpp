@@ -16,6 +16,17 @@ void TestHost::queue_text(std::string_view text, std::uint8_t shift_state)
         queue_key(pc_character_key_code(static_cast<std::uint8_t>(c), shift_state), shift_state);
 }
 
+HostSettings TestHost::attach(Machine&)
+{
+    return settings;
+}
+
+void TestHost::console_text_unread(bool unread)
+{
+    text_unread = unread;
+    ++text_unread_changes;
+}
+
 void TestHost::wait_input(Machine& machine, int timeout_ms)
 {
     if (timeout_ms == 0)
@@ -25,7 +36,7 @@ void TestHost::wait_input(Machine& machine, int timeout_ms)
         on_key_wait(machine);
     if (queue_.empty())
         machine.halt(KEYS_USED_UP_STATUS, "test host: no keys left");
-    machine.keyboard.push(queue_.front());
+    machine.put_key(queue_.front());
     queue_.pop_front();
     clock_us += 1000;
 }

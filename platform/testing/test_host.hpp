@@ -23,16 +23,24 @@ public:
     void queue_text(std::string_view text, std::uint8_t shift_state = SHIFT_NUM_LOCK);
     std::size_t keys_left() const { return queue_.size(); }
 
+    HostSettings attach(Machine& machine) override;
     void wait_input(Machine& machine, int timeout_ms) override;
     void sleep_ms(Machine& machine, int ms) override;
     std::uint64_t monotonic_us() override { return clock_us; }
     void write_output(const char* bytes, std::size_t count) override;
     void write_error(const char* bytes, std::size_t count) override;
+    void console_text_unread(bool unread) override;
     void program_ended(Machine& machine, int status) override;
 
     // Called at every wait for a key while the keyboard buffer is empty,
     // before the next key is typed: a test can look at the screen there.
     std::function<void(Machine&)> on_key_wait;
+
+    // Given to the machine at attach: set before the machine is built.
+    HostSettings settings;
+    // What the machine said last, and how often, of unread console text.
+    bool text_unread = false;
+    int text_unread_changes = 0;
 
     std::string output;
     std::string errors;

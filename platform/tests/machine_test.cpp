@@ -16,6 +16,7 @@ protected:
     TestHost host;
     HostFileSystem files;
     Machine machine{host, files, ConsoleKind::TEXT};
+    ConsoleInput console;
 };
 
 TEST_F(MachineTest, ReadLineEchoesErasesAndEndsAtEnter)
@@ -76,28 +77,31 @@ TEST(MachineGraphicsConsole, ReadLineEchoNeverWrapsOntoTheNextRow)
     EXPECT_STREQ(line, "abcdefxy");
     // Enter's CR LF moved the cursor one row down from the prompt row and
     // nothing scrolled: the answer's first character is still on row 23.
-    EXPECT_EQ(machine.cursor_row, 24);
-    EXPECT_NE(machine.video.bytes[video_offset(8 * 74, 8 * 23 + 2)], 0);
+    EXPECT_EQ(machine.cursor_row(), 24);
+    EXPECT_NE(machine.video().bytes[video_offset(8 * 74, 8 * 23 + 2)], 0);
 }
 
 TEST_F(MachineTest, ReadLineIgnoresKeysWithoutACharacterAndEndsOnLineFeed)
 {
-    host.queue_key(0x4800);
-    host.queue_key(0x0000);
-    host.queue_text("7\n");
-    machine.echo_line_input = false;
+    TestHost quiet_host;
+    quiet_host.settings.echo_line_input = false;
+    Machine quiet{quiet_host, files, ConsoleKind::TEXT};
+    EXPECT_FALSE(quiet.echo_line_input());
+    quiet_host.queue_key(0x4800);
+    quiet_host.queue_key(0x0000);
+    quiet_host.queue_text("7\n");
     char line[80];
-    EXPECT_EQ(machine.read_line(line, sizeof line), 1);
+    EXPECT_EQ(quiet.read_line(line, sizeof line), 1);
     EXPECT_STREQ(line, "7");
-    EXPECT_EQ(host.output, "");
+    EXPECT_EQ(quiet_host.output, "");
 }
 
 TEST_F(MachineTest, ProgramEndsWithStatusThreeWhenTheKeysAreUsedUp)
 {
     host.queue_text("1");
     const int status = run_program(machine, [&] {
-        wait_console_key(machine);
-        wait_console_key(machine);
+        wait_console_key(machine, console);
+        wait_console_key(machine, console);
         return 0;
     });
     EXPECT_EQ(status, TestHost::KEYS_USED_UP_STATUS);
@@ -116,22 +120,22 @@ TEST_F(MachineTest, DirectConsoleInputGivesZeroThenTheScanCode)
 {
     host.queue_key(0x4D00); // right arrow
     host.queue_key(0x1E61);
-    EXPECT_EQ(console_key(machine), 0); // nothing typed yet: looking never waits
-    EXPECT_EQ(wait_console_key(machine), 0x4D);
-    EXPECT_EQ(wait_console_key(machine), 'a');
+    EXPECT_EQ(console_key(machine, console), 0); // nothing typed yet: looking never waits
+    EXPECT_EQ(wait_console_key(machine, console), 0x4D);
+    EXPECT_EQ(wait_console_key(machine, console), 'a');
 }
 
 TEST_F(MachineTest, ConsoleKeySplitsAKeyWithoutACharacter)
 {
-    machine.keyboard.push({0x4800, 0});
-    EXPECT_EQ(console_key(machine), 0);
-    EXPECT_EQ(console_key(machine), 0x48);
-    EXPECT_EQ(console_key(machine), 0);
+    machine.put_key({0x4800, 0});
+    EXPECT_EQ(console_key(machine, console), 0);
+    EXPECT_EQ(console_key(machine, console), 0x48);
+    EXPECT_EQ(console_key(machine, console), 0);
 }
 
 TEST_F(MachineTest, KeyReadyPeeksAndReadKeyRemoves)
 {
-    machine.keyboard.push({0x1C0D, 0});
+    machine.put_key({0x1C0D, 0});
     EXPECT_EQ(key_ready(machine), 0x1C0D);
     EXPECT_EQ(key_ready(machine), 0x1C0D);
     EXPECT_EQ(read_key(machine), 0x1C0D);
@@ -140,7 +144,7 @@ TEST_F(MachineTest, KeyReadyPeeksAndReadKeyRemoves)
 
 TEST_F(MachineTest, KeyWaitingTellsCtrlBreakFromNoKey)
 {
-    machine.keyboard.push({0x0000, 0});
+    machine.put_key({0x0000, 0});
     EXPECT_EQ(key_ready(machine), 0);
     EXPECT_EQ(key_waiting(machine), 1);
     EXPECT_EQ(read_key(machine), 0x0000);
@@ -176,40 +180,60 @@ TEST_F(MachineTest, WaitTicksCountsChanges)
 
 TEST_F(MachineTest, WaitTicksOrKeyDropsOtherKeysAndStopsAtSpaceOrReturn)
 {
-    machine.keyboard.push({pc_character_key_code('a'), 0});
-    const std::uint16_t result = wait_ticks_or_key(machine, 5);
+    machine.put_key({pc_character_key_code('a'), 0});
+    const std::uint16_t result = wait_ticks_or_key(machine, console, 5);
     EXPECT_NE(result, 0x20);
-    EXPECT_TRUE(machine.keyboard.empty());
+    EXPECT_TRUE(machine.keyboard().empty());
 
-    machine.keyboard.push({0x3920, 0});
-    EXPECT_EQ(wait_ticks_or_key(machine, 5), 0x20);
+    machine.put_key({0x3920, 0});
+    EXPECT_EQ(wait_ticks_or_key(machine, console, 5), 0x20);
 
     // With n = 1 the console is never looked at.
-    machine.keyboard.push({0x1C0D, 0});
-    EXPECT_NE(wait_ticks_or_key(machine, 1), 0x0D);
-    EXPECT_FALSE(machine.keyboard.empty());
+    machine.put_key({0x1C0D, 0});
+    EXPECT_NE(wait_ticks_or_key(machine, console, 1), 0x0D);
+    EXPECT_FALSE(machine.keyboard().empty());
 }
 
 TEST_F(MachineTest, CursorServices)
 {
     set_cursor(machine, 0x100 + 3, 24);
-    EXPECT_EQ(machine.cursor_column, 3);
-    EXPECT_EQ(machine.cursor_row, 24);
+    EXPECT_EQ(machine.cursor_column(), 3);
+    EXPECT_EQ(machine.cursor_row(), 24);
     cursor_off(machine);
-    EXPECT_FALSE(machine.cursor_visible);
+    EXPECT_FALSE(machine.cursor_visible());
     cursor_on(machine);
-    EXPECT_TRUE(machine.cursor_visible);
+    EXPECT_TRUE(machine.cursor_visible());
     EXPECT_EQ(last_text_row(machine), 24);
 }
 
 TEST_F(MachineTest, TextGoesOutInOrderAndEmptyTextWritesNothing)
 {
     write_text(machine, "");
-    EXPECT_FALSE(machine.text_since_key_wait);
+    machine.write_output("");
+    EXPECT_FALSE(host.text_unread);
     write_text_at(machine, 0, 23, "filename:");
     machine.print("%d/", 7);
     EXPECT_EQ(host.output, "filename:7/");
-    EXPECT_TRUE(machine.text_since_key_wait);
+    EXPECT_TRUE(host.text_unread);
+}
+
+TEST_F(MachineTest, HostHearsWhenTextIsWrittenAndWhenAKeyFollows)
+{
+    host.queue_text("ab");
+    machine.print("one");
+    machine.print("two");
+    EXPECT_TRUE(host.text_unread);
+    read_key(machine);
+    EXPECT_FALSE(host.text_unread);
+    read_key(machine);
+    EXPECT_EQ(host.text_unread_changes, 2) << "told once each way";
+}
+
+TEST_F(MachineTest, PrintWidensLineEndsWhenAsked)
+{
+    machine.print("%s\n", "as written");
+    machine.print(LineEnd::CR_LF, "\n%s\n\nend", "widened");
+    EXPECT_EQ(host.output, "as written\n\r\nwidened\r\n\r\nend");
 }
 
 } // namespace

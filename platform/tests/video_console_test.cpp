@@ -23,14 +23,13 @@ protected:
         Cell bytes{};
         for (int j = 0; j < 8; ++j)
             bytes[static_cast<std::size_t>(j)] =
-                machine.video.bytes[static_cast<std::size_t>(video_offset(8 * column, 8 * row + j))];
+                machine.video().bytes[static_cast<std::size_t>(video_offset(8 * column, 8 * row + j))];
         return bytes;
     }
 
     void place_cursor(int column, int row)
     {
-        machine.cursor_column = static_cast<std::int16_t>(column);
-        machine.cursor_row = static_cast<std::int16_t>(row);
+        machine.set_cursor(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row));
     }
 
     TestHost host;
@@ -40,14 +39,14 @@ protected:
 
 TEST_F(VideoConsoleTest, ACharacterLandsInItsCellAndMovesTheCursor)
 {
-    machine.video.bytes.fill(0xFF);
+    machine.video().bytes.fill(0xFF);
     place_cursor(3, 2);
     machine.write_char('A');
     EXPECT_EQ(cell(3, 2), CONSOLE_FONT['A']);
     EXPECT_EQ(cell(2, 2), Cell({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(cell(4, 2), Cell({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(machine.cursor_column, 4);
-    EXPECT_EQ(machine.cursor_row, 2);
+    EXPECT_EQ(machine.cursor_column(), 4);
+    EXPECT_EQ(machine.cursor_row(), 2);
     // The cell is opaque: a blank erases it.
     place_cursor(3, 2);
     machine.write_char(' ');
@@ -61,8 +60,8 @@ TEST_F(VideoConsoleTest, ALineWrapsAfterTheLastColumn)
     machine.write_output("xy");
     EXPECT_EQ(cell(79, 5), CONSOLE_FONT['x']);
     EXPECT_EQ(cell(0, 6), CONSOLE_FONT['y']);
-    EXPECT_EQ(machine.cursor_column, 1);
-    EXPECT_EQ(machine.cursor_row, 6);
+    EXPECT_EQ(machine.cursor_column(), 1);
+    EXPECT_EQ(machine.cursor_row(), 6);
 }
 
 TEST_F(VideoConsoleTest, ALineFeedOnTheLastRowScrollsUpOneTextRow)
@@ -72,8 +71,8 @@ TEST_F(VideoConsoleTest, ALineFeedOnTheLastRowScrollsUpOneTextRow)
     place_cursor(7, 24);
     machine.write_char('z');
     machine.write_char('\n');
-    EXPECT_EQ(machine.cursor_row, 24);
-    EXPECT_EQ(machine.cursor_column, 8); // a line feed alone keeps the column
+    EXPECT_EQ(machine.cursor_row(), 24);
+    EXPECT_EQ(machine.cursor_column(), 8); // a line feed alone keeps the column
     EXPECT_EQ(cell(0, 0), CONSOLE_FONT['s']);
     EXPECT_EQ(cell(5, 0), CONSOLE_FONT['d']);
     EXPECT_EQ(cell(7, 23), CONSOLE_FONT['z']);
@@ -85,8 +84,8 @@ TEST_F(VideoConsoleTest, ALineFeedOnTheLastRowScrollsUpOneTextRow)
     machine.write_char('q');
     EXPECT_EQ(cell(79, 23), CONSOLE_FONT['q']);
     EXPECT_EQ(cell(7, 22), CONSOLE_FONT['z']);
-    EXPECT_EQ(machine.cursor_column, 0);
-    EXPECT_EQ(machine.cursor_row, 24);
+    EXPECT_EQ(machine.cursor_column(), 0);
+    EXPECT_EQ(machine.cursor_row(), 24);
 }
 
 TEST_F(VideoConsoleTest, CarriageReturnBackspaceAndBellOnlyMoveTheCursor)
@@ -101,12 +100,12 @@ TEST_F(VideoConsoleTest, CarriageReturnBackspaceAndBellOnlyMoveTheCursor)
         {5, '\b', 4, 10}, {0, '\b', 0, 10}, {42, '\r', 0, 10}, {9, 0x07, 9, 10}, {9, '\n', 9, 11},
     };
     for (const Case& c : cases) {
-        machine.video.bytes.fill(0x5A);
+        machine.video().bytes.fill(0x5A);
         place_cursor(c.column, 10);
         machine.write_char(c.character);
-        EXPECT_EQ(machine.cursor_column, c.column_after) << int(c.character);
-        EXPECT_EQ(machine.cursor_row, c.row_after) << int(c.character);
-        for (const std::uint8_t byte : machine.video.bytes)
+        EXPECT_EQ(machine.cursor_column(), c.column_after) << int(c.character);
+        EXPECT_EQ(machine.cursor_row(), c.row_after) << int(c.character);
+        for (const std::uint8_t byte : machine.video().bytes)
             ASSERT_EQ(byte, 0x5A) << int(c.character);
     }
     // Backspace does not erase; the next character overwrites.

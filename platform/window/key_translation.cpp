@@ -1,6 +1,7 @@
 #include "platform/window/key_translation.hpp"
 
 #include "platform/pc_keyboard.hpp"
+#include "platform/utf8_decoder.hpp"
 
 namespace tarvell {
 
@@ -212,37 +213,14 @@ int latin1_characters(std::string_view utf8, std::uint8_t* out, int capacity)
     int written = 0;
     std::size_t at = 0;
     while (at < utf8.size() && written < capacity) {
-        const auto lead = static_cast<std::uint8_t>(utf8[at]);
-        int length = 1;
-        std::uint32_t code_point = lead;
-        if (lead >= 0xC0 && lead < 0xE0)
-            length = 2, code_point = lead & 0x1Fu;
-        else if (lead >= 0xE0 && lead < 0xF0)
-            length = 3, code_point = lead & 0x0Fu;
-        else if (lead >= 0xF0 && lead < 0xF8)
-            length = 4, code_point = lead & 0x07u;
-        else if (lead >= 0x80)
-            length = 0; // a stray continuation byte or an invalid lead
-        if (length == 0) {
-            ++at;
+        const Utf8Character character = decode_utf8(utf8.substr(at));
+        if (character.length == 0) {
+            ++at; // a malformed byte is passed over alone
             continue;
         }
-        bool well_formed = at + static_cast<std::size_t>(length) <= utf8.size();
-        for (int i = 1; well_formed && i < length; ++i) {
-            const auto next = static_cast<std::uint8_t>(utf8[at + static_cast<std::size_t>(i)]);
-            if ((next & 0xC0) != 0x80)
-                well_formed = false;
-            else
-                code_point = (code_point << 6) | (next & 0x3Fu);
-        }
-        if (!well_formed) {
-            ++at;
-            continue;
-        }
-        at += static_cast<std::size_t>(length);
-        // Overlong forms of ASCII (C0 xx, C1 xx) are refused like other junk.
-        const bool shortest = length == 1 || (length == 2 && code_point >= 0x80);
-        if (shortest && ((code_point >= 0x20 && code_point < 0x7F) || (code_point >= 0xA0 && code_point <= 0xFF)))
+        at += character.length;
+        const char32_t code_point = character.code_point;
+        if ((code_point >= 0x20 && code_point < 0x7F) || (code_point >= 0xA0 && code_point <= 0xFF))
             out[written++] = static_cast<std::uint8_t>(code_point);
     }
     return written;

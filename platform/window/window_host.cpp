@@ -121,7 +121,7 @@ public:
                     return;
                 wait_ms = static_cast<int>(static_cast<Uint64>(timeout_ms) - elapsed_ms);
             }
-            if (machine.cursor_visible) {
+            if (machine.cursor_visible()) {
                 const int to_blink_ms = CURSOR_BLINK_MS - static_cast<int>(SDL_GetTicks64() % CURSOR_BLINK_MS);
                 if (wait_ms < 0 || to_blink_ms < wait_ms)
                     wait_ms = to_blink_ms;
@@ -136,16 +136,18 @@ public:
         return translator_.shift_state(shift_state_of(modifiers_));
     }
 
+    void console_text_unread(bool unread) override { text_unread_ = unread; }
+
     void program_ended(Machine& machine, int) override
     {
-        if (closed_ || !machine.text_since_key_wait)
+        if (closed_ || !text_unread_)
             return;
         // Keep the last words on the screen until the user has read them.
         const std::string title = window_title(program_name_.c_str(), document_name_.c_str(), true);
         SDL_SetWindowTitle(window_, title.c_str());
         // Nothing blinks on a screen that only waits to be read.
         program_over_ = true;
-        needs_present_ = true;
+        shown_.forget();
         present_if_changed(machine);
         SDL_Event event;
         while (SDL_WaitEvent(&event) != 0) {
@@ -156,7 +158,7 @@ public:
                 return;
             if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
                 event.type == SDL_RENDER_DEVICE_RESET)
-                needs_present_ = true;
+                shown_.forget();
             present_if_changed(machine);
         }
     }
@@ -175,11 +177,11 @@ private:
             else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                 modifiers_ = SDL_GetModState(); // keys may have changed while away
             else
-                needs_present_ = true; // exposed, resized, restored: draw again
+                shown_.forget(); // exposed, resized, restored: draw again
             return false;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
-            needs_present_ = true;
+            shown_.forget();
             return false;
         case SDL_KEYDOWN:
             return key_down(machine, event.key);
@@ -267,24 +269,20 @@ private:
     // A full buffer drops the key, as the PC's does.
     static bool push(Machine& machine, const KeyEntry& entry)
     {
-        return machine.keyboard.push(entry);
+        return machine.put_key(entry);
     }
 
     void present_if_changed(const Machine& machine)
     {
-        CursorMark cursor;
-        cursor.column = machine.cursor_column;
-        cursor.row = machine.cursor_row;
-        cursor.shown = !program_over_ && machine.cursor_visible && (SDL_GetTicks64() / CURSOR_BLINK_MS) % 2 == 0;
-        const bool cursor_changed =
-            cursor.shown != shown_cursor_.shown ||
-            (cursor.shown && (cursor.column != shown_cursor_.column || cursor.row != shown_cursor_.row));
-        if (!needs_present_ && !cursor_changed && shown_video_.bytes == machine.video.bytes)
+        ScreenView screen = machine.screen();
+        // The cursor blinks, and stays off on a screen that only waits to be
+        // read.
+        screen.cursor.visible =
+            screen.cursor.visible && !program_over_ && (SDL_GetTicks64() / CURSOR_BLINK_MS) % 2 == 0;
+        if (!shown_.differs(screen))
             return;
-        shown_video_ = machine.video;
-        shown_cursor_ = cursor;
-        needs_present_ = false;
-        paint_screen_image(machine.video, cursor, image_);
+        shown_.record(screen);
+        paint_screen_image(screen, image_);
         SDL_UpdateTexture(texture_, nullptr, image_.pixels.data(),
                           SCREEN_WIDTH_PX * static_cast<int>(sizeof(std::uint32_t)));
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -306,10 +304,9 @@ private:
     KeyTranslator translator_;
     Uint16 modifiers_;
     bool closed_ = false;
-    bool needs_present_ = true;
     bool program_over_ = false;
-    FrameBuffer shown_video_;
-    CursorMark shown_cursor_;
+    bool text_unread_ = false;
+    ShownScreenMemory shown_;
     ScreenImage image_;
 };
 

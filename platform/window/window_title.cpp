@@ -1,6 +1,7 @@
 #include "platform/window/window_title.hpp"
 
 #include "platform/escaped_text.hpp"
+#include "platform/utf8_decoder.hpp"
 
 #include <cstdint>
 #include <string_view>
@@ -29,7 +30,7 @@ void append_name(std::string& title, std::string_view name)
     const std::size_t start = title.size();
     for (std::size_t at = 0; at < name.size() && title.size() - start < MAX_NAME_BYTES;) {
         const auto byte = static_cast<std::uint8_t>(name[at]);
-        const std::size_t length = utf8_sequence_length(name.substr(at));
+        const std::size_t length = decode_utf8(name.substr(at)).length;
         if (length == 1) {
             title += is_c0_or_delete(byte) ? '?' : static_cast<char>(byte);
         } else if (length == 2 && byte == 0xC2 && is_c1(static_cast<std::uint8_t>(name[at + 1]))) {

@@ -41,7 +41,7 @@ void draw_glyphs(FrameBuffer& screen)
 // cell in the row below, each in a frame like the editor's grid.
 bool draw_pictures(Machine& machine)
 {
-    FrameBuffer& screen = machine.video;
+    FrameBuffer& screen = machine.video();
     std::array<std::uint16_t, PICTURE_WORDS> words{};
     bool all_loaded = true;
     for (int k = 0; k < PICTURE_COUNT; ++k) {
@@ -74,10 +74,10 @@ void draw_boxes(FrameBuffer& screen)
 
 int run_demo(Machine& machine)
 {
-    clear_screen(machine.video);
-    draw_glyphs(machine.video);
+    clear_screen(machine.video());
+    draw_glyphs(machine.video());
     const bool pictures = draw_pictures(machine);
-    draw_boxes(machine.video);
+    draw_boxes(machine.video());
 
     set_cursor(machine, 2, 12);
     machine.print("Console text lands on the same screen.");

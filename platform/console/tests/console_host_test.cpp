@@ -116,7 +116,7 @@ TEST_F(PipedConsole, LookingAtEndedInputDoesNotEndTheProgram)
 TEST_F(PipedConsole, LineIsReadWithoutEcho)
 {
     Machine machine(host, files, ConsoleKind::TEXT);
-    EXPECT_FALSE(machine.echo_line_input);
+    EXPECT_FALSE(machine.echo_line_input());
     input.write("demo.dat\nrest");
     char line[90];
     EXPECT_EQ(machine.read_line(line, sizeof line), 1);
@@ -178,7 +178,7 @@ TEST_F(TerminalConsole, SingleKeysWithoutEchoAndSettingsGivenBack)
         ConsoleHost host("prog", terminal.slave(), terminal.slave(), errors.write_end);
         Machine machine(host, files, ConsoleKind::TEXT);
         EXPECT_TRUE(host.single_key_mode());
-        EXPECT_TRUE(machine.echo_line_input);
+        EXPECT_TRUE(machine.echo_line_input());
         const termios raw = terminal.settings();
         EXPECT_FALSE(raw.c_lflag & ICANON);
         EXPECT_FALSE(raw.c_lflag & ECHO);

@@ -59,17 +59,5 @@ TEST(QuotedText, QuotesAndCutsAfterTheEscapes)
     EXPECT_EQ(quoted_text("a\xc3\xbc", 2), "\"a\\xC3...\"");
 }
 
-TEST(Utf8SequenceLength, MeasuresOnlyWellFormedSequences)
-{
-    EXPECT_EQ(utf8_sequence_length(""), 0u);
-    EXPECT_EQ(utf8_sequence_length("a\xc3"), 1u);
-    EXPECT_EQ(utf8_sequence_length("\xc3\xbc!"), 2u);
-    EXPECT_EQ(utf8_sequence_length("\xe2\x82\xac"), 3u);
-    EXPECT_EQ(utf8_sequence_length("\xf0\x9f\x98\x80"), 4u);
-    EXPECT_EQ(utf8_sequence_length("\xe2\x82"), 0u) << "cut by the end of the text";
-    EXPECT_EQ(utf8_sequence_length("\xbc"), 0u) << "a continuation byte alone";
-    EXPECT_EQ(utf8_sequence_length("\xf5\x80\x80\x80"), 0u);
-}
-
 } // namespace
 } // namespace tarvell

@@ -3,7 +3,7 @@
 #include "screenlib/console.hpp"
 #include "platform/host_file_system.hpp"
 #include "platform/machine.hpp"
-#include "platform/headless/png_writer.hpp"
+#include "platform/testing/screen_png_reader.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/screen_pixels.hpp"
 #include "platform/testing/test_host.hpp"
@@ -66,7 +66,7 @@ protected:
         ::testing::internal::CaptureStderr();
         const int status = run_program(machine, [&] { return body(machine); });
         errors = ::testing::internal::GetCapturedStderr();
-        final_screen = machine.video;
+        final_screen = machine.video();
         exit_status = status;
         return status;
     }
@@ -90,7 +90,7 @@ protected:
     // Lights one byte's pixels of a line: a mark that shows in a picture.
     static void mark(Machine& machine, int line)
     {
-        machine.video.bytes[static_cast<std::size_t>(video_offset(8 * line, line))] = 0xFF;
+        machine.video().bytes[static_cast<std::size_t>(video_offset(8 * line, line))] = 0xFF;
     }
 
     ScratchDirectory scratch;
@@ -129,7 +129,7 @@ TEST_F(HeadlessRun, ShotShowsTheScreenAtTheNextWait)
     std::vector<FrameBuffer> at_waits;
     const int status = run([&](Machine& machine) {
         for (int line = 0;; ++line) {
-            at_waits.push_back(machine.video);
+            at_waits.push_back(machine.video());
             if (wait_key(machine) == 0x011B)
                 return 0;
             mark(machine, line);
@@ -152,7 +152,7 @@ TEST_F(HeadlessRun, UsedUpScriptEndsWithStatus3AndTheFinalScreen)
     const int status = run([&](Machine& machine) {
         wait_key(machine);
         mark(machine, 3);
-        at_second_wait = machine.video;
+        at_second_wait = machine.video();
         wait_key(machine);
         mark(machine, 4); // never reached
         return 0;
@@ -193,7 +193,8 @@ TEST_F(HeadlessRun, LookingWithoutWaitingNeverEndsTheProgram)
         looks.push_back(read_key(machine));
         mark(machine, 2);
         looks.push_back(key_ready(machine));
-        looks.push_back(console_key(machine));
+        ConsoleInput console;
+        looks.push_back(console_key(machine, console));
         // A look takes no shot either: it waits for the real wait below.
         looks.push_back(ScratchDirectory::exists("look.png") ? 1 : 0);
         wait_key(machine);

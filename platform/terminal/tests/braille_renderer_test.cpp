@@ -41,7 +41,7 @@ struct Shown {
     std::string show(const FrameBuffer& video, ConsoleCursor cursor = {}, TerminalSize size = {330, 55})
     {
         std::string out;
-        renderer.render(video, cursor, size, out);
+        renderer.render({video, cursor}, size, out);
         terminal.write(out);
         return out;
     }
@@ -147,7 +147,7 @@ TEST(BrailleRenderer, ReducedViewKeepsThinStrokesAndSaysWhatShowsAll)
     for (int x = 0; x < SCREEN_WIDTH_PX; ++x)
         light(video, x, 100); // a horizontal one
     std::string out;
-    renderer.render(video, {}, {80, 24}, out);
+    renderer.render({video, {}}, {80, 24}, out);
     terminal.write(out);
     // 4 x 3 pixels a dot: x 5 is dot column 1 of cell 0, y 100 dot row 33.
     for (int row = 0; row < 17; ++row) {
@@ -178,7 +178,7 @@ TEST(BrailleRenderer, NewSizeOrInvalidateDrawsTheWholeFrameAgain)
 
     ModelTerminal small(100, 30);
     std::string out;
-    shown.renderer.render(video, {}, {100, 30}, out);
+    shown.renderer.render({video, {}}, {100, 30}, out);
     EXPECT_EQ(out.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u) << "a new size starts from a cleared terminal";
     small.write(out);
     EXPECT_NE(small.rows()[0][0], U' ');

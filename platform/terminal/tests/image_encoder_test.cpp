@@ -1,5 +1,5 @@
 #include "platform/terminal/kitty_image_encoder.hpp"
-#include "platform/terminal/shown_screen.hpp"
+#include "platform/terminal/window_shaped_pixels.hpp"
 #include "platform/terminal/sixel_encoder.hpp"
 
 #include <gtest/gtest.h>
@@ -94,7 +94,7 @@ TEST(SixelEncoder, WholeScreenIsSmallWhenMostlyEmpty)
     FrameBuffer video;
     video.bytes[video_offset(100, 100)] = 0xFF;
     std::string sixel;
-    encode_sixel(window_shaped_pixels(video, {}), WINDOW_SHAPED_WIDTH_PX, WINDOW_SHAPED_HEIGHT_PX, sixel);
+    encode_sixel(window_shaped_pixels({video, {}}), WINDOW_SHAPED_WIDTH_PX, WINDOW_SHAPED_HEIGHT_PX, sixel);
     EXPECT_LT(sixel.size(), 2000u);
     const std::vector<int> painted = paint_sixel(sixel, WINDOW_SHAPED_WIDTH_PX, WINDOW_SHAPED_HEIGHT_PX);
     // Screen line 100 is lines 240 to 242 of the window's shape.
@@ -156,7 +156,7 @@ TEST(KittyImageEncoder, SendsAPngInChunks)
         byte = static_cast<std::uint8_t>(seed >> 16);
     }
     std::string out;
-    ASSERT_TRUE(encode_kitty_image(window_shaped_pixels(video, {}), WINDOW_SHAPED_WIDTH_PX, WINDOW_SHAPED_HEIGHT_PX, 1, out));
+    ASSERT_TRUE(encode_kitty_image(window_shaped_pixels({video, {}}), WINDOW_SHAPED_WIDTH_PX, WINDOW_SHAPED_HEIGHT_PX, 1, out));
     EXPECT_EQ(out.rfind("\x1b_Ga=T,f=100,q=2,C=1,i=1,m=1;", 0), 0u);
     // Chunks: each ESC _ G ... ESC \, at most 4096 characters of data, all
     // but the last with m=1.
@@ -180,7 +180,7 @@ TEST(KittyImageEncoder, SendsAPngInChunks)
     EXPECT_TRUE(last_seen);
     EXPECT_GT(chunks, 1);
     std::vector<std::uint8_t> png;
-    ASSERT_TRUE(encode_two_colour_png(window_shaped_pixels(video, {}), WINDOW_SHAPED_WIDTH_PX, WINDOW_SHAPED_HEIGHT_PX, png));
+    ASSERT_TRUE(encode_two_colour_png(window_shaped_pixels({video, {}}), WINDOW_SHAPED_WIDTH_PX, WINDOW_SHAPED_HEIGHT_PX, png));
     EXPECT_EQ(data, encode_base64(png));
     // The PNG's header: signature, then IHDR with 640 x 480.
     ASSERT_GT(png.size(), 24u);

@@ -7,7 +7,7 @@
 // the cursor and what the main screen shows.
 
 #include "platform/terminal/tests/braille_capture.hpp"
-#include "platform/headless/png_writer.hpp"
+#include "platform/testing/screen_png_reader.hpp"
 #include "platform/testing/process_runner.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/screen_pixels.hpp"

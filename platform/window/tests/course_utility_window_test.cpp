@@ -8,7 +8,7 @@
 
 #include "course/hole_record.hpp"
 #include "platform/testing/joined_bytes.hpp"
-#include "platform/headless/png_writer.hpp"
+#include "platform/testing/screen_png_reader.hpp"
 #include "platform/testing/process_runner.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/screen_pixels.hpp"

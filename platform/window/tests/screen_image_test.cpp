@@ -21,7 +21,7 @@ TEST(ScreenImage, ShowsBothBanksInLineOrderWithTheLeftmostPixelInTheTopBit)
     light(video, 7, 1);     // bank 1, first byte, low bit
     light(video, 639, 199); // the last shown byte of bank 1
     ScreenImage image;
-    paint_screen_image(video, {}, image);
+    paint_screen_image({video, {}}, image);
     int lit_count = 0;
     for (std::uint32_t pixel : image.pixels) {
         EXPECT_TRUE(pixel == SCREEN_LIT_ARGB || pixel == SCREEN_DARK_ARGB);
@@ -39,7 +39,7 @@ TEST(ScreenImage, BytesPastTheShownLinesAreNotShown)
     video.bytes[VIDEO_BANK_OFFSET - 1] = 0xFF;
     video.bytes[VIDEO_MEMORY_BYTES - 1] = 0xFF;
     ScreenImage image;
-    paint_screen_image(video, {}, image);
+    paint_screen_image({video, {}}, image);
     for (std::uint32_t pixel : image.pixels)
         ASSERT_EQ(pixel, SCREEN_DARK_ARGB);
 }
@@ -50,7 +50,7 @@ TEST(ScreenImage, CursorInvertsItsCellInThePictureButNotInVideoMemory)
     light(video, 8 * 3 + 2, 8 * 24 + 5); // a pixel inside cell (3, 24)
     const FrameBuffer before = video;
     ScreenImage image;
-    paint_screen_image(video, {true, 3, 24}, image);
+    paint_screen_image({video, {true, 3, 24}}, image);
     EXPECT_EQ(video.bytes, before.bytes);
     for (int y = 8 * 24; y < 200; ++y) {
         for (int x = 24; x < 32; ++x)
@@ -64,11 +64,11 @@ TEST(ScreenImage, CursorInvertsItsCellInThePictureButNotInVideoMemory)
 TEST(ScreenImage, CursorOffOrOffTheScreenDrawsNothing)
 {
     const FrameBuffer video;
-    const CursorMark marks[] = {{false, 0, 0}, {true, 80, 0}, {true, 0, 25},
-                                {true, -1, 3}, {true, 5, -1}, {true, 32767, 32767}};
-    for (const CursorMark& mark : marks) {
+    const ConsoleCursor marks[] = {{false, 0, 0}, {true, 80, 0}, {true, 0, 25},
+                                   {true, -1, 3}, {true, 5, -1}, {true, 32767, 32767}};
+    for (const ConsoleCursor& mark : marks) {
         ScreenImage image;
-        paint_screen_image(video, mark, image);
+        paint_screen_image({video, mark}, image);
         for (std::uint32_t pixel : image.pixels)
             ASSERT_EQ(pixel, SCREEN_DARK_ARGB) << mark.column << "," << mark.row;
     }

@@ -6,7 +6,7 @@
 // picture file; skips when one is missing.
 
 #include "course/hole_record.hpp"
-#include "platform/headless/png_writer.hpp"
+#include "platform/testing/screen_png_reader.hpp"
 #include "platform/testing/process_runner.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/window/tests/xvfb_session.hpp"

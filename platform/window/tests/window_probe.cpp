@@ -28,7 +28,7 @@ int main()
     }
     HostFileSystem files;
     Machine machine(*host, files, ConsoleKind::GRAPHICS);
-    machine.cursor_visible = false;
+    machine.show_cursor(false);
     const int status = run_program(machine, [&] {
         machine.key_waiting(0);
         std::printf("ready\n");
@@ -47,14 +47,13 @@ int main()
             if (character == 'q')
                 return 0;
             if (character == 'o') {
-                machine.cursor_column = 1;
-                machine.cursor_row = 2;
-                machine.cursor_visible = true;
+                machine.set_cursor(1, 2);
+                machine.show_cursor(true);
             }
             if (character == 'x')
-                machine.cursor_visible = false;
+                machine.show_cursor(false);
             // Nothing but "Bye." ever writes video memory: the cursor must not.
-            if (std::any_of(machine.video.bytes.begin(), machine.video.bytes.end(),
+            if (std::any_of(machine.video().bytes.begin(), machine.video().bytes.end(),
                             [](std::uint8_t b) { return b != 0; }))
                 std::printf("video memory written\n");
         }

@@ -1,6 +1,6 @@
 #include "platform/window/window_title.hpp"
 
-#include "platform/escaped_text.hpp"
+#include "platform/utf8_decoder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,7 @@ TEST(WindowTitleBytes, EveryNameGivesValidUtf8WithoutControls)
             SCOPED_TRACE(testing::Message() << std::hex << first << " " << second);
             std::size_t at = 0;
             while (at < title.size()) {
-                const std::size_t length = utf8_sequence_length(std::string_view(title).substr(at));
+                const std::size_t length = decode_utf8(std::string_view(title).substr(at)).length;
                 ASSERT_GT(length, 0u) << "not UTF-8 at byte " << at;
                 const auto lead = static_cast<unsigned char>(title[at]);
                 EXPECT_FALSE(lead < 0x20 || lead == 0x7F) << "C0 or DEL";

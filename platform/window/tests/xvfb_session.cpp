@@ -1,6 +1,6 @@
 #include "platform/window/tests/xvfb_session.hpp"
 
-#include "platform/headless/png_writer.hpp"
+#include "platform/testing/screen_png_reader.hpp"
 
 #include <X11/Xlib.h>
 

@@ -1,7 +1,8 @@
-#include "platform/headless/png_writer.hpp"
+#include "platform/headless/screenshot_file.hpp"
 
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/screen_pixels.hpp"
+#include "platform/testing/screen_png_reader.hpp"
 
 #include <gtest/gtest.h>
 

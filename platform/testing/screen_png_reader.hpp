@@ -1,18 +1,12 @@
 #pragma once
-// Screenshots: the 640 x 200 screen as a PNG file of exactly that size, one
-// pixel per screen pixel, lit pixels white and the others black; and the
-// reader that tests use to compare what a program showed.
+// Reads a screenshot back, so that tests can compare what a program showed
+// (platform/headless/screenshot_file.hpp writes them).
 
 #include "platform/video_memory.hpp"
 
 #include <string>
 
 namespace tarvell {
-
-// Writes the shown part of video memory to path as a one-bit greyscale PNG.
-// Returns false, with the reason in error, when the file cannot be written
-// (a partly written regular file is removed).
-bool write_screen_png(const FrameBuffer& screen, const char* path, std::string& error);
 
 // Reads any 640 x 200 PNG (any colour type and depth) into out: a pixel is
 // lit when it is bright, its grey level over black above one half. The

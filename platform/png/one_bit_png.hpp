@@ -1,0 +1,31 @@
+#pragma once
+// Two-colour pictures as PNG files of one bit a pixel, greyscale, 1 white:
+// the bits of a line are packed as the PC's video memory packs them, so a
+// screen line is written as it lies. One encoder, which writes either into
+// memory or to an open file.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace tarvell {
+
+struct OneBitPicture {
+    int width_px = 0;
+    int height_px = 0;
+    // Where each of the height_px lines starts: (width_px + 7) / 8 bytes,
+    // the leftmost pixel in the top bit of the first byte, 1 for white.
+    std::vector<const std::uint8_t*> lines;
+};
+
+// Encodes the picture into png. False, with the reason in error and png
+// unchanged, when it cannot be made (no lines, out of memory).
+bool encode_one_bit_png(const OneBitPicture& picture, std::vector<std::uint8_t>& png, std::string& error);
+
+// Writes the picture to file through the stream's own buffer; the caller
+// opens the file and closes it (and a failed close is a failed write too).
+// False, with libpng's reason in error, when a write failed on the way.
+bool write_one_bit_png(const OneBitPicture& picture, std::FILE* file, std::string& error);
+
+} // namespace tarvell
