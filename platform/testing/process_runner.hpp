@@ -29,8 +29,9 @@ struct ProcessResult {
 
 ProcessResult run_process(const ProcessRequest& request);
 
-// Path of a built program, from the directory given to the tests by CMake
-// in TARVELL_BINARY_DIR (the build tree's root).
+// Path of a file of the build tree ("bin/vendrall", "data/vendrall.cg2"),
+// from the directory given to the tests by CMake in TARVELL_BINARY_DIR
+// (the build tree's root).
 std::string built_program(const std::string& relative_path);
 
 } // namespace tarvell::testing
