@@ -1,6 +1,7 @@
 // Finds, loads and checks the window host module (window_host_loader.hpp).
-// The module stays loaded until the process ends: the host it made, and
-// the exit handlers SDL2 registers, run its code until then.
+// A module of the right interface stays loaded until the process ends,
+// whether its host opened or not: the host it made runs its code until
+// then, and SDL2, once initialised, is not unloaded under its own feet.
 #include "platform/window/window_host_loader.hpp"
 
 #include "platform/environment.hpp"
@@ -27,7 +28,8 @@ std::string program_folder()
     if (length <= 0)
         return "";
     const std::string program(path.data(), static_cast<std::size_t>(length));
-    return program.substr(0, program.rfind('/'));
+    const std::size_t slash = program.rfind('/');
+    return slash == 0 ? "/" : program.substr(0, slash);
 }
 
 // The last error of the dynamic loader, escaped for a message.
@@ -44,8 +46,8 @@ std::unique_ptr<Host> open_through(void* module, const std::string& path, const 
     const std::string where = "cannot load the window host " + escaped_text(path) + ": ";
     ::dlerror();
     const auto interface = reinterpret_cast<WindowModuleInterface>(::dlsym(module, WINDOW_MODULE_INTERFACE_SYMBOL));
-    const auto open = interface != nullptr ? reinterpret_cast<WindowModuleOpen>(::dlsym(module, WINDOW_MODULE_OPEN_SYMBOL))
-                                           : nullptr;
+    const auto open =
+        interface != nullptr ? reinterpret_cast<WindowModuleOpen>(::dlsym(module, WINDOW_MODULE_OPEN_SYMBOL)) : nullptr;
     if (open == nullptr) {
         error = where + loader_error();
         ::dlclose(module);

@@ -60,7 +60,8 @@ class NeededLibraries : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(NeededLibraries, NoSdlAndLibpngOnlyForTheGraphicsPrograms)
 {
-    const std::vector<std::string> needed = needed_libraries(testing::built_program(std::string("bin/") + GetParam().name));
+    const std::string program = testing::built_program(std::string("bin/") + GetParam().name);
+    const std::vector<std::string> needed = needed_libraries(program);
     ASSERT_TRUE(needs(needed, "libc.so")) << "no NEEDED entries read";
     EXPECT_FALSE(needs(needed, "libSDL2")) << ::testing::PrintToString(needed);
     EXPECT_EQ(needs(needed, "libpng"), GetParam().png) << ::testing::PrintToString(needed);
@@ -69,7 +70,9 @@ TEST_P(NeededLibraries, NoSdlAndLibpngOnlyForTheGraphicsPrograms)
 INSTANTIATE_TEST_SUITE_P(Programs, NeededLibraries,
                          ::testing::Values(ProgramCase{"vendrall", true}, ProgramCase{"courseutil", true},
                                            ProgramCase{"coursegen", false}, ProgramCase{"perlomat", false}),
-                         [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ProgramCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 #if TARVELL_WINDOW_HOST_BUILT
 // SDL2 is the module's, and the module shows nothing else: the platform

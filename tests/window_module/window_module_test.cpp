@@ -248,8 +248,8 @@ TEST(InstalledPrograms, FindTheModuleWhereItIsInstalledAlsoAfterTheTreeMoved)
                              TARVELL_INSTALLED_MODULE, "share/tarvell/vendrall.cg2"})
         EXPECT_TRUE(ScratchDirectory::exists("installed/" + std::string(file))) << file;
     const auto expect_module_found = [&](const std::string& tree) {
-        const ProcessResult result =
-            testing::run_process(run_of(scratch.path() + "/" + tree + "/bin/vendrall", {{"TARVELL_DISPLAY", "window"}}));
+        const std::string program = scratch.path() + "/" + tree + "/bin/vendrall";
+        const ProcessResult result = testing::run_process(run_of(program, {{"TARVELL_DISPLAY", "window"}}));
         EXPECT_EQ(result.exit_status, 1) << tree;
         EXPECT_EQ(result.errors, "vendrall: DISPLAY is not set\n") << tree;
     };
