@@ -1,8 +1,8 @@
 // coursegen: writes a new course file of 18 or 9 random holes.
 
 #include "coursegen/coursegen.hpp"
+#include "platform/console/text_host.hpp"
 #include "platform/host_file_system.hpp"
-#include "platform/selection/host_selection.hpp"
 #include "platform/machine.hpp"
 
 int main()

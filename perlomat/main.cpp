@@ -1,5 +1,5 @@
+#include "platform/console/text_host.hpp"
 #include "platform/host_file_system.hpp"
-#include "platform/selection/host_selection.hpp"
 #include "platform/machine.hpp"
 #include "perlomat/perlomat.hpp"
 

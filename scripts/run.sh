@@ -5,13 +5,13 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/build.sh"
-bin="$root/build/dev"
+build="$root/build/dev"
 work="$root/work"
 mkdir -p "$work"
-cp "$bin/data/vendrall.cg2" "$work/vendrall.cg2"
+cp "$build/data/vendrall.cg2" "$work/vendrall.cg2"
 cd "$work"
 if [ ! -f demo.dat ]; then
-  printf '1demo.dat\n' | "$bin/coursegen/coursegen" >/dev/null
+  printf '1demo.dat\n' | "$build/bin/coursegen" >/dev/null
   echo
 fi
-exec "$bin/editor/vendrall" demo.dat
+exec "$build/bin/vendrall" demo.dat

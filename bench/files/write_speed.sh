@@ -36,8 +36,8 @@ old_records=${OLD_RECORDS:-200000}
 divide_holes=${DIVIDE_HOLES:-20000}
 connect_holes=104500 # per input file: 62.9 MB
 
-courseutil_built="$build_dir/courseutil/courseutil"
-perlomat_built="$build_dir/perlomat/perlomat"
+courseutil_built="$build_dir/bin/courseutil"
+perlomat_built="$build_dir/bin/perlomat"
 [ -x "$courseutil_built" ] || { echo "no courseutil at $courseutil_built" >&2; exit 1; }
 [ -x "$perlomat_built" ] || { echo "no perlomat at $perlomat_built" >&2; exit 1; }
 for tool in hyperfine python3 split truncate cksum; do

@@ -7,13 +7,13 @@
 #
 #   bench/terminal/bytes_per_key.sh [BUILD_DIR] [KEYS]
 #
-# BUILD_DIR is the build tree holding editor/vendrall and data/vendrall.cg2
+# BUILD_DIR is the build tree holding bin/vendrall and data/vendrall.cg2
 # (default: build); KEYS the number of key presses (default 100).
 set -eu
 
 build_dir=${1:-build}
 key_count=${2:-100}
-vendrall=$(cd "$build_dir" && pwd)/editor/vendrall
+vendrall=$(cd "$build_dir" && pwd)/bin/vendrall
 pictures=$(cd "$build_dir" && pwd)/data/vendrall.cg2
 [ -x "$vendrall" ] || { echo "no $vendrall; build the vendrall target first" >&2; exit 1; }
 [ -f "$pictures" ] || { echo "no $pictures; build the picture_file target first" >&2; exit 1; }

@@ -12,7 +12,7 @@
 set -eu
 
 build_dir=${1:-build}
-editor="$build_dir/editor/vendrall"
+editor="$build_dir/bin/vendrall"
 pictures="$build_dir/data/vendrall.cg2"
 [ -x "$editor" ] || { echo "no editor at $editor" >&2; exit 1; }
 [ -f "$pictures" ] || { echo "no picture file at $pictures" >&2; exit 1; }

@@ -153,7 +153,7 @@ ProcessResult run_with_terminal(const ProcessRequest& request)
         if (typed < request.input.size() && now >= next_key) {
             if (::write(master, request.input.data() + typed, 1) == 1)
                 ++typed;
-            next_key = now + std::chrono::milliseconds(20);
+            next_key = now + std::chrono::milliseconds(request.key_interval_ms);
         }
         pollfd fd{master, POLLIN, 0};
         if (::poll(&fd, 1, 10) > 0)

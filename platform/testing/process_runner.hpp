@@ -15,6 +15,7 @@ struct ProcessRequest {
     std::string working_directory;       // empty: the current one
     std::string input;                   // bytes for standard input
     bool use_terminal = false;           // a pseudo-terminal instead of pipes
+    int key_interval_ms = 20;            // between two bytes typed into it
     // Variables set (or, with an empty value, removed) for the program.
     std::vector<std::pair<std::string, std::string>> environment;
     int timeout_ms = 20000;              // killed after that
@@ -29,8 +30,9 @@ struct ProcessResult {
 
 ProcessResult run_process(const ProcessRequest& request);
 
-// Path of a built program, from the directory given to the tests by CMake
-// in TARVELL_BINARY_DIR (the build tree's root).
+// Path of a file of the build tree ("bin/vendrall", "data/vendrall.cg2"),
+// from the directory given to the tests by CMake in TARVELL_BINARY_DIR
+// (the build tree's root).
 std::string built_program(const std::string& relative_path);
 
 } // namespace tarvell::testing

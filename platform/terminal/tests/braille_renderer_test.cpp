@@ -1,6 +1,6 @@
 #include "platform/terminal/braille_renderer.hpp"
 
-#include "platform/terminal/tests/braille_capture.hpp"
+#include "platform/testing/braille_capture.hpp"
 #include "platform/testing/screen_pixels.hpp"
 
 #include <gtest/gtest.h>

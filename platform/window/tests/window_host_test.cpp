@@ -5,7 +5,7 @@
 
 #include "platform/testing/process_runner.hpp"
 #include "platform/testing/scratch_directory.hpp"
-#include "platform/window/tests/xvfb_session.hpp"
+#include "platform/testing/xvfb_session.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 // first waits.
 #include "platform/host_file_system.hpp"
 #include "platform/machine.hpp"
-#include "platform/window/window_host.hpp"
+#include "platform/window/window_host_loader.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +21,7 @@ int main()
     HostRequest request;
     request.program_name = "probe";
     request.document_name = "PROBE.DAT";
-    std::unique_ptr<Host> host = open_window_host(request, error);
+    std::unique_ptr<Host> host = load_window_host(request, error);
     if (!host) {
         std::fprintf(stderr, "probe: %s\n", error.c_str());
         return 1;

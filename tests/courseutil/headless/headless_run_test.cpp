@@ -26,7 +26,7 @@ protected:
     testing::ProcessResult run(const std::string& keys)
     {
         testing::ProcessRequest request;
-        request.program = testing::built_program("courseutil/courseutil");
+        request.program = testing::built_program("bin/courseutil");
         request.working_directory = scratch.path();
         request.environment = {
             {"TARVELL_DISPLAY", "headless"}, {"TARVELL_KEYS", keys}, {"TARVELL_SCREENSHOT", "final.png"}};

@@ -12,7 +12,7 @@
 #include "platform/testing/process_runner.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/screen_pixels.hpp"
-#include "platform/window/tests/xvfb_session.hpp"
+#include "platform/testing/xvfb_session.hpp"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ class CourseUtilityWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        program_ = built_program("courseutil/courseutil");
+        program_ = built_program("bin/courseutil");
         if (!ScratchDirectory::exists(program_))
             GTEST_SKIP() << "courseutil is not built: " << program_;
         if (!XvfbSession::tools_available())

@@ -24,7 +24,7 @@ const std::string BANNER = "-- Random Course Maker for TARVELL -- (by N.Quorvell
 ProcessResult run_coursegen_process(const ScratchDirectory& scratch, const std::string& input, bool terminal = false)
 {
     ProcessRequest request;
-    request.program = testing::built_program("coursegen/coursegen");
+    request.program = testing::built_program("bin/coursegen");
     request.working_directory = scratch.path();
     request.input = input;
     request.use_terminal = terminal;

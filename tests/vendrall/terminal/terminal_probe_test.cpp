@@ -99,7 +99,7 @@ class TerminalProbe : public ::testing::TestWithParam<ProbeCase> {
 protected:
     void SetUp() override
     {
-        vendrall_ = BUILD_ROOT + "/editor/vendrall";
+        vendrall_ = BUILD_ROOT + "/bin/vendrall";
         const std::string pictures = BUILD_ROOT + "/data/vendrall.cg2";
         if (!fs::exists(vendrall_) || !fs::exists(pictures))
             GTEST_SKIP() << "vendrall or vendrall.cg2 is not built";

@@ -6,7 +6,7 @@
 // program ends, the pane is left as it was before: its title, its modes,
 // the cursor and what the main screen shows.
 
-#include "platform/terminal/tests/braille_capture.hpp"
+#include "platform/testing/braille_capture.hpp"
 #include "platform/testing/screen_png_reader.hpp"
 #include "platform/testing/process_runner.hpp"
 #include "platform/testing/scratch_directory.hpp"
@@ -123,8 +123,8 @@ class TmuxTerminal : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        vendrall_ = BUILD_ROOT + "/editor/vendrall";
-        courseutil_ = BUILD_ROOT + "/courseutil/courseutil";
+        vendrall_ = BUILD_ROOT + "/bin/vendrall";
+        courseutil_ = BUILD_ROOT + "/bin/courseutil";
         pictures_ = BUILD_ROOT + "/data/vendrall.cg2";
         if (!run_shell("tmux -V"))
             GTEST_SKIP() << "tmux is not installed";

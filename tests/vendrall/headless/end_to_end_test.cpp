@@ -26,7 +26,7 @@ ProcessResult run_vendrall(const ScratchDirectory& scratch, const std::vector<st
                            const std::string& keys)
 {
     ProcessRequest request;
-    request.program = testing::built_program("editor/vendrall");
+    request.program = testing::built_program("bin/vendrall");
     request.arguments = arguments;
     request.working_directory = scratch.path();
     request.environment = {{"TARVELL_DISPLAY", "headless"}, {"TARVELL_KEYS", keys},
@@ -125,7 +125,7 @@ TEST(VendrallProgram, RoadOfOneHoleFromCoursegenToTheSavedFile)
     ScratchDirectory scratch;
     ScratchDirectory::write_file(PICTURE_FILE_NAME, picture_file_bytes());
     ProcessRequest make;
-    make.program = testing::built_program("coursegen/coursegen");
+    make.program = testing::built_program("bin/coursegen");
     make.working_directory = scratch.path();
     make.input = "1road.dat\n";
     const ProcessResult made = testing::run_process(make);

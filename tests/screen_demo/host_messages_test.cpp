@@ -36,7 +36,7 @@ constexpr const char* VARIABLES[] = {"TARVELL_DISPLAY",     "TARVELL_KEYS",     
 ProcessResult run_demo(const std::vector<std::pair<std::string, std::string>>& settings)
 {
     ProcessRequest request;
-    request.program = testing::built_program("tools/screen_demo/screen_demo");
+    request.program = testing::built_program("bin/screen_demo");
     for (const char* name : VARIABLES)
         request.environment.emplace_back(name, "");
     for (const auto& setting : settings)
@@ -69,7 +69,7 @@ class HostMessages : public ::testing::TestWithParam<MessageCase> {
 protected:
     void SetUp() override
     {
-        if (!ScratchDirectory::exists(testing::built_program("tools/screen_demo/screen_demo")))
+        if (!ScratchDirectory::exists(testing::built_program("bin/screen_demo")))
             GTEST_SKIP() << "screen_demo is not built";
     }
     ScratchDirectory scratch_;
@@ -80,7 +80,7 @@ TEST_P(HostMessages, ShowControlCharactersEscaped)
     const MessageCase& c = GetParam();
     const ProcessResult result = run_demo(c.settings);
     ASSERT_FALSE(result.timed_out);
-    if (result.errors.find("not available in this build") != std::string::npos)
+    if (result.errors.find("this build has no window host") != std::string::npos)
         GTEST_SKIP() << "no window host in this build";
     EXPECT_EQ(result.exit_status, c.status) << result.errors;
     EXPECT_NE(result.errors.find(c.message), std::string::npos) << result.errors;
@@ -150,7 +150,7 @@ class ScreenshotStatus : public ::testing::TestWithParam<ShotTarget> {
 protected:
     void SetUp() override
     {
-        if (!ScratchDirectory::exists(testing::built_program("tools/screen_demo/screen_demo")))
+        if (!ScratchDirectory::exists(testing::built_program("bin/screen_demo")))
             GTEST_SKIP() << "screen_demo is not built";
         fs::create_directory("folder");
     }

@@ -29,7 +29,7 @@ protected:
     ProcessResult run(std::vector<std::string> arguments)
     {
         ProcessRequest request;
-        request.program = testing::built_program("perlomat/perlomat");
+        request.program = testing::built_program("bin/perlomat");
         request.arguments = std::move(arguments);
         request.working_directory = scratch.path();
         return testing::run_process(request);

@@ -1,4 +1,4 @@
-#include "platform/terminal/tests/braille_capture.hpp"
+#include "platform/testing/braille_capture.hpp"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/window/tests/xvfb_session.hpp"
+#include "platform/testing/xvfb_session.hpp"
 
 #include "platform/testing/screen_png_reader.hpp"
 

@@ -9,7 +9,7 @@
 #include "platform/testing/screen_png_reader.hpp"
 #include "platform/testing/process_runner.hpp"
 #include "platform/testing/scratch_directory.hpp"
-#include "platform/window/tests/xvfb_session.hpp"
+#include "platform/testing/xvfb_session.hpp"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ class EditorProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        editor_ = built_program("editor/vendrall");
+        editor_ = built_program("bin/vendrall");
         pictures_ = built_program("data/vendrall.cg2");
         if (!ScratchDirectory::exists(editor_) || !ScratchDirectory::exists(pictures_))
             GTEST_SKIP() << "the editor or its picture file is not built: " << editor_;

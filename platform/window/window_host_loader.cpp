@@ -1,0 +1,111 @@
+// Finds, loads and checks the window host module (window_host_loader.hpp).
+// A module of the right interface stays loaded until the process ends,
+// whether its host opened or not: the host it made runs its code until
+// then, and SDL2, once initialised, is not unloaded under its own feet.
+#include "platform/window/window_host_loader.hpp"
+
+#include "platform/environment.hpp"
+#include "platform/escaped_text.hpp"
+#include "platform/window/window_module.hpp"
+#include "platform/window/window_module_interface.hpp"
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <dlfcn.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace tarvell {
+
+namespace {
+
+// The folder of the running program, "" when it cannot be read.
+std::string program_folder()
+{
+    std::array<char, PATH_MAX> path{};
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length <= 0)
+        return "";
+    const std::string program(path.data(), static_cast<std::size_t>(length));
+    const std::size_t slash = program.rfind('/');
+    return slash == 0 ? "/" : program.substr(0, slash);
+}
+
+// The last error of the dynamic loader, escaped for a message.
+std::string loader_error()
+{
+    const char* error = ::dlerror();
+    return escaped_text(error != nullptr ? error : "unknown error");
+}
+
+// Checks the loaded module's interface and opens the host through it.
+std::unique_ptr<Host> open_through(void* module, const std::string& path, const HostRequest& request,
+                                   std::string& error)
+{
+    const std::string where = "cannot load the window host " + escaped_text(path) + ": ";
+    ::dlerror();
+    const auto interface = reinterpret_cast<WindowModuleInterface>(::dlsym(module, WINDOW_MODULE_INTERFACE_SYMBOL));
+    const auto open =
+        interface != nullptr ? reinterpret_cast<WindowModuleOpen>(::dlsym(module, WINDOW_MODULE_OPEN_SYMBOL)) : nullptr;
+    if (open == nullptr) {
+        error = where + loader_error();
+        ::dlclose(module);
+        return nullptr;
+    }
+    const std::string built_for = interface();
+    if (built_for != WINDOW_MODULE_INTERFACE) {
+        error = where + "it was built for other programs (interface " + escaped_text(built_for) + ", not " +
+                WINDOW_MODULE_INTERFACE + ")";
+        ::dlclose(module);
+        return nullptr;
+    }
+    return std::unique_ptr<Host>(open(&request, &error));
+}
+
+} // namespace
+
+std::unique_ptr<Host> load_window_host(const HostRequest& request, std::string& error)
+{
+    const std::string folder = program_folder();
+    if (folder.empty()) {
+        error = "cannot load the window host: the program's folder is unknown (/proc/self/exe cannot be read)";
+        return nullptr;
+    }
+    const std::array<std::filesystem::path, 2> folders = {
+        folder,
+        (std::filesystem::path(folder) / TARVELL_WINDOW_MODULE_FROM_PROGRAMS).lexically_normal(),
+    };
+    // A folder without the file passes the search on to the next; a file
+    // that is there but cannot be loaded (SDL2 missing, a broken file)
+    // ends it.
+    std::string first_missing;
+    for (const std::filesystem::path& place : folders) {
+        const std::string path = (place / TARVELL_WINDOW_MODULE_FILE).string();
+        ::dlerror();
+        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (module != nullptr)
+            return open_through(module, path, request, error);
+        const std::string why = loader_error();
+        if (::access(path.c_str(), F_OK) == 0 || errno != ENOENT) {
+            error = "cannot load the window host " + escaped_text(path) + ": " + why;
+            return nullptr;
+        }
+        if (first_missing.empty())
+            first_missing = why;
+    }
+    error = "cannot load the window host: " + first_missing + " (nor is it in " +
+            escaped_text(folders[1].string()) + ")";
+    return nullptr;
+}
+
+std::unique_ptr<Host> load_window_host_for_display(const HostRequest& request, std::string& error)
+{
+    if (environment("DISPLAY").empty() && environment("WAYLAND_DISPLAY").empty()) {
+        error = "DISPLAY is not set";
+        return nullptr;
+    }
+    return load_window_host(request, error);
+}
+
+} // namespace tarvell
