@@ -361,8 +361,8 @@ TEST_P(OddOutputTable, IsRefusedOrWrittenWithoutHarmToWhatIsThere)
 }
 
 INSTANTIATE_TEST_SUITE_P(WriteSafety, OddOutputTable, ::testing::ValuesIn(ODD_OUTPUTS),
-                         [](const ::testing::TestParamInfo<OddOutputCase>& info) {
-                             return std::string(info.param.test_name);
+                         [](const ::testing::TestParamInfo<OddOutputCase>& test) {
+                             return std::string(test.param.test_name);
                          });
 
 } // namespace

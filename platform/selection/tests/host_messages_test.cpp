@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     3,
                     "no keys left in the key script while the program waits for one; the last screen goes to " +
                         HOSTILE_SHOWN + ".png\n"}),
-    [](const ::testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MessageCase>& test) { return std::string(test.param.name); });
 
 // Where a screenshot goes, and whether it can be written there.
 struct ShotTarget {
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, ScreenshotStatus,
                                            ShotTarget{"missing_folder", "no/such/folder/shot.png", false},
                                            ShotTarget{"folder", "folder", false},
                                            ShotTarget{"full_disk", "/dev/full", false}),
-                         [](const ::testing::TestParamInfo<ShotTarget>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ShotTarget>& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace tarvell

@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"braille_forced", KITTY_LIKE, "braille", nullptr, false, false, Shown::BRAILLE, false},
         ProbeCase{"sixel_forced", PLAIN, "sixel", nullptr, false, false, Shown::SIXEL, false},
         ProbeCase{"kitty_forced", PLAIN, "kitty", nullptr, false, false, Shown::KITTY, false}),
-    [](const ::testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ProbeCase>& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace tarvell

@@ -414,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, TmuxTerminalExit,
                                            signal_path("virtual_timer", SIGVTALRM),
                                            signal_path("profiling_timer", SIGPROF),
                                            signal_path("bad_system_call", SIGSYS)),
-                         [](const ::testing::TestParamInfo<ExitPath>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ExitPath>& test) { return std::string(test.param.name); });
 
 struct GraphicsProbe {
     const char* graphics;  // TARVELL_TERMINAL_GRAPHICS
@@ -460,8 +460,8 @@ TEST_P(TmuxCourseUtility, AsksOnlyWhatItNeedsAndLeavesThePaneAsItWas)
 INSTANTIATE_TEST_SUITE_P(Graphics, TmuxCourseUtility,
                          ::testing::Values(GraphicsProbe{"braille", false}, GraphicsProbe{"sixel", false},
                                            GraphicsProbe{"kitty", false}, GraphicsProbe{"auto", true}),
-                         [](const ::testing::TestParamInfo<GraphicsProbe>& info) {
-                             return std::string(info.param.graphics);
+                         [](const ::testing::TestParamInfo<GraphicsProbe>& test) {
+                             return std::string(test.param.graphics);
                          });
 
 TEST_F(TmuxTerminal, ClosedTerminalEndsTheEditor)
