@@ -11,6 +11,7 @@
 #include "platform/testing/joined_bytes.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/scripted_file_calls.hpp"
+#include "platform/testing/skip_or_fail.hpp"
 #include "platform/testing/small_disk.hpp"
 #include "platform/testing/torn_in_place.hpp"
 
@@ -56,14 +57,10 @@ enum class Needs { NOTHING, ROOT, NOBODY };
 
 // In a test body: skips a case that needs root when we are not (fails
 // instead where root tests are required, as in CI).
-#define TARVELL_REQUIRE_FOR(needs)                                                                   \
-    do {                                                                                             \
-        if ((needs) != ::tarvell::testing::Needs::NOTHING && !::tarvell::testing::running_as_root()) { \
-            if (::tarvell::testing::root_tests_required())                                           \
-                FAIL() << "this case needs root";                                                    \
-            GTEST_SKIP() << "skipped: needs root (mknod, chown or another user)";                    \
-        }                                                                                            \
-    } while (false)
+#define TARVELL_REQUIRE_FOR(needs)                                                                            \
+    TARVELL_SKIP_OR_FAIL_WITHOUT_ROOT((needs) == ::tarvell::testing::Needs::NOTHING ||                        \
+                                          ::tarvell::testing::running_as_root(),                              \
+                                      "needs root (mknod, chown or another user)")
 
 // Setting files up: a step that fails ends the test with its name.
 inline void require(bool done, const std::string& what)

@@ -6,6 +6,7 @@
 #include "platform/escaped_text.hpp"
 #include "platform/testing/process_runner.hpp"
 #include "platform/testing/scratch_directory.hpp"
+#include "platform/testing/skip_or_fail.hpp"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +70,8 @@ class HostMessages : public ::testing::TestWithParam<MessageCase> {
 protected:
     void SetUp() override
     {
-        if (!ScratchDirectory::exists(testing::built_program("tools/screen_demo/screen_demo")))
-            GTEST_SKIP() << "screen_demo is not built";
+        TARVELL_SKIP_OR_FAIL_WITHOUT(ScratchDirectory::exists(testing::built_program("tools/screen_demo/screen_demo")),
+                                     "the built screen_demo");
     }
     ScratchDirectory scratch_;
 };
@@ -150,8 +151,8 @@ class ScreenshotStatus : public ::testing::TestWithParam<ShotTarget> {
 protected:
     void SetUp() override
     {
-        if (!ScratchDirectory::exists(testing::built_program("tools/screen_demo/screen_demo")))
-            GTEST_SKIP() << "screen_demo is not built";
+        TARVELL_SKIP_OR_FAIL_WITHOUT(ScratchDirectory::exists(testing::built_program("tools/screen_demo/screen_demo")),
+                                     "the built screen_demo");
         fs::create_directory("folder");
     }
 

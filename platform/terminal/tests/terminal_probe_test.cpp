@@ -5,6 +5,7 @@
 // SIGTERM and everything it wrote is looked at.
 
 #include "platform/testing/scratch_directory.hpp"
+#include "platform/testing/skip_or_fail.hpp"
 #include "platform/terminal/terminal_reply_parser.hpp"
 
 #include <gtest/gtest.h>
@@ -101,8 +102,7 @@ protected:
     {
         vendrall_ = BUILD_ROOT + "/editor/vendrall";
         const std::string pictures = BUILD_ROOT + "/data/vendrall.cg2";
-        if (!fs::exists(vendrall_) || !fs::exists(pictures))
-            GTEST_SKIP() << "vendrall or vendrall.cg2 is not built";
+        TARVELL_SKIP_OR_FAIL_WITHOUT(fs::exists(vendrall_) && fs::exists(pictures), "the built vendrall and vendrall.cg2");
         fs::copy_file(pictures, "vendrall.cg2");
     }
 
