@@ -13,7 +13,7 @@ std::int16_t draw_mod(RandomSource& random, std::int16_t m)
     // Kept to 15 bits so that a source out of its range still gives a
     // value the grid can hold.
     const std::int16_t value = static_cast<std::int16_t>(random.next() & RANDOM_MAX);
-    return m > 0 ? static_cast<std::int16_t>(value % m) : 0;
+    return static_cast<std::int16_t>(m > 0 ? value % m : 0);
 }
 
 } // namespace tarvell

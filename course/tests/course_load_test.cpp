@@ -88,7 +88,7 @@ TEST_F(LoadHole, CutAtEachPartOfTheRecord)
 TEST_F(LoadHole, FileEndingBeforeTheRecordStoresNothingButClearsTheFlags)
 {
     ScratchDirectory::write_file("C.DAT", joined({record_of(3, 1, 0), record_of(4, 1, 0)}));
-    for (std::int16_t n : {3, 4, 100, 32767}) {
+    for (std::int16_t n : std::initializer_list<std::int16_t>{3, 4, 100, 32767}) {
         EditedHole edited = marked_hole("C.DAT");
         const Bytes before = record_bytes_of(edited.hole);
         EXPECT_EQ(load_hole(files, edited, n), 0) << n;
@@ -112,7 +112,7 @@ TEST_F(LoadHole, FileThatCannotBeOpenedChangesNothing)
 TEST_F(LoadHole, HoleNumberBelowOneLoadsNothing)
 {
     ScratchDirectory::write_file("C.DAT", record_of(3, 1, 0));
-    for (std::int16_t n : {0, -1, -32768}) {
+    for (std::int16_t n : std::initializer_list<std::int16_t>{0, -1, -32768}) {
         EditedHole edited = marked_hole("C.DAT");
         EXPECT_EQ(load_hole(files, edited, n), 0) << n;
         EXPECT_EQ(edited.hole.par, 99) << n;

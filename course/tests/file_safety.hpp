@@ -11,6 +11,7 @@
 #include "platform/testing/joined_bytes.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/scripted_file_calls.hpp"
+#include "platform/testing/skip_or_fail.hpp"
 #include "platform/testing/small_disk.hpp"
 #include "platform/testing/torn_in_place.hpp"
 
@@ -42,7 +43,7 @@ namespace tarvell::testing {
 
 // The unprivileged user the tests run as where permissions must count
 // (root may write anything).
-inline constexpr uid_t NOBODY = 65534;
+inline constexpr uid_t NOBODY_UID = 65534;
 inline constexpr gid_t NOGROUP = 65534;
 
 inline bool running_as_root()
@@ -56,14 +57,10 @@ enum class Needs { NOTHING, ROOT, NOBODY };
 
 // In a test body: skips a case that needs root when we are not (fails
 // instead where root tests are required, as in CI).
-#define TARVELL_REQUIRE_FOR(needs)                                                                   \
-    do {                                                                                             \
-        if ((needs) != ::tarvell::testing::Needs::NOTHING && !::tarvell::testing::running_as_root()) { \
-            if (::tarvell::testing::root_tests_required())                                           \
-                FAIL() << "this case needs root";                                                    \
-            GTEST_SKIP() << "skipped: needs root (mknod, chown or another user)";                    \
-        }                                                                                            \
-    } while (false)
+#define TARVELL_REQUIRE_FOR(needs)                                                                            \
+    TARVELL_SKIP_OR_FAIL_WITHOUT_ROOT((needs) == ::tarvell::testing::Needs::NOTHING ||                        \
+                                          ::tarvell::testing::running_as_root(),                              \
+                                      "needs root (mknod, chown or another user)")
 
 // Setting files up: a step that fails ends the test with its name.
 inline void require(bool done, const std::string& what)
@@ -78,7 +75,7 @@ enum class Owner { ME, NOBODY };
 inline void give_to(const std::string& path, Owner owner)
 {
     if (owner == Owner::NOBODY)
-        require(::lchown(path.c_str(), NOBODY, NOGROUP) == 0, "chown " + path);
+        require(::lchown(path.c_str(), NOBODY_UID, NOGROUP) == 0, "chown " + path);
 }
 
 // A regular file with exactly these bytes, mode and owner.
@@ -141,7 +138,7 @@ inline void put_full_device(const std::string& path)
 inline void open_to_nobody(const std::string& folder)
 {
     if (running_as_root()) {
-        require(::chown(folder.c_str(), NOBODY, NOGROUP) == 0, "chown " + folder);
+        require(::chown(folder.c_str(), NOBODY_UID, NOGROUP) == 0, "chown " + folder);
         require(::chmod(folder.c_str(), 0755) == 0, "chmod " + folder);
     }
 }
@@ -179,7 +176,7 @@ inline std::string owner_label(const struct stat& info)
 {
     if (info.st_uid == ::geteuid() && info.st_gid == ::getegid())
         return "me";
-    if (info.st_uid == NOBODY && info.st_gid == NOGROUP)
+    if (info.st_uid == NOBODY_UID && info.st_gid == NOGROUP)
         return "nobody";
     return std::to_string(info.st_uid) + ":" + std::to_string(info.st_gid);
 }
@@ -317,7 +314,7 @@ inline bool become_nobody()
     // Supplementary groups go first: root's would still open root's files.
     // A process that changed its user is not dumpable, so /proc/self would
     // be closed to it (the sanitizers read it).
-    return ::setgroups(0, nullptr) == 0 && ::setgid(NOGROUP) == 0 && ::setuid(NOBODY) == 0 &&
+    return ::setgroups(0, nullptr) == 0 && ::setgid(NOGROUP) == 0 && ::setuid(NOBODY_UID) == 0 &&
            ::prctl(PR_SET_DUMPABLE, 1) == 0;
 }
 

@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"C.DAT: file 0600 me new"}},
         OddName{"CourseOfAnotherOwner", Needs::ROOT, [] { testing::put_file("C.DAT", OLD, 0640, Owner::NOBODY); },
                 "C.DAT", true, true, {"C.DAT: file 0640 nobody new"}}),
-    [](const ::testing::TestParamInfo<OddName>& info) { return std::string(info.param.test_name); });
+    [](const ::testing::TestParamInfo<OddName>& test) { return std::string(test.param.test_name); });
 
 // ---------------------------------------------------------------------
 // A full disk.
@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
         // place needs no room.
         FullDisk{"HoleOfTheCurrentCourse", [] { testing::put_file("C.DAT", OLD); }, "C.DAT", 2, " ",
                  SAVED + BLANKS_27, "C.DAT", {"C.DAT: file 0644 me hole 2 saved"}}),
-    [](const ::testing::TestParamInfo<FullDisk>& info) { return std::string(info.param.test_name); });
+    [](const ::testing::TestParamInfo<FullDisk>& test) { return std::string(test.param.test_name); });
 
 TEST_F(Save, HoleAddedToTheCurrentCourseOnAFullDiskLeavesItsLength)
 {
@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"OLD.DAT: file 0644 me links 2 old", "twin.dat: file 0644 me links 2 old"},
                  {"OLD.DAT: file 0644 me links 2 new", "twin.dat: file 0644 me links 2 new"},
                  {"OLD.DAT", "twin.dat"}}),
-    [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.test_name); });
+    [](const ::testing::TestParamInfo<KillCase>& test) { return std::string(test.param.test_name); });
 
 } // namespace
 } // namespace tarvell

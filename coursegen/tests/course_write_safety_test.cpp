@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [] { testing::put_file("C.DAT", old_course(), 0640, Owner::NOBODY); }, "C.DAT", "y",
                 "\nC.DAT already exists. Overwrite?(y/n)\nWrite completed.", COURSEGEN_DONE,
                 {"C.DAT: file 0640 nobody new"}}),
-    [](const ::testing::TestParamInfo<OddName>& info) { return std::string(info.param.test_name); });
+    [](const ::testing::TestParamInfo<OddName>& test) { return std::string(test.param.test_name); });
 
 // ---------------------------------------------------------------------
 // A disk that cannot take the course.
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "\nC.DAT already exists. Overwrite?(y/n)\nC.DAT can't be written.",
                  {"C.DAT: file 0644 me links 2 old", "twin.dat: file 0644 me links 2 old"}}),
-    [](const ::testing::TestParamInfo<FullDisk>& info) { return std::string(info.param.test_name); });
+    [](const ::testing::TestParamInfo<FullDisk>& test) { return std::string(test.param.test_name); });
 
 TEST_F(CourseWrite, InPlaceOnAFullDiskIsNotStartedOverTheOldCourse)
 {
@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "C.DAT", {"C.DAT: file 0644 me links 2 old", "twin.dat: file 0644 me links 2 old"},
                  {"C.DAT: file 0644 me links 2 new", "twin.dat: file 0644 me links 2 new"},
                  {"C.DAT", "twin.dat"}}),
-    [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.test_name); });
+    [](const ::testing::TestParamInfo<KillCase>& test) { return std::string(test.param.test_name); });
 
 } // namespace
 } // namespace tarvell

@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, OverwriteQuestion,
                                            OverwriteCase{"LowerN", "n", false},
                                            OverwriteCase{"Enter", "\r", false},
                                            OverwriteCase{"OtherLetter", "q", false}),
-                         [](const ::testing::TestParamInfo<OverwriteCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<OverwriteCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 TEST_F(CoursegenRun, KeyWithoutCharacterDoesNotAnswerYes)
@@ -197,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, WriteFailure,
                                            WriteFailureCase{"InTheFifthHole", 4 * HOLE_RECORD_SIZE + 100, false},
                                            WriteFailureCase{"LastByte", 18 * HOLE_RECORD_SIZE - 1, false},
                                            WriteFailureCase{"Close", -1, true}),
-                         [](const ::testing::TestParamInfo<WriteFailureCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<WriteFailureCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 TEST_F(CoursegenRun, KeysRunningOutEndTheRunWithoutAFile)

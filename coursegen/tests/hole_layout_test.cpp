@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"Par5GreenKeptOffTheEdge", 5, {2, 4, 2, 5, 0}, {2, 2}, {28, 6}},
         PlacementCase{"Par5GreenKeptOffTheEdgeMirrored", 5, {2, 4, 2, 5, 1}, {27, 2}, {1, 6}},
         PlacementCase{"OtherParIsLaidAsPar5", 6, {1, 1, 0, 0, 0}, {1, 0}, {27, 1}}),
-    [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PlacementCase>& test) { return std::string(test.param.name); });
 
 TEST(LayOutHole, EveryHoleOfManySeedsIsValid)
 {
@@ -155,7 +155,7 @@ TEST(LayOutHole, EveryHoleOfManySeedsIsValid)
     HoleMap hole{};
     for (std::uint16_t seed = 0; seed < 600; ++seed) {
         random.seed(seed);
-        for (std::int16_t par : {3, 4, 5}) {
+        for (std::int16_t par : std::initializer_list<std::int16_t>{3, 4, 5}) {
             lay_out_hole(hole, par, random);
             expect_valid_hole(hole, par);
             if (::testing::Test::HasFailure())
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         PatchCase{"CornerMovesBothWays", {29, 9, 9, 4}, 20, 5, 29, 9},
         PatchCase{"SingleCellInTheCorner", {29, 9, 0, 0}, 29, 9, 29, 9},
         PatchCase{"LargestValuesTakeTheirRemainders", {32767, 32767, 32767, 32767}, 7, 7, 14, 9}),
-    [](const ::testing::TestParamInfo<PatchCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PatchCase>& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace tarvell

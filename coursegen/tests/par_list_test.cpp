@@ -39,12 +39,12 @@ TEST(ParList, ShuffleKeepsTheCountOfEachPar)
     LcgRandom random;
     for (std::uint16_t seed = 0; seed < 200; ++seed) {
         random.seed(seed);
-        for (std::int16_t holes : {9, 18}) {
+        for (std::int16_t holes : std::initializer_list<std::int16_t>{9, 18}) {
             ParList pars{};
             reset_par_list(pars);
             shuffle_par_list(pars, holes, random);
             const std::vector<std::int16_t> used = entries(pars, holes);
-            for (std::int16_t par : {3, 4, 5})
+            for (std::int16_t par : std::initializer_list<std::int16_t>{3, 4, 5})
                 EXPECT_EQ(std::count(used.begin(), used.end(), par), holes / 3) << "seed " << seed;
             // Entries past the course's holes are never touched.
             for (int i = holes; i < MAX_COURSE_HOLES; ++i)

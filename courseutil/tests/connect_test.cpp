@@ -96,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Names, UnusableNameTable,
                                            "folder",                // a directory
                                            "missing/OUT.DAT",       // in no directory
                                            std::string(80, 'x')),   // longer than the name buffer
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             return "Name" + std::to_string(info.index);
+                         [](const ::testing::TestParamInfo<std::string>& test) {
+                             return "Name" + std::to_string(test.index);
                          });
 
 TEST_F(ConnectTest, StopsAtTheFirstFileThatCannotBeOpened)

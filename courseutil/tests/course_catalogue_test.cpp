@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  {std::string(75, 'n') + ".dat"},
                  ""}),
-    [](const ::testing::TestParamInfo<ScanCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<ScanCase>& test) { return "Case" + std::to_string(test.index); });
 
 TEST_F(CatalogueTest, HoleCountsAreSizeOverRecordSize)
 {

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"read in the first piece", -1, false, 300, "[Error] File Reading\r\n", {"TWO.DAT"}},
         FailureCase{"read at the end test", -1, false, 603,
                     "\r\nCOURSE1.DAT is created.[Error] File Reading\r\n", {"COURSE1.DAT", "TWO.DAT"}}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<FailureCase>& test) { return "Case" + std::to_string(test.index); });
 
 TEST_F(DivideTest, AFailedReplaceOfTheSourceLeavesItWhole)
 {

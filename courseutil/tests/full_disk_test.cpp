@@ -186,7 +186,7 @@ TEST_P(FullDiskTable, ReportsAndLeavesTheOldFilesAsTheyWere)
 }
 
 INSTANTIATE_TEST_SUITE_P(WriteSafety, FullDiskTable, ::testing::ValuesIn(FULL_DISKS),
-                         [](const ::testing::TestParamInfo<FullDiskCase>& info) { return job_name(info.param.job); });
+                         [](const ::testing::TestParamInfo<FullDiskCase>& test) { return job_name(test.param.job); });
 
 // ---------------------------------------------------------------------------
 // The same jobs killed at every file-changing call on the full disk, in
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(WriteSafety, KillOnAFullDisk,
                          // full disk never leaves part of a record at the end.
                          ::testing::Values(Job::CONNECT_OVERWRITE, Job::CONNECT_ADD, Job::CONNECT_ADD_INTO_CHOSEN,
                                            Job::DIVIDE_OVER_PIECES),
-                         [](const ::testing::TestParamInfo<Job>& info) { return job_name(info.param); });
+                         [](const ::testing::TestParamInfo<Job>& test) { return job_name(test.param); });
 
 } // namespace
 } // namespace tarvell::courseutil_testing

@@ -102,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, FilePaneTable,
                                            PaneCase{25, "{Right}", "File list (page: 2/ 3)", 11, 10},
                                            PaneCase{25, "{Right}{Right}", "File list (page: 3/ 3)", 21, 5},
                                            PaneCase{25, "{Right}{Right}{Left}", "File list (page: 2/ 3)", 11, 10}),
-                         [](const ::testing::TestParamInfo<PaneCase>& info) {
-                             return "Case" + std::to_string(info.index);
+                         [](const ::testing::TestParamInfo<PaneCase>& test) {
+                             return "Case" + std::to_string(test.index);
                          });
 
 TEST_F(ListScreenTest, LongNamesAreShortenedAndLargeCountsWiden)

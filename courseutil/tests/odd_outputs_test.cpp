@@ -344,11 +344,7 @@ TEST_P(OddOutputTable, IsRefusedOrWrittenWithoutHarmToWhatIsThere)
     setup.as_other_user = row.who == Who::OTHER_USER;
     setup.staging_directory = staging;
     const ChildUtilityEnd end = run_utility_in_child(keys_of(row.command), setup);
-    if (end.could_not_switch_user) {
-        if (root_tests_must_run())
-            FAIL() << "could not become user " << OTHER_USER;
-        GTEST_SKIP() << "skipped: could not become user " << OTHER_USER;
-    }
+    TARVELL_SKIP_OR_FAIL_WITHOUT_ROOT(!end.could_not_switch_user, "could not become user " << OTHER_USER);
 
     ASSERT_FALSE(end.killed) << "the run was ended by signal " << end.status << " (an alarm: it hung)";
     EXPECT_EQ(end.shown, row.shown);
@@ -361,8 +357,8 @@ TEST_P(OddOutputTable, IsRefusedOrWrittenWithoutHarmToWhatIsThere)
 }
 
 INSTANTIATE_TEST_SUITE_P(WriteSafety, OddOutputTable, ::testing::ValuesIn(ODD_OUTPUTS),
-                         [](const ::testing::TestParamInfo<OddOutputCase>& info) {
-                             return std::string(info.param.test_name);
+                         [](const ::testing::TestParamInfo<OddOutputCase>& test) {
+                             return std::string(test.param.test_name);
                          });
 
 } // namespace

@@ -318,9 +318,4 @@ std::string error_text()
     return std::strerror(errno);
 }
 
-bool root_tests_must_run()
-{
-    return testing::root_tests_required();
-}
-
 } // namespace tarvell::courseutil_testing

@@ -8,6 +8,7 @@
 #include "platform/file_calls.hpp"
 #include "platform/file_system.hpp"
 #include "platform/testing/joined_bytes.hpp"
+#include "platform/testing/skip_or_fail.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -136,18 +137,9 @@ void expect_whole_after_every_kill(const KillRuns& runs);
 // The text of errno's message, for assertion messages.
 std::string error_text();
 
-// True when root-only tests must fail rather than skip (CI).
-bool root_tests_must_run();
-
 } // namespace tarvell::courseutil_testing
 
 // Skips the current test (or fails it, where root tests are required) when
 // the process is not root.
-#define WRITE_SAFETY_REQUIRE_ROOT()                                                                          \
-    do {                                                                                                      \
-        if (::geteuid() != 0) {                                                                               \
-            if (::tarvell::courseutil_testing::root_tests_must_run())                                         \
-                FAIL() << "this test needs root";                                                             \
-            GTEST_SKIP() << "skipped: needs root (devices, other owners, another user)";                      \
-        }                                                                                                     \
-    } while (false)
+#define WRITE_SAFETY_REQUIRE_ROOT() \
+    TARVELL_SKIP_OR_FAIL_WITHOUT_ROOT(::geteuid() == 0, "needs root (devices, other owners, another user)")

@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(WriteSafety, KillAtEveryCall,
                          ::testing::Values(Scenario::CONNECT_OVERWRITE, Scenario::CONNECT_OVERWRITE_OTHER_OWNER,
                                            Scenario::CONNECT_ADD, Scenario::CONNECT_ADD_INTO_CHOSEN,
                                            Scenario::DIVIDE_OVER_PIECES, Scenario::DIVIDE_SOURCE_AMONG_PIECES),
-                         [](const ::testing::TestParamInfo<Scenario>& info) { return scenario_name(info.param); });
+                         [](const ::testing::TestParamInfo<Scenario>& test) { return scenario_name(test.param); });
 
 // An output with several hard links is written in place at the commit:
 // the staged file is copied over the old one, which is then cut to its
@@ -242,7 +242,7 @@ TEST_P(KillInPlace, LeavesTheHardLinkedOutputOldWholeOrCutOnlyByTheFinalCopy)
 INSTANTIATE_TEST_SUITE_P(WriteSafety, KillInPlace,
                          ::testing::Values(Scenario::HARD_LINKED_OUTPUT_SHRINKS, Scenario::HARD_LINKED_OUTPUT_OVER_64K,
                                            Scenario::HARD_LINKED_PIECE_SHRINKS),
-                         [](const ::testing::TestParamInfo<Scenario>& info) { return scenario_name(info.param); });
+                         [](const ::testing::TestParamInfo<Scenario>& test) { return scenario_name(test.param); });
 
 // ---------------------------------------------------------------------------
 // One failing system call: the message, and the folder afterwards.
@@ -365,8 +365,8 @@ TEST_P(FailedCallTable, ReportsAndLeavesNoFileTorn)
 }
 
 INSTANTIATE_TEST_SUITE_P(WriteSafety, FailedCallTable, ::testing::ValuesIn(FAILED_CALLS),
-                         [](const ::testing::TestParamInfo<FailedCallCase>& info) {
-                             return std::string(info.param.test_name);
+                         [](const ::testing::TestParamInfo<FailedCallCase>& test) {
+                             return std::string(test.param.test_name);
                          });
 
 } // namespace

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswersCase{"longer than 79", {std::string(79, ' ') + "4", "5"}, 5},
                       AnswersCase{"longer than 79 after a good start", {"4" + std::string(79, ' '), "5"}, 5},
                       AnswersCase{"79 characters fit", {std::string(78, ' ') + "4"}, 4}),
-    [](const auto& info) { return case_name(info.param.what); });
+    [](const auto& test) { return case_name(test.param.what); });
 
 class HoleQuestion : public ::testing::TestWithParam<AnswersCase> {};
 
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswersCase{"beyond 16 bits wraps to 2", {"65538", "3"}, 3},
                       AnswersCase{"many digits", {"99999999999999999999", "1"}, 1},
                       AnswersCase{"longer than 79", {"2" + std::string(79, 'x'), "3"}, 3}),
-    [](const auto& info) { return case_name(info.param.what); });
+    [](const auto& test) { return case_name(test.param.what); });
 
 TEST(HoleCommand, LoadsTheHoleInTheTerrainViewAndKeepsTheCursor)
 {

@@ -365,9 +365,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CapsLockCase{"slope paint undone", true, SLOPE_LEVEL, 'a', SLOPE_LEVEL, 0, 0},
                       CapsLockCase{"cup painted over stays gone", true, SLOPE_CUP, 'a', SLOPE_RIGHT, 0, 0},
                       CapsLockCase{"cup placed stays", true, SLOPE_LEVEL, 'e', SLOPE_CUP, 0, 1}),
-    [](const auto& info) {
+    [](const auto& test) {
         std::string name;
-        for (const char* p = info.param.what; *p != '\0'; ++p)
+        for (const char* p = test.param.what; *p != '\0'; ++p)
             name += *p == ' ' ? '_' : *p;
         return name;
     });
@@ -408,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"KP9", named(NamedKey::KP9), 5, 5}, MoveCase{"KPMinus", named(NamedKey::KP_MINUS), 5, 5},
                       MoveCase{"KPPlus", named(NamedKey::KP_PLUS), 5, 5},
                       MoveCase{"CtrlBreak", named(NamedKey::CTRL_BREAK), 5, 5}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 TEST(CursorMoves, KeypadDigitsWithNumLockAreDigits)
 {

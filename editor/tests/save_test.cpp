@@ -73,7 +73,7 @@ TEST_P(SaveKey, WritesOnlyTheHolesSlotOfAThreeHoleFile)
 INSTANTIATE_TEST_SUITE_P(Keys, SaveKey,
                          ::testing::Values(SaveKeyCase{"Enter", 0x1C0D}, SaveKeyCase{"CtrlEnter", 0x1C0A},
                                            SaveKeyCase{"CtrlJ", 0x240A}, SaveKeyCase{"KeypadEnter", 0xE00D}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& test) { return std::string(test.param.what); });
 
 struct IncompleteCase {
     const char* what;
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Holes, SaveIncomplete,
                          // From (0, 0): the tee at (1, 1), the green centred on (5, 5), the cup.
                          ::testing::Values(IncompleteCase{"tee_only", "a"}, IncompleteCase{"nothing", ""},
                                            IncompleteCase{"cup_but_no_green", " e "}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& test) { return std::string(test.param.what); });
 
 TEST(SaveIncomplete, NoCupAfterLayingTeeAndGreen)
 {

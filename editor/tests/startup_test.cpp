@@ -281,9 +281,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureFileCase{"fifteen pictures", stand_in_picture_file(15), true},
                       PictureFileCase{"cut inside picture 15", cut(stand_in_picture_file(16), 16 * 98 - 3), true},
                       PictureFileCase{"a picture too big for its array", std::vector<std::uint8_t>(2000, 0x01), true}),
-    [](const auto& info) {
+    [](const auto& test) {
         std::string name;
-        for (const char* p = info.param.what; *p != '\0'; ++p)
+        for (const char* p = test.param.what; *p != '\0'; ++p)
             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return name;
     });

@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"OLD.DAT: file 0600 me new"}},
         OddName{"OldFileOfAnotherOwner", Needs::ROOT, [] { put_old("OLD.DAT", 0640, Owner::NOBODY); }, "OLD.DAT",
                 completed(3), 0, {"OLD.DAT: file 0640 nobody new"}}),
-    [](const ::testing::TestParamInfo<OddName>& info) { return std::string(info.param.test_name); });
+    [](const ::testing::TestParamInfo<OddName>& test) { return std::string(test.param.test_name); });
 
 INSTANTIATE_TEST_SUITE_P(
     WorkFileNames, OddConversionName,
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                     testing::put_file("$$$.$$$", OTHER);
                 },
                 "OLD.DAT", completed(3), 0, {"OLD.DAT: file 0644 me new"}}),
-    [](const ::testing::TestParamInfo<OddName>& info) { return std::string(info.param.test_name); });
+    [](const ::testing::TestParamInfo<OddName>& test) { return std::string(test.param.test_name); });
 
 // ---------------------------------------------------------------------
 // A disk that cannot take the converted file, or a second copy of it.
@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "twin.dat: file 0644 me links 2 old"}},
                       FullDisk{"OtherFileSystemRoomForOneCopy", 4 * 4096, false, true, REPLACE_ERROR,
                                {"$$$.$$$: file 0644 me new", "OLD.DAT: file 0644 me old"}}),
-    [](const ::testing::TestParamInfo<FullDisk>& info) { return std::string(info.param.test_name); });
+    [](const ::testing::TestParamInfo<FullDisk>& test) { return std::string(test.param.test_name); });
 
 TEST_F(Conversion, InPlaceOnAFullDiskIsNotStartedOverTheOldFile)
 {
@@ -456,7 +456,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "OLD.DAT", false, {"OLD.DAT: file 0644 me links 2 old", "twin.dat: file 0644 me links 2 old"},
                  {"OLD.DAT: file 0644 me links 2 new", "twin.dat: file 0644 me links 2 new"}, {"OLD.DAT", "twin.dat"},
                  FILE_BLOCK_BYTES}),
-    [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.test_name); });
+    [](const ::testing::TestParamInfo<KillCase>& test) { return std::string(test.param.test_name); });
 
 } // namespace
 } // namespace tarvell

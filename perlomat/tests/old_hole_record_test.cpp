@@ -21,7 +21,7 @@ TEST(ConvertTerrain, EveryOldValueAndItsBounds)
 
 TEST(ConvertTerrain, ValuesWithoutCounterpartAreRefused)
 {
-    for (std::int16_t old_value : {21, 22, 100, 255, -1, 32767})
+    for (std::int16_t old_value : std::initializer_list<std::int16_t>{21, 22, 100, 255, -1, 32767})
         EXPECT_EQ(convert_terrain(old_value), NO_TERRAIN_CODE) << old_value;
 }
 

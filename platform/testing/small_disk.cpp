@@ -1,7 +1,6 @@
 #include "platform/testing/small_disk.hpp"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -14,12 +13,6 @@ namespace tarvell::testing {
 
 namespace {
 constexpr const char* FILLER = ".filler";
-}
-
-bool root_tests_required()
-{
-    const char* value = std::getenv("TARVELL_REQUIRE_ROOT_TESTS");
-    return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
 }
 
 SmallDisk::SmallDisk(std::size_t size_bytes)

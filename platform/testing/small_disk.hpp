@@ -5,6 +5,8 @@
 // without it the test is skipped with a message, except where
 // TARVELL_REQUIRE_ROOT_TESTS is set (CI), where a skip would hide a gap.
 
+#include "platform/testing/skip_or_fail.hpp"
+
 #include <cstddef>
 #include <string>
 
@@ -35,18 +37,10 @@ private:
     bool mounted_ = false;
 };
 
-// Whether a test that needs root must fail rather than skip.
-bool root_tests_required();
-
 } // namespace tarvell::testing
 
-// In a test body: skips (or, where required, fails) when the disk is not
-// there.
-#define TARVELL_REQUIRE_SMALL_DISK(disk)                                                                      \
-    do {                                                                                                       \
-        if (!(disk).mounted()) {                                                                               \
-            if (::tarvell::testing::root_tests_required())                                                     \
-                FAIL() << "a small disk is needed: " << (disk).why();                                          \
-            GTEST_SKIP() << "skipped: a real full disk needs a tmpfs mounted as root (" << (disk).why() << ")"; \
-        }                                                                                                      \
-    } while (false)
+// In a test body: skips (or, where root tests are required, fails) when
+// the disk is not there.
+#define TARVELL_REQUIRE_SMALL_DISK(disk)                                                                     \
+    TARVELL_SKIP_OR_FAIL_WITHOUT_ROOT((disk).mounted(),                                                      \
+                                      "a real full disk needs a tmpfs mounted as root (" << (disk).why() << ")")

@@ -70,8 +70,8 @@ TEST_P(NeededLibraries, NoSdlAndLibpngOnlyForTheGraphicsPrograms)
 INSTANTIATE_TEST_SUITE_P(Programs, NeededLibraries,
                          ::testing::Values(ProgramCase{"vendrall", true}, ProgramCase{"courseutil", true},
                                            ProgramCase{"coursegen", false}, ProgramCase{"perlomat", false}),
-                         [](const ::testing::TestParamInfo<ProgramCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<ProgramCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 #if TARVELL_WINDOW_HOST_BUILT

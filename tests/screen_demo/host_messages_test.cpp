@@ -6,6 +6,7 @@
 #include "platform/escaped_text.hpp"
 #include "platform/testing/process_runner.hpp"
 #include "platform/testing/scratch_directory.hpp"
+#include "platform/testing/skip_or_fail.hpp"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +70,8 @@ class HostMessages : public ::testing::TestWithParam<MessageCase> {
 protected:
     void SetUp() override
     {
-        if (!ScratchDirectory::exists(testing::built_program("bin/screen_demo")))
-            GTEST_SKIP() << "screen_demo is not built";
+        TARVELL_SKIP_OR_FAIL_WITHOUT(ScratchDirectory::exists(testing::built_program("bin/screen_demo")),
+                                     "the built screen_demo");
     }
     ScratchDirectory scratch_;
 };
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                     3,
                     "no keys left in the key script while the program waits for one; the last screen goes to " +
                         HOSTILE_SHOWN + ".png\n"}),
-    [](const ::testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MessageCase>& test) { return std::string(test.param.name); });
 
 // Where a screenshot goes, and whether it can be written there.
 struct ShotTarget {
@@ -150,8 +151,8 @@ class ScreenshotStatus : public ::testing::TestWithParam<ShotTarget> {
 protected:
     void SetUp() override
     {
-        if (!ScratchDirectory::exists(testing::built_program("bin/screen_demo")))
-            GTEST_SKIP() << "screen_demo is not built";
+        TARVELL_SKIP_OR_FAIL_WITHOUT(ScratchDirectory::exists(testing::built_program("bin/screen_demo")),
+                                     "the built screen_demo");
         fs::create_directory("folder");
     }
 
@@ -191,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, ScreenshotStatus,
                                            ShotTarget{"missing_folder", "no/such/folder/shot.png", false},
                                            ShotTarget{"folder", "folder", false},
                                            ShotTarget{"full_disk", "/dev/full", false}),
-                         [](const ::testing::TestParamInfo<ShotTarget>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ShotTarget>& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace tarvell

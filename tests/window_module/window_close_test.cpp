@@ -7,6 +7,7 @@
 #include "course/hole_record.hpp"
 #include "platform/testing/process_runner.hpp"
 #include "platform/testing/scratch_directory.hpp"
+#include "platform/testing/skip_or_fail.hpp"
 #include "platform/testing/xvfb_session.hpp"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,7 @@ class ClosedWindow : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        if (!XvfbSession::tools_available())
-            GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+        TARVELL_SKIP_OR_FAIL_WITHOUT(XvfbSession::tools_available(), "Xvfb, xdotool and ImageMagick's import");
         x_ = std::make_unique<XvfbSession>();
         ASSERT_TRUE(x_->started()) << "Xvfb did not start";
         std::filesystem::copy_file(testing::built_program("data/vendrall.cg2"), "vendrall.cg2");
@@ -62,7 +62,7 @@ TEST_P(ClosedWindow, EndsTheProgramWithStatusZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ClosedWindow, ::testing::Values("vendrall", "courseutil"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& test) { return std::string(test.param); });
 
 } // namespace
 } // namespace tarvell

@@ -154,8 +154,8 @@ TEST_P(LoneProgram, WithNeitherTerminalNorModuleSaysWhyForEachHost)
 INSTANTIATE_TEST_SUITE_P(Programs, LoneProgram,
                          ::testing::Values(GraphicsProgram{"vendrall", "{shot:first.png}{Esc}y", "\x1by"},
                                            GraphicsProgram{"courseutil", "{shot:first.png}{Esc}", "\x1b"}),
-                         [](const ::testing::TestParamInfo<GraphicsProgram>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<GraphicsProgram>& test) {
+                             return std::string(test.param.name);
                          });
 
 // What lies beside the program where the module should be, and what the
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModuleCase{"other_interface", TARVELL_STAND_IN_OTHER_INTERFACE,
                    "cannot load the window host @: it was built for other programs (interface 0123456789abcdef, "
                    "not #)"}),
-    [](const ::testing::TestParamInfo<ModuleCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ModuleCase>& test) { return std::string(test.param.name); });
 
 // Installed with cmake --install, vendrall loads the module from where it
 // was installed: asked for a window without a display, it gives the window
@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
     Modules, WindowAskedFor,
     ::testing::Values(ModuleCase{
         "no_window_host", "", "this build has no window host (it was configured with TARVELL_WINDOW_HOST=OFF)"}),
-    [](const ::testing::TestParamInfo<ModuleCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ModuleCase>& test) { return std::string(test.param.name); });
 #endif
 
 } // namespace

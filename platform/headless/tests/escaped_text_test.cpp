@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"surrogate", "\xed\xa0\x80", "\\xED\\xA0\\x80"},
         EscapeCase{"past_unicode", "\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
         EscapeCase{"backslash_kept", "a\\x1Bb", "a\\x1Bb"}),
-    [](const ::testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EscapeCase>& test) { return std::string(test.param.name); });
 
 TEST(QuotedText, QuotesAndCutsAfterTheEscapes)
 {

@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Places, HeadlessUnwritableShot,
                          ::testing::Values(UnwritableShot{"missing_folder", "no/such/dir/x.png", "No such file or directory"},
                                            UnwritableShot{"folder", "folder", "Is a directory"},
                                            UnwritableShot{"full_disk", "/dev/full", "No space left on device"}),
-                         [](const ::testing::TestParamInfo<UnwritableShot>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<UnwritableShot>& test) { return std::string(test.param.name); });
 
 TEST_F(HeadlessRun, ExitStatusIsTheProgramsWhenEveryShotIsWritten)
 {

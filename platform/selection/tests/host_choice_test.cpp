@@ -21,7 +21,7 @@ std::vector<std::string> calls;
 
 class StandInHost final : public Host {
 public:
-    explicit StandInHost(const char* name) : name(name) {}
+    explicit StandInHost(const char* host_name) : name(host_name) {}
     void wait_input(Machine&, int) override {}
     const char* name;
 };
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"none_opens_every_reason_told", NONE_AUTOMATIC, nullptr, {"far?", "late?"}, nullptr,
                    "prog: no screen to show on (far: no far here; late: late\\x1B[2J); set TARVELL_DISPLAY=headless "
                    "to run without a screen\n"}),
-    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ChoiceCase>& test) { return std::string(test.param.name); });
 
 TEST(BuiltGraphicsHosts, HeadlessOnlyByNameThenWindowThenTerminal)
 {

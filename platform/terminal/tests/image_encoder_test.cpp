@@ -1,6 +1,7 @@
 #include "platform/terminal/kitty_image_encoder.hpp"
 #include "platform/terminal/window_shaped_pixels.hpp"
 #include "platform/terminal/sixel_encoder.hpp"
+#include "platform/testing/skip_or_fail.hpp"
 
 #include <gtest/gtest.h>
 
@@ -121,8 +122,7 @@ std::string command_output(const std::string& command)
 
 TEST(SixelEncoder, ImageMagickReadsTheSamePicture)
 {
-    if (std::system("command -v convert >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    TARVELL_SKIP_OR_FAIL_WITHOUT(std::system("command -v convert >/dev/null 2>&1") == 0, "ImageMagick's convert");
     const int width = 50, height = 20;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height));
     for (int y = 0; y < height; ++y)

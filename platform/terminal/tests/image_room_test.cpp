@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoomCase{"cells_of_16_by_30", {{80, 30}, 800, 480}, false, 462},
                       // Too small for even a band: one band still shows.
                       RoomCase{"one_row", {{120, 1}, 724, 13}, false, 6}),
-    [](const ::testing::TestParamInfo<RoomCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RoomCase>& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace tarvell

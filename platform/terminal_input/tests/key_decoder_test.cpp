@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"overlong_sequence_dropped", "\x1b[" + std::string(200, '1') + "~k", {{0x256B, NUM}}},
         Case{"huge_number_dropped", "\x1b[99999999999999999999~", {}},
         Case{"overlong_unfinished_sequence_dropped", "\x1b[" + std::string(200, ';'), {}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 // Text as the console programs read it, from a terminal or a pipe: the
 // same keys, with the line ends of any system and 8-bit characters.
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"OverlongUnfinishedSequenceDropped", ESC + "[" + std::string(200, ';'), {}},
         TextCase{"ControlByteEndsSequence", ESC + "[1\r", {0x1C0D}},
         TextCase{"EscRestartsSequence", ESC + "[1" + ESC + "[B", {0x5000}}),
-    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TextCase>& test) { return std::string(test.param.name); });
 
 TEST(KeyDecoder, KeyComesOnlyWithTheLastByteOfItsSequence)
 {

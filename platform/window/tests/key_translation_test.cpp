@@ -128,7 +128,7 @@ TEST_P(KeyPress, GivesThePcKeyCodeAndShiftState)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyPress, ::testing::ValuesIn(PRESS_CASES),
-                         [](const ::testing::TestParamInfo<PressCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PressCase>& test) { return std::string(test.param.name); });
 
 HostKeyPress keypad(PhysicalKey key, std::uint8_t shift_state)
 {
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Latin1Case{"broken_sequence_keeps_next", "\xC3" "a", {'a'}},
                       Latin1Case{"control_characters", "\x01\x7F\xC2\x85", {}},
                       Latin1Case{"no_break_space", "\xC2\xA0", {0xA0}}),
-    [](const ::testing::TestParamInfo<Latin1Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Latin1Case>& test) { return std::string(test.param.name); });
 
 TEST(Latin1TextCapacity, WritesNoMoreThanItIsGiven)
 {

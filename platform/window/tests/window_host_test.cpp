@@ -5,6 +5,7 @@
 
 #include "platform/testing/process_runner.hpp"
 #include "platform/testing/scratch_directory.hpp"
+#include "platform/testing/skip_or_fail.hpp"
 #include "platform/testing/xvfb_session.hpp"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,7 @@ class WindowProbe : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!XvfbSession::tools_available())
-            GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+        TARVELL_SKIP_OR_FAIL_WITHOUT(XvfbSession::tools_available(), "Xvfb, xdotool and ImageMagick's import");
         x_ = std::make_unique<XvfbSession>();
         ASSERT_TRUE(x_->started()) << "Xvfb did not start";
     }
@@ -165,8 +165,7 @@ TEST_F(WindowProbe, XKeyEventsGiveThePcKeyCodesAndShiftState)
 TEST_F(WindowProbe, GermanLayoutTypesItsOwnCharactersOnUsScanCodes)
 {
     const std::string setxkbmap = testing::find_tool("setxkbmap");
-    if (setxkbmap.empty())
-        GTEST_SKIP() << "needs setxkbmap";
+    TARVELL_SKIP_OR_FAIL_WITHOUT(!setxkbmap.empty(), "setxkbmap");
     ASSERT_EQ(x_->x_tool(setxkbmap, {"de"}).exit_status, 0);
     start_probe();
     const XKey GERMAN_KEYS[] = {

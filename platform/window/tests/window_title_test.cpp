@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"c1_as_latin1_bytes", "vendrall", "a\x80" "b\x9B" "c\x9F", false, "vendrall - a?b?c?"},
         TitleCase{"first_after_c1_kept", "vendrall", "\xC2\xA0\xA0", false, "vendrall - \xC2\xA0\xC2\xA0"},
         TitleCase{"c1_in_program_name", "vendrall\xC2\x85", nullptr, false, "vendrall?"}),
-    [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TitleCase>& test) { return std::string(test.param.name); });
 
 TEST(WindowTitleLength, LongNamesAreCut)
 {

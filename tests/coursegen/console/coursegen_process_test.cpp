@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EndedInputCase{"Nothing", "", false}, EndedInputCase{"OnlyOtherKeys", "abc", false},
                       EndedInputCase{"NameWithoutLineEnd", "1demo.dat", false},
                       EndedInputCase{"NoAnswerToOverwrite", "1demo.dat\n", true}),
-    [](const ::testing::TestParamInfo<EndedInputCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EndedInputCase>& test) { return std::string(test.param.name); });
 
 TEST(CoursegenProcess, TypedInATerminal)
 {

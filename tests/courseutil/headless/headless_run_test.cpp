@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "F11.DAT     ( 1Holes)       "},
         ListCase{25, "File list (page: 1/ 3)", "F10.DAT     ( 1Holes)       ", 9, "File list (page: 2/ 3)",
                  "F11.DAT     ( 1Holes)       "}),
-    [](const ::testing::TestParamInfo<ListCase>& info) { return std::to_string(info.param.files) + "Files"; });
+    [](const ::testing::TestParamInfo<ListCase>& test) { return std::to_string(test.param.files) + "Files"; });
 
 TEST_F(HeadlessRunTest, CursorWalkOverTwentyFiveEntries)
 {

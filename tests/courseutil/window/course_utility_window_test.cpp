@@ -11,6 +11,7 @@
 #include "platform/testing/screen_png_reader.hpp"
 #include "platform/testing/process_runner.hpp"
 #include "platform/testing/scratch_directory.hpp"
+#include "platform/testing/skip_or_fail.hpp"
 #include "platform/testing/screen_pixels.hpp"
 #include "platform/testing/xvfb_session.hpp"
 
@@ -65,10 +66,8 @@ protected:
     void SetUp() override
     {
         program_ = built_program("bin/courseutil");
-        if (!ScratchDirectory::exists(program_))
-            GTEST_SKIP() << "courseutil is not built: " << program_;
-        if (!XvfbSession::tools_available())
-            GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+        TARVELL_SKIP_OR_FAIL_WITHOUT(ScratchDirectory::exists(program_), "the built courseutil: " << program_);
+        TARVELL_SKIP_OR_FAIL_WITHOUT(XvfbSession::tools_available(), "Xvfb, xdotool and ImageMagick's import");
         x_ = std::make_unique<XvfbSession>();
         ASSERT_TRUE(x_->started()) << "Xvfb did not start";
     }

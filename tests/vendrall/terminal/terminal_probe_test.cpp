@@ -5,6 +5,7 @@
 // SIGTERM and everything it wrote is looked at.
 
 #include "platform/testing/scratch_directory.hpp"
+#include "platform/testing/skip_or_fail.hpp"
 #include "platform/terminal/terminal_reply_parser.hpp"
 
 #include <gtest/gtest.h>
@@ -101,8 +102,7 @@ protected:
     {
         vendrall_ = BUILD_ROOT + "/bin/vendrall";
         const std::string pictures = BUILD_ROOT + "/data/vendrall.cg2";
-        if (!fs::exists(vendrall_) || !fs::exists(pictures))
-            GTEST_SKIP() << "vendrall or vendrall.cg2 is not built";
+        TARVELL_SKIP_OR_FAIL_WITHOUT(fs::exists(vendrall_) && fs::exists(pictures), "the built vendrall and vendrall.cg2");
         fs::copy_file(pictures, "vendrall.cg2");
     }
 
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"braille_forced", KITTY_LIKE, "braille", nullptr, false, false, Shown::BRAILLE, false},
         ProbeCase{"sixel_forced", PLAIN, "sixel", nullptr, false, false, Shown::SIXEL, false},
         ProbeCase{"kitty_forced", PLAIN, "kitty", nullptr, false, false, Shown::KITTY, false}),
-    [](const ::testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ProbeCase>& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace tarvell

@@ -11,6 +11,7 @@
 #include "platform/testing/process_runner.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/screen_pixels.hpp"
+#include "platform/testing/skip_or_fail.hpp"
 #include "platform/terminal/terminal_reply_parser.hpp"
 
 #include <gtest/gtest.h>
@@ -126,10 +127,9 @@ protected:
         vendrall_ = BUILD_ROOT + "/bin/vendrall";
         courseutil_ = BUILD_ROOT + "/bin/courseutil";
         pictures_ = BUILD_ROOT + "/data/vendrall.cg2";
-        if (!run_shell("tmux -V"))
-            GTEST_SKIP() << "tmux is not installed";
-        if (!fs::exists(vendrall_) || !fs::exists(courseutil_) || !fs::exists(pictures_))
-            GTEST_SKIP() << "vendrall, courseutil or vendrall.cg2 is not built";
+        TARVELL_SKIP_OR_FAIL_WITHOUT(run_shell("tmux -V"), "tmux");
+        TARVELL_SKIP_OR_FAIL_WITHOUT(fs::exists(vendrall_) && fs::exists(courseutil_) && fs::exists(pictures_),
+                                     "the built vendrall, courseutil and vendrall.cg2");
         socket_ = "tarvell-terminal-test-" + std::to_string(::getpid());
         fs::create_directory("terminal");
         fs::create_directory("headless");
@@ -414,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, TmuxTerminalExit,
                                            signal_path("virtual_timer", SIGVTALRM),
                                            signal_path("profiling_timer", SIGPROF),
                                            signal_path("bad_system_call", SIGSYS)),
-                         [](const ::testing::TestParamInfo<ExitPath>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ExitPath>& test) { return std::string(test.param.name); });
 
 struct GraphicsProbe {
     const char* graphics;  // TARVELL_TERMINAL_GRAPHICS
@@ -460,8 +460,8 @@ TEST_P(TmuxCourseUtility, AsksOnlyWhatItNeedsAndLeavesThePaneAsItWas)
 INSTANTIATE_TEST_SUITE_P(Graphics, TmuxCourseUtility,
                          ::testing::Values(GraphicsProbe{"braille", false}, GraphicsProbe{"sixel", false},
                                            GraphicsProbe{"kitty", false}, GraphicsProbe{"auto", true}),
-                         [](const ::testing::TestParamInfo<GraphicsProbe>& info) {
-                             return std::string(info.param.graphics);
+                         [](const ::testing::TestParamInfo<GraphicsProbe>& test) {
+                             return std::string(test.param.graphics);
                          });
 
 TEST_F(TmuxTerminal, ClosedTerminalEndsTheEditor)

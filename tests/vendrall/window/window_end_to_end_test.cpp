@@ -9,6 +9,7 @@
 #include "platform/testing/screen_png_reader.hpp"
 #include "platform/testing/process_runner.hpp"
 #include "platform/testing/scratch_directory.hpp"
+#include "platform/testing/skip_or_fail.hpp"
 #include "platform/testing/xvfb_session.hpp"
 
 #include <gtest/gtest.h>
@@ -61,8 +62,8 @@ protected:
     {
         editor_ = built_program("bin/vendrall");
         pictures_ = built_program("data/vendrall.cg2");
-        if (!ScratchDirectory::exists(editor_) || !ScratchDirectory::exists(pictures_))
-            GTEST_SKIP() << "the editor or its picture file is not built: " << editor_;
+        TARVELL_SKIP_OR_FAIL_WITHOUT(ScratchDirectory::exists(editor_) && ScratchDirectory::exists(pictures_),
+                                     "the built editor and its picture file: " << editor_);
     }
 
     std::string editor_, pictures_;
@@ -73,10 +74,9 @@ protected:
     void SetUp() override
     {
         EditorProgram::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
-        if (!XvfbSession::tools_available())
-            GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+        TARVELL_SKIP_OR_FAIL_WITHOUT(XvfbSession::tools_available(), "Xvfb, xdotool and ImageMagick's import");
         x_ = std::make_unique<XvfbSession>();
         ASSERT_TRUE(x_->started()) << "Xvfb did not start";
     }
