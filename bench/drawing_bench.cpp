@@ -66,7 +66,8 @@ void put_picture_grid_bench(benchmark::State& state)
     for (auto _ : state) {
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 30; ++x)
-                put_picture(screen, picture, static_cast<std::int16_t>(16 * x + 1), static_cast<std::int16_t>(16 * y + 1));
+                put_picture(screen, picture, static_cast<std::int16_t>(16 * x + 1),
+                            static_cast<std::int16_t>(16 * y + 1));
         benchmark::DoNotOptimize(screen.bytes.data());
         benchmark::ClobberMemory();
     }

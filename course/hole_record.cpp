@@ -3,8 +3,7 @@
 namespace tarvell {
 
 const char* const TERRAIN_LEGEND[TERRAIN_LEGEND_ROWS] = {
-    "(a) Tee",  "(b) Fairway", "(c) Rough", "(d) Banker", "(e) Pond",
-    "(f) Woods", "(g) Green",  "(i) Jump",  "(j)B.hall",
+    "(a) Tee", "(b) Fairway", "(c) Rough", "(d) Banker", "(e) Pond", "(f) Woods", "(g) Green", "(i) Jump", "(j)B.hall",
 };
 
 const char* const SLOPE_LEGEND[SLOPE_LEGEND_ROWS] = {

@@ -59,8 +59,14 @@ struct HoleRecord {
 };
 
 // Record byte of a cell.
-constexpr int terrain_byte(int x, int y) { return RECORD_TERRAIN_OFFSET + GRID_COLUMNS * y + x; }
-constexpr int slope_byte(int x, int y) { return RECORD_SLOPE_OFFSET + GRID_COLUMNS * y + x; }
+constexpr int terrain_byte(int x, int y)
+{
+    return RECORD_TERRAIN_OFFSET + GRID_COLUMNS * y + x;
+}
+constexpr int slope_byte(int x, int y)
+{
+    return RECORD_SLOPE_OFFSET + GRID_COLUMNS * y + x;
+}
 
 // Composes a record: the marker, then the low 8 bits of the par and of
 // every cell.
@@ -89,6 +95,9 @@ extern const char* const TERRAIN_LEGEND[TERRAIN_LEGEND_ROWS];
 extern const char* const SLOPE_LEGEND[SLOPE_LEGEND_ROWS];
 
 // A code's editor key is "a" plus the code; "h" (the ring) is no key.
-constexpr char code_key_letter(std::int16_t code) { return static_cast<char>('a' + code); }
+constexpr char code_key_letter(std::int16_t code)
+{
+    return static_cast<char>('a' + code);
+}
 
 } // namespace tarvell

@@ -21,7 +21,7 @@ inline constexpr int COURSEGEN_FAILED = -1; // 255 as the shell reports it
 
 // Everything the program keeps during a run.
 struct Coursegen {
-    HoleMap hole{};    // the hole being laid out, reused for each
+    HoleMap hole{}; // the hole being laid out, reused for each
     ParList par_list{};
     std::int16_t num_holes = 0;
     char file_name[COURSE_NAME_BYTES] = {};

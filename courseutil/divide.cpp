@@ -39,7 +39,8 @@ std::int16_t write_piece(Machine& machine, DivideJob& job, FileHandle source)
     const CopyResult copied = files.copy_bytes(source, piece, HOLE_RECORD_SIZE);
     if (copied != CopyResult::DONE) {
         files.discard(piece);
-        machine.print(LineEnd::CR_LF, copied == CopyResult::WRITE_FAILED ? "[Error] File writing\n" : "[Error] File Reading\n");
+        machine.print(LineEnd::CR_LF,
+                      copied == CopyResult::WRITE_FAILED ? "[Error] File writing\n" : "[Error] File Reading\n");
         return 0;
     }
     if (files.close(piece) == 0) {

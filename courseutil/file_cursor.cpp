@@ -50,8 +50,7 @@ std::int16_t move_file_cursor(FileCursor& cursor, std::uint8_t scan_code, std::i
             cursor.row = static_cast<std::int16_t>(last % LINES_PER_PAGE);
         }
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -35,8 +35,7 @@ int run_key_loop(Machine& machine, Courseutil& state)
         switch (key_character(key)) {
         case 27:
         case 'Q':
-        case 'q':
-            return 0;
+        case 'q': return 0;
         case ' ':
             if (turn_chosen_page(state.chosen) == 1)
                 draw_chosen_pane(machine, state);
@@ -56,11 +55,8 @@ int run_key_loop(Machine& machine, Courseutil& state)
             connect_courses(machine, state.catalogue, state.connect, state.chosen.count, state.chosen.entries);
             return 1;
         case 'E':
-        case 'e':
-            divide_course(machine, state.catalogue, state.divide, cursor_entry(state.cursor));
-            return 1;
-        default:
-            break;
+        case 'e': divide_course(machine, state.catalogue, state.divide, cursor_entry(state.cursor)); return 1;
+        default: break;
         }
 
         // Every key that did not end the program moves the cursor by its

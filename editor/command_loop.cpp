@@ -29,8 +29,7 @@ bool move_cursor(Editor& state, std::uint8_t scan_code)
         if (state.cursor_y < GRID_ROWS - 1)
             ++state.cursor_y;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

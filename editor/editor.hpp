@@ -58,7 +58,7 @@ inline std::int16_t& cursor_cell(Editor& state)
 {
     HoleMap& hole = state.edited.hole;
     return state.view == View::TERRAIN ? hole.terrain[state.cursor_x][state.cursor_y]
-                                      : hole.slope[state.cursor_x][state.cursor_y];
+                                       : hole.slope[state.cursor_x][state.cursor_y];
 }
 
 int run_editor(Machine& machine, int argc, const char* const* argv);

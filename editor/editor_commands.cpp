@@ -136,12 +136,9 @@ void save_when_complete(Machine& machine, Editor& state)
 CommandResult run_command(Machine& machine, Editor& state, std::uint8_t character)
 {
     switch (character) {
-    case ESC:
-        return confirm_exit(machine, state);
+    case ESC: return confirm_exit(machine, state);
     case 'n':
-    case 'N':
-        confirm_new_course(machine, state);
-        break;
+    case 'N': confirm_new_course(machine, state); break;
     case '/':
         // choose_hole draws the panel of the hole it shows.
         if (state.total_holes > 1)
@@ -156,11 +153,8 @@ CommandResult run_command(Machine& machine, Editor& state, std::uint8_t characte
         draw_panel(machine, state);
         break;
     case CARRIAGE_RETURN:
-    case LINE_FEED:
-        save_when_complete(machine, state);
-        break;
-    default:
-        break;
+    case LINE_FEED: save_when_complete(machine, state); break;
+    default: break;
     }
     return CommandResult::GO_ON;
 }

@@ -27,8 +27,14 @@ inline constexpr std::int16_t FILE_NAME_Y = 190;
 inline constexpr int FILE_NAME_AREA_CHARS = 12;
 
 // Top left pixel of grid cell (x, y).
-constexpr std::int16_t cell_left_px(int x) { return static_cast<std::int16_t>(CELL_SIZE_PX * x + 1); }
-constexpr std::int16_t cell_top_px(int y) { return static_cast<std::int16_t>(CELL_SIZE_PX * y + 1); }
+constexpr std::int16_t cell_left_px(int x)
+{
+    return static_cast<std::int16_t>(CELL_SIZE_PX * x + 1);
+}
+constexpr std::int16_t cell_top_px(int y)
+{
+    return static_cast<std::int16_t>(CELL_SIZE_PX * y + 1);
+}
 
 // Draws the current view's picture of code at cell (x, y), opaque. A code
 // without a picture draws nothing, and so does a cell outside the grid.

@@ -62,7 +62,13 @@ void paint_terrain(Machine& machine, Editor& state, std::uint8_t character)
         if (cell != TERRAIN_GREEN_RING && green_centre_allowed(state) && !edited.has_green)
             lay_green(machine, state);
         return;
-    case 'b': case 'c': case 'd': case 'e': case 'f': case 'i': case 'j': {
+    case 'b':
+    case 'c':
+    case 'd':
+    case 'e':
+    case 'f':
+    case 'i':
+    case 'j': {
         const auto code = static_cast<std::int16_t>(character - 'a');
         if (cell == TERRAIN_GREEN) {
             // The green goes as a whole, its ring with it.
@@ -76,8 +82,7 @@ void paint_terrain(Machine& machine, Editor& state, std::uint8_t character)
         paint_cell(machine, state, code);
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -91,13 +96,16 @@ void paint_slope(Machine& machine, Editor& state, std::uint8_t character)
             paint_cell(machine, state, SLOPE_CUP);
         }
         return;
-    case 'a': case 'b': case 'c': case 'd': case 'f':
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':
+    case 'f':
         if (cursor_cell(state) == SLOPE_CUP)
             edited.has_cup = 0;
         paint_cell(machine, state, static_cast<std::int16_t>(character - 'a'));
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -125,8 +133,7 @@ void shift_copy(Machine& machine, Editor& state, std::int16_t previous_code)
         // The tee is never copied either: a copied tee would be a second
         // tee, or a tee behind a cleared flag.
         copies = cell != TERRAIN_GREEN_RING && cell != TERRAIN_GREEN && cell != TERRAIN_TEE &&
-                 previous_code != TERRAIN_GREEN_RING && previous_code != TERRAIN_GREEN &&
-                 previous_code != TERRAIN_TEE;
+                 previous_code != TERRAIN_GREEN_RING && previous_code != TERRAIN_GREEN && previous_code != TERRAIN_TEE;
     } else {
         copies = cell != SLOPE_CUP && previous_code != SLOPE_CUP;
     }

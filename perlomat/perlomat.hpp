@@ -40,8 +40,8 @@ struct Perlomat {
     // number of them.
     std::int32_t count = 0;
     std::array<std::uint8_t, OLD_HOLE_RECORD_SIZE> old_record{}; // as read
-    HoleRecord record{};           // the record being converted
-    std::int16_t record_bytes = 0; // how much of it has been composed
+    HoleRecord record{};                                         // the record being converted
+    std::int16_t record_bytes = 0;                               // how much of it has been composed
 };
 
 // Runs the program with its command line (argv[0] the program's name) on a

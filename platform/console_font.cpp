@@ -158,13 +158,13 @@ constexpr Font build_font()
             font[static_cast<std::size_t>(code)][static_cast<std::size_t>(row)] = bits;
         }
     }
-    font[176] = filled(0x88, 0x22); // light shade
-    font[177] = filled(0xAA, 0x55); // medium shade
-    font[178] = filled(0xEE, 0xBB); // dark shade
-    font[219] = filled(0xFF, 0xFF); // full block
+    font[176] = filled(0x88, 0x22);                        // light shade
+    font[177] = filled(0xAA, 0x55);                        // medium shade
+    font[178] = filled(0xEE, 0xBB);                        // dark shade
+    font[219] = filled(0xFF, 0xFF);                        // full block
     font[220] = Glyph{0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}; // lower half
-    font[221] = filled(0xF0, 0xF0); // left half
-    font[222] = filled(0x0F, 0x0F); // right half
+    font[221] = filled(0xF0, 0xF0);                        // left half
+    font[222] = filled(0x0F, 0x0F);                        // right half
     font[223] = Glyph{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}; // upper half
     font[254] = Glyph{0, 0, 0x3C, 0x3C, 0x3C, 0x3C, 0, 0}; // small square
     return font;

@@ -107,9 +107,9 @@ FileHandle HostFileSystem::open(const char* name, OpenMode mode)
         slot.opened_length_bytes = info.st_size;
         slot.identity = FileIdentity{info.st_dev, info.st_ino};
     } else {
-        const OutputKind kind = mode == OpenMode::APPEND             ? OutputKind::APPEND
-                                : mode == OpenMode::WORK             ? OutputKind::WORK
-                                                                     : OutputKind::REPLACE;
+        const OutputKind kind = mode == OpenMode::APPEND ? OutputKind::APPEND
+                                : mode == OpenMode::WORK ? OutputKind::WORK
+                                                         : OutputKind::REPLACE;
         FileIdentity reading[MAX_OPEN_FILES];
         int reading_count = 0;
         for (const Slot& other : slots_)

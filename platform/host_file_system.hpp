@@ -45,13 +45,13 @@ private:
     struct Slot {
         bool in_use = false;
         bool is_output = false;
-        bool writable = false;   // an output, or a file opened READ_WRITE
-        bool failed = false;     // a write failed: closing reports it
-        int fd = -1;             // the descriptor read and written
-        std::int16_t pushed = -1; // a byte given back by unread_byte
-        std::int32_t read_next = 0;  // read-ahead: buffer[read_next..read_end)
+        bool writable = false;      // an output, or a file opened READ_WRITE
+        bool failed = false;        // a write failed: closing reports it
+        int fd = -1;                // the descriptor read and written
+        std::int16_t pushed = -1;   // a byte given back by unread_byte
+        std::int32_t read_next = 0; // read-ahead: buffer[read_next..read_end)
         std::int32_t read_end = 0;
-        std::int32_t write_fill = 0; // bytes gathered for writing
+        std::int32_t write_fill = 0;   // bytes gathered for writing
         off_t opened_length_bytes = 0; // READ_WRITE: the length to go back to
         FileIdentity identity;         // READ, READ_WRITE: the file open
         std::unique_ptr<std::uint8_t[]> buffer;

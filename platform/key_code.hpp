@@ -8,8 +8,14 @@ namespace tarvell {
 
 using KeyCode = std::uint16_t;
 
-constexpr std::uint8_t key_scan_code(KeyCode key) { return static_cast<std::uint8_t>(key >> 8); }
-constexpr std::uint8_t key_character(KeyCode key) { return static_cast<std::uint8_t>(key & 0xFF); }
+constexpr std::uint8_t key_scan_code(KeyCode key)
+{
+    return static_cast<std::uint8_t>(key >> 8);
+}
+constexpr std::uint8_t key_character(KeyCode key)
+{
+    return static_cast<std::uint8_t>(key & 0xFF);
+}
 constexpr KeyCode make_key(std::uint8_t scan_code, std::uint8_t character)
 {
     return static_cast<KeyCode>((scan_code << 8) | character);

@@ -30,7 +30,11 @@ public:
     KeyEntry peek() const { return slots_[head_]; }
     // Removes and returns the oldest key; only valid when not empty.
     KeyEntry pop();
-    void clear() { head_ = 0; count_ = 0; }
+    void clear()
+    {
+        head_ = 0;
+        count_ = 0;
+    }
 
 private:
     std::array<KeyEntry, CAPACITY> slots_{};

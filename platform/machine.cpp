@@ -174,9 +174,8 @@ std::int16_t Machine::read_line(char* buffer, std::int16_t size)
         // A text console shows every character typed, so the user sees the
         // whole line even when it is refused. The graphics screen shows only
         // stored characters up to the row's last column.
-        const bool shown = echo_line_input_ &&
-                           (console_kind_ == ConsoleKind::TEXT ||
-                            (stored && echoed == typed && cursor_.column < TEXT_COLUMNS - 1));
+        const bool shown = echo_line_input_ && (console_kind_ == ConsoleKind::TEXT ||
+                                                (stored && echoed == typed && cursor_.column < TEXT_COLUMNS - 1));
         if (typed < INT32_MAX)
             ++typed;
         if (shown)

@@ -26,7 +26,6 @@ void close_descriptor(int& fd)
     fd = -1;
 }
 
-
 bool copy_text(char* buffer, std::size_t size, const char* text)
 {
     const int written = std::snprintf(buffer, size, "%s", text);
@@ -89,8 +88,8 @@ int create_temporary(FileCalls& calls, const char* directory, const char* base, 
     static unsigned counter = 0;
     const long pid = own_process_id();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const int written = std::snprintf(path, PATH_MAX, "%s/.%.*s.%ld-%u~", directory, TEMPORARY_BASE_CHARS, base,
-                                          pid, counter++);
+        const int written =
+            std::snprintf(path, PATH_MAX, "%s/.%.*s.%ld-%u~", directory, TEMPORARY_BASE_CHARS, base, pid, counter++);
         if (written < 0 || written >= PATH_MAX) {
             errno = ENAMETOOLONG;
             break;
@@ -300,8 +299,9 @@ std::int16_t open_output(FileCalls& calls, const char* name, OutputKind kind, Ou
     if (found == Found::REFUSED || (kind == OutputKind::WORK && found == Found::REGULAR && info.st_nlink > 1))
         return 0;
     if (found == Found::REGULAR)
-        return kind == OutputKind::APPEND ? open_append(info, output)
-                                          : open_replacement(calls, info, is_read(info, reading, reading_count), output);
+        return kind == OutputKind::APPEND
+                   ? open_append(info, output)
+                   : open_replacement(calls, info, is_read(info, reading, reading_count), output);
 
     char directory[PATH_MAX];
     const char* base = nullptr;
@@ -331,13 +331,12 @@ std::int16_t commit_output(FileCalls& calls, OutputFile& output)
         return copied;
     }
     case OutputRoute::NEW:
-    case OutputRoute::REPLACE:
-        break;
+    case OutputRoute::REPLACE: break;
     }
     // The data reaches the disk before the name points at it, so that no
     // moment, not even a power cut, shows the name with part of it.
-    const bool ready = (output.route == OutputRoute::NEW || calls.fchmod(output.fd, output.mode) == 0) &&
-                       calls.fsync(output.fd) == 0;
+    const bool ready =
+        (output.route == OutputRoute::NEW || calls.fchmod(output.fd, output.mode) == 0) && calls.fsync(output.fd) == 0;
     const bool closed = ::close(output.fd) == 0;
     output.fd = -1;
     if (!ready || !closed || calls.rename(output.temporary, output.target, output.route == OutputRoute::REPLACE) != 0) {

@@ -41,12 +41,12 @@ enum class OutputRoute : std::int16_t { NEW, REPLACE, IN_PLACE, APPEND };
 
 struct OutputFile {
     OutputRoute route = OutputRoute::NEW;
-    int fd = -1;                  // where the writes go
-    int target_fd = -1;           // IN_PLACE: the old file
-    off_t old_length_bytes = 0;   // APPEND: the length to go back to
-    off_t end_bytes = 0;          // APPEND: where the next write lands
-    mode_t mode = 0;              // REPLACE: the permission bits the result gets
-    char target[PATH_MAX] = {};   // the final file, a symlink resolved
+    int fd = -1;                   // where the writes go
+    int target_fd = -1;            // IN_PLACE: the old file
+    off_t old_length_bytes = 0;    // APPEND: the length to go back to
+    off_t end_bytes = 0;           // APPEND: where the next write lands
+    mode_t mode = 0;               // REPLACE: the permission bits the result gets
+    char target[PATH_MAX] = {};    // the final file, a symlink resolved
     char temporary[PATH_MAX] = {}; // NEW, REPLACE, IN_PLACE: the file written
 };
 

@@ -65,6 +65,7 @@ struct NamedKeyName {
     NamedKey key;
 };
 
+// clang-format off
 constexpr std::array<NamedKeyName, 42> KEY_NAMES = {{
     {"Esc", NamedKey::ESC},       {"Enter", NamedKey::ENTER},     {"Space", NamedKey::SPACE},
     {"Tab", NamedKey::TAB},       {"Backspace", NamedKey::BACKSPACE},
@@ -82,6 +83,7 @@ constexpr std::array<NamedKeyName, 42> KEY_NAMES = {{
     {"KP-", NamedKey::KP_MINUS},  {"KP+", NamedKey::KP_PLUS},     {"KPEnter", NamedKey::KP_ENTER},
     {"CtrlBreak", NamedKey::CTRL_BREAK},
 }};
+// clang-format on
 
 // The shifted symbols of the US layout and, at the same places, the
 // characters their keys type without Shift.
@@ -120,7 +122,7 @@ KeyCode pc_named_key_code(NamedKey key, std::uint8_t shift_state)
 
 std::uint8_t pc_scan_code_for_character(std::uint8_t character)
 {
-    static constexpr std::string_view ROW_DIGITS = "1234567890-=";  // 02h..0Dh
+    static constexpr std::string_view ROW_DIGITS = "1234567890-="; // 02h..0Dh
     static constexpr std::string_view ROW_Q = "qwertyuiop[]";      // 10h..1Bh
     static constexpr std::string_view ROW_A = "asdfghjkl;'`";      // 1Eh..29h
     static constexpr std::string_view ROW_Z = "\\zxcvbnm,./";      // 2Bh..35h
@@ -128,7 +130,8 @@ std::uint8_t pc_scan_code_for_character(std::uint8_t character)
     case 0x1B: return 0x01;
     case '\b': return 0x0E;
     case '\t': return 0x0F;
-    case '\r': case '\n': return 0x1C;
+    case '\r':
+    case '\n': return 0x1C;
     case ' ': return 0x39;
     default: break;
     }
@@ -181,7 +184,8 @@ KeyCode pc_character_key_code(std::uint8_t character, std::uint8_t shift_state)
 
 bool pc_typed_with_shift(std::uint8_t character)
 {
-    return (character >= 'A' && character <= 'Z') || (character != 0 && SHIFTED.find(static_cast<char>(character)) != std::string_view::npos);
+    return (character >= 'A' && character <= 'Z') ||
+           (character != 0 && SHIFTED.find(static_cast<char>(character)) != std::string_view::npos);
 }
 
 std::uint8_t pc_unshifted_character(std::uint8_t character)

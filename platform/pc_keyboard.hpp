@@ -10,6 +10,7 @@
 
 namespace tarvell {
 
+// clang-format off
 enum class NamedKey : std::uint8_t {
     ESC, ENTER, SPACE, TAB, BACKSPACE,
     UP, DOWN, LEFT, RIGHT, HOME, END, PAGE_UP, PAGE_DOWN, INSERT, DELETE,
@@ -18,6 +19,7 @@ enum class NamedKey : std::uint8_t {
     KP_DOT, KP_STAR, KP_SLASH, KP_MINUS, KP_PLUS, KP_ENTER,
     CTRL_BREAK,
 };
+// clang-format on
 
 // The code of a named key under the given shift-state byte (its Shift,
 // Ctrl, Alt and Num Lock bits).

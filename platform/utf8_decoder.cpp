@@ -18,6 +18,7 @@ struct LeadRule {
     std::uint8_t second_max;
 };
 
+// clang-format off
 constexpr LeadRule LEAD_RULES[] = {
     {0xC2, 0xDF, 2, 0x80, 0xBF},
     {0xE0, 0xE0, 3, 0xA0, 0xBF}, // not below U+0800
@@ -28,6 +29,7 @@ constexpr LeadRule LEAD_RULES[] = {
     {0xF1, 0xF3, 4, 0x80, 0xBF},
     {0xF4, 0xF4, 4, 0x80, 0x8F}, // not past U+10FFFF
 };
+// clang-format on
 
 } // namespace
 

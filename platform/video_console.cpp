@@ -52,20 +52,15 @@ void video_console_write(FrameBuffer& video, VideoConsoleCursor& cursor, std::ui
         cursor.row = TEXT_ROWS - 1;
 
     switch (character) {
-    case '\r':
-        cursor.column = 0;
-        return;
-    case '\n':
-        line_feed(video, cursor);
-        return;
+    case '\r': cursor.column = 0; return;
+    case '\n': line_feed(video, cursor); return;
     case '\b':
         if (cursor.column > 0)
             --cursor.column;
         return;
     case 0x07: // bell: no sound here, and nothing is drawn
         return;
-    default:
-        break;
+    default: break;
     }
     video_console_draw_cell(video, cursor.column, cursor.row, character);
     if (++cursor.column >= TEXT_COLUMNS) {

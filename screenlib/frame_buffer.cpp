@@ -18,7 +18,8 @@ PixelAddress pixel_address(std::int16_t x, std::int16_t y)
     // 16 bits: the same result as the rule worked in 16-bit arithmetic.
     const auto ux = static_cast<std::uint16_t>(x);
     const auto uy = static_cast<std::uint16_t>(y);
-    return PixelAddress{static_cast<std::uint16_t>(video_offset(ux, uy)), static_cast<std::uint8_t>(0x80u >> (ux & 7u))};
+    return PixelAddress{static_cast<std::uint16_t>(video_offset(ux, uy)),
+                        static_cast<std::uint8_t>(0x80u >> (ux & 7u))};
 }
 
 void apply_pixel_op(FrameBuffer& screen, std::uint16_t offset, std::uint8_t mask, PixelOp op)

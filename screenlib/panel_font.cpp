@@ -199,9 +199,10 @@ void draw_text(FrameBuffer& screen, const char* text, std::int16_t x, std::int16
         if (cx <= -8)
             continue;
         const int code = static_cast<unsigned char>(text[i]);
-        const std::uint8_t* glyph = code >= PANEL_FONT_FIRST && code <= PANEL_FONT_LAST
-                                        ? &PANEL_FONT[static_cast<std::size_t>(PANEL_GLYPH_ROWS * (code - PANEL_FONT_FIRST))]
-                                        : STAND_IN_GLYPH;
+        const std::uint8_t* glyph =
+            code >= PANEL_FONT_FIRST && code <= PANEL_FONT_LAST
+                ? &PANEL_FONT[static_cast<std::size_t>(PANEL_GLYPH_ROWS * (code - PANEL_FONT_FIRST))]
+                : STAND_IN_GLYPH;
         for (int j = 0; j < PANEL_GLYPH_ROWS; ++j) {
             const int line = y + j;
             if (line >= 0 && line < SCREEN_HEIGHT_PX)

@@ -8,8 +8,8 @@
 
 namespace tarvell {
 
-inline constexpr int PANEL_FONT_FIRST = 32;  // space
-inline constexpr int PANEL_FONT_LAST = 122;  // "z"
+inline constexpr int PANEL_FONT_FIRST = 32; // space
+inline constexpr int PANEL_FONT_LAST = 122; // "z"
 inline constexpr int PANEL_GLYPH_ROWS = 9;
 
 // 91 glyphs of 9 bytes, codes 32 to 122; byte j is row j, bit 7 leftmost.

@@ -220,8 +220,7 @@ void draw_loaded(FrameBuffer& screen, std::span<const std::uint16_t> picture, in
 // Draws picture k straight from the file with Row, each word handed over
 // as soon as it is read; 1 when the picture was drawn whole, 0 otherwise.
 template <typename Row>
-std::int16_t draw_from_file(FileSystem& files, FrameBuffer& screen, const char* file_name, std::int16_t k, int x,
-                            int y)
+std::int16_t draw_from_file(FileSystem& files, FrameBuffer& screen, const char* file_name, std::int16_t k, int x, int y)
 {
     WordReader reader(files, file_name);
     if (open_picture(reader, k) == 0)

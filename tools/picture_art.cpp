@@ -44,8 +44,8 @@ ArtResult parse_picture_art(std::string_view text)
 {
     ArtResult result;
     int line_number = 0;
-    int rows = 0;          // rows of the open picture
-    int header_line = 0;   // where the open picture began; 0 when none is open
+    int rows = 0;        // rows of the open picture
+    int header_line = 0; // where the open picture began; 0 when none is open
     auto close_picture = [&]() -> bool {
         if (header_line == 0)
             return true;

@@ -15,8 +15,8 @@ struct ArtResult {
     bool ok = false;
     std::vector<std::uint16_t> words; // the picture file's words, in order
     int picture_count = 0;
-    int error_line = 0;    // 1-based line of the first fault
-    std::string error;     // what is wrong there
+    int error_line = 0; // 1-based line of the first fault
+    std::string error;  // what is wrong there
 };
 
 // Turns picture art into the words of a picture file.

@@ -311,10 +311,11 @@ TEST(SaveHoleOnGraphicsScreen, DialogDrawsOnlyOnThePromptRowAndClearsIt)
     std::vector<std::vector<int>> seen;
     host.on_key_wait = [&](Machine& m) { seen.push_back(lit_text_rows(m.video())); };
 
-    EXPECT_EQ(run_program(machine, [&] {
-                  save_hole(machine, console, edited, 1, PROMPT_ROW);
-                  return 0;
-              }),
+    EXPECT_EQ(run_program(machine,
+                          [&] {
+                              save_hole(machine, console, edited, 1, PROMPT_ROW);
+                              return 0;
+                          }),
               0);
     ASSERT_FALSE(seen.empty());
     for (const std::vector<int>& rows : seen)

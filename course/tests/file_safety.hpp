@@ -57,9 +57,9 @@ enum class Needs { NOTHING, ROOT, NOBODY };
 
 // In a test body: skips a case that needs root when we are not (fails
 // instead where root tests are required, as in CI).
-#define TARVELL_REQUIRE_FOR(needs)                                                                            \
-    TARVELL_SKIP_OR_FAIL_WITHOUT_ROOT((needs) == ::tarvell::testing::Needs::NOTHING ||                        \
-                                          ::tarvell::testing::running_as_root(),                              \
+#define TARVELL_REQUIRE_FOR(needs)                                                     \
+    TARVELL_SKIP_OR_FAIL_WITHOUT_ROOT((needs) == ::tarvell::testing::Needs::NOTHING || \
+                                          ::tarvell::testing::running_as_root(),       \
                                       "needs root (mknod, chown or another user)")
 
 // Setting files up: a step that fails ends the test with its name.

@@ -117,6 +117,7 @@ TEST(HoleRecord, KeyLettersAndLegends)
         char key;
         const char* legend;
     };
+    // clang-format off
     const Row terrain[] = {
         {TERRAIN_TEE, 'a', "(a) Tee"},     {TERRAIN_FAIRWAY, 'b', "(b) Fairway"},
         {TERRAIN_ROUGH, 'c', "(c) Rough"}, {TERRAIN_BANKER, 'd', "(d) Banker"},
@@ -124,6 +125,7 @@ TEST(HoleRecord, KeyLettersAndLegends)
         {TERRAIN_GREEN, 'g', "(g) Green"}, {TERRAIN_JUMP, 'i', "(i) Jump"},
         {TERRAIN_BHALL, 'j', "(j)B.hall"},
     };
+    // clang-format on
     const Row slope[] = {
         {SLOPE_RIGHT, 'a', "(a) Right"}, {SLOPE_DOWN, 'b', "(b) Down"}, {SLOPE_LEFT, 'c', "(c) Left"},
         {SLOPE_UP, 'd', "(d) Up"},       {SLOPE_CUP, 'e', "(e) Cup"},   {SLOPE_LEVEL, 'f', "(f) Level"},

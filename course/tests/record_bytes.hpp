@@ -11,8 +11,7 @@ namespace tarvell::testing {
 
 // One 602-byte record: the marker, the par, every terrain cell one value
 // and every slope cell another.
-inline Bytes record_of(std::uint8_t par, std::uint8_t terrain, std::uint8_t slope,
-                       std::uint8_t marker = RECORD_MARKER)
+inline Bytes record_of(std::uint8_t par, std::uint8_t terrain, std::uint8_t slope, std::uint8_t marker = RECORD_MARKER)
 {
     Bytes bytes(HOLE_RECORD_SIZE, slope);
     bytes[0] = marker;

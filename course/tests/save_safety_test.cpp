@@ -154,6 +154,7 @@ TEST_P(OddSaveName, IsRefusedUntouchedOrWrittenAsItsKindAllows)
 
 INSTANTIATE_TEST_SUITE_P(
     TypedNames, OddSaveName,
+    // clang-format off
     ::testing::Values(
         OddName{"FullDeviceThroughSymlink", Needs::NOTHING, [] { testing::put_symlink("/dev/full", "C.DAT"); },
                 "C.DAT", false, false, {"C.DAT: link -> /dev/full"}},
@@ -197,6 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"C.DAT: file 0600 me new"}},
         OddName{"CourseOfAnotherOwner", Needs::ROOT, [] { testing::put_file("C.DAT", OLD, 0640, Owner::NOBODY); },
                 "C.DAT", true, true, {"C.DAT: file 0640 nobody new"}}),
+    // clang-format on
     [](const ::testing::TestParamInfo<OddName>& test) { return std::string(test.param.test_name); });
 
 // ---------------------------------------------------------------------
@@ -239,6 +241,7 @@ TEST_P(SaveOnAFullDisk, FailsCleanlyOrChangesOnlyTheHole)
 
 INSTANTIATE_TEST_SUITE_P(
     Disks, SaveOnAFullDisk,
+    // clang-format off
     ::testing::Values(
         FullDisk{"NewFile", [] {}, PREVIOUS_NAME, 1, "NEW.DAT\r ", typed_dialog("NEW.DAT", false, false),
                  PREVIOUS_NAME, {}},
@@ -255,6 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
         // place needs no room.
         FullDisk{"HoleOfTheCurrentCourse", [] { testing::put_file("C.DAT", OLD); }, "C.DAT", 2, " ",
                  SAVED + BLANKS_27, "C.DAT", {"C.DAT: file 0644 me hole 2 saved"}}),
+    // clang-format on
     [](const ::testing::TestParamInfo<FullDisk>& test) { return std::string(test.param.test_name); });
 
 TEST_F(Save, HoleAddedToTheCurrentCourseOnAFullDiskLeavesItsLength)
@@ -350,6 +354,7 @@ TEST_P(SaveKilled, LeavesTheOldFileOrTheWholeSavedOne)
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, SaveKilled,
+    // clang-format off
     ::testing::Values(
         KillCase{"NewTypedName", [] {}, PREVIOUS_NAME, 1, "NEW.DAT\r ", {}, {"NEW.DAT: file 0644 me new"}},
         KillCase{"OverwrittenTypedName", [] { testing::put_file("OLD.DAT", OLD); }, PREVIOUS_NAME, 1, "OLD.DAT\rY ",
@@ -376,6 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"OLD.DAT: file 0644 me links 2 old", "twin.dat: file 0644 me links 2 old"},
                  {"OLD.DAT: file 0644 me links 2 new", "twin.dat: file 0644 me links 2 new"},
                  {"OLD.DAT", "twin.dat"}}),
+    // clang-format on
     [](const ::testing::TestParamInfo<KillCase>& test) { return std::string(test.param.test_name); });
 
 } // namespace

@@ -137,6 +137,7 @@ TEST_P(OddCourseName, IsRefusedUntouchedOrWrittenAsItsKindAllows)
 
 const std::string CANNOT_OPEN = "\nC.DAT can't be opened.";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Outputs, OddCourseName,
     ::testing::Values(
@@ -194,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "\nC.DAT already exists. Overwrite?(y/n)\nWrite completed.", COURSEGEN_DONE,
                 {"C.DAT: file 0640 nobody new"}}),
     [](const ::testing::TestParamInfo<OddName>& test) { return std::string(test.param.test_name); });
+// clang-format on
 
 // ---------------------------------------------------------------------
 // A disk that cannot take the course.
@@ -229,6 +231,7 @@ TEST_P(CourseOnAFullDisk, IsNotWrittenAndLeavesWhatWasThere)
     EXPECT_EQ(testing::except(entries_under(".", known()), {".filler"}), c.after);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Disks, CourseOnAFullDisk,
     ::testing::Values(
@@ -246,6 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "\nC.DAT already exists. Overwrite?(y/n)\nC.DAT can't be written.",
                  {"C.DAT: file 0644 me links 2 old", "twin.dat: file 0644 me links 2 old"}}),
     [](const ::testing::TestParamInfo<FullDisk>& test) { return std::string(test.param.test_name); });
+// clang-format on
 
 TEST_F(CourseWrite, InPlaceOnAFullDiskIsNotStartedOverTheOldCourse)
 {
@@ -322,6 +326,7 @@ TEST_P(CourseWriteKilled, LeavesTheOldFileOrTheWholeNewCourse)
     expect_nothing_staged();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Routes, CourseWriteKilled,
     ::testing::Values(
@@ -350,6 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"C.DAT: file 0644 me links 2 new", "twin.dat: file 0644 me links 2 new"},
                  {"C.DAT", "twin.dat"}}),
     [](const ::testing::TestParamInfo<KillCase>& test) { return std::string(test.param.test_name); });
+// clang-format on
 
 } // namespace
 } // namespace tarvell

@@ -91,7 +91,10 @@ struct OverwriteCase {
     bool overwritten;
 };
 
-void PrintTo(const OverwriteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OverwriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class OverwriteQuestion : public CoursegenRun, public ::testing::WithParamInterface<OverwriteCase> {};
 
@@ -115,8 +118,7 @@ TEST_P(OverwriteQuestion, OnlyYesOverwrites)
 
 INSTANTIATE_TEST_SUITE_P(Answers, OverwriteQuestion,
                          ::testing::Values(OverwriteCase{"LowerY", "y", true}, OverwriteCase{"UpperY", "Y", true},
-                                           OverwriteCase{"LowerN", "n", false},
-                                           OverwriteCase{"Enter", "\r", false},
+                                           OverwriteCase{"LowerN", "n", false}, OverwriteCase{"Enter", "\r", false},
                                            OverwriteCase{"OtherLetter", "q", false}),
                          [](const ::testing::TestParamInfo<OverwriteCase>& test) {
                              return std::string(test.param.name);
@@ -179,7 +181,10 @@ struct WriteFailureCase {
     bool fail_close;
 };
 
-void PrintTo(const WriteFailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WriteFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class WriteFailure : public CoursegenRun, public ::testing::WithParamInterface<WriteFailureCase> {};
 

@@ -31,6 +31,7 @@ void expect_plane(const HolePlane& plane, const Picture& picture, const char* wh
 // counts.
 TEST(LayOutHole, FixedDrawsGiveThisHoleCellByCell)
 {
+    // clang-format off
     SequenceRandom random({
         // Terrain patches: code (redrawn while 0, 6 or 7), then x, y, w, h.
         10, 16, 27, 2, 30, 0, 2, 1, // rough at 0..2 x 0..1, after three refused codes
@@ -61,6 +62,7 @@ TEST(LayOutHole, FixedDrawsGiveThisHoleCellByCell)
         // The cup.
         45, 14,
     });
+    // clang-format on
     HoleMap hole{};
     lay_out_hole(hole, 4, random);
 
@@ -115,7 +117,10 @@ struct PlacementCase {
     Cell green;
 };
 
-void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PlacementCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TeeAndGreen : public ::testing::TestWithParam<PlacementCase> {};
 
@@ -137,16 +142,15 @@ TEST_P(TeeAndGreen, ArePlacedByPar)
 
 INSTANTIATE_TEST_SUITE_P(
     ByPar, TeeAndGreen,
-    ::testing::Values(
-        PlacementCase{"Par3Nearest", 3, {0, 0, 0, 0, 0}, {0, 0}, {10, 1}},
-        PlacementCase{"Par3Farthest", 3, {4, 7, 9, 7, 0}, {4, 9}, {21, 8}},
-        PlacementCase{"Par3FarthestMirrored", 3, {4, 7, 9, 7, 1}, {25, 9}, {8, 8}},
-        PlacementCase{"Par4Farthest", 4, {3, 4, 5, 3, 0}, {3, 5}, {27, 4}},
-        PlacementCase{"Par4NearestMirrored", 4, {0, 0, 5, 3, 1}, {29, 5}, {9, 4}},
-        PlacementCase{"Par5Nearest", 5, {0, 0, 2, 5, 0}, {0, 2}, {25, 6}},
-        PlacementCase{"Par5GreenKeptOffTheEdge", 5, {2, 4, 2, 5, 0}, {2, 2}, {28, 6}},
-        PlacementCase{"Par5GreenKeptOffTheEdgeMirrored", 5, {2, 4, 2, 5, 1}, {27, 2}, {1, 6}},
-        PlacementCase{"OtherParIsLaidAsPar5", 6, {1, 1, 0, 0, 0}, {1, 0}, {27, 1}}),
+    ::testing::Values(PlacementCase{"Par3Nearest", 3, {0, 0, 0, 0, 0}, {0, 0}, {10, 1}},
+                      PlacementCase{"Par3Farthest", 3, {4, 7, 9, 7, 0}, {4, 9}, {21, 8}},
+                      PlacementCase{"Par3FarthestMirrored", 3, {4, 7, 9, 7, 1}, {25, 9}, {8, 8}},
+                      PlacementCase{"Par4Farthest", 4, {3, 4, 5, 3, 0}, {3, 5}, {27, 4}},
+                      PlacementCase{"Par4NearestMirrored", 4, {0, 0, 5, 3, 1}, {29, 5}, {9, 4}},
+                      PlacementCase{"Par5Nearest", 5, {0, 0, 2, 5, 0}, {0, 2}, {25, 6}},
+                      PlacementCase{"Par5GreenKeptOffTheEdge", 5, {2, 4, 2, 5, 0}, {2, 2}, {28, 6}},
+                      PlacementCase{"Par5GreenKeptOffTheEdgeMirrored", 5, {2, 4, 2, 5, 1}, {27, 2}, {1, 6}},
+                      PlacementCase{"OtherParIsLaidAsPar5", 6, {1, 1, 0, 0, 0}, {1, 0}, {27, 1}}),
     [](const ::testing::TestParamInfo<PlacementCase>& test) { return std::string(test.param.name); });
 
 TEST(LayOutHole, EveryHoleOfManySeedsIsValid)
@@ -185,7 +189,10 @@ struct PatchCase {
     int left, top, right, bottom;    // the cells painted, inclusive
 };
 
-void PrintTo(const PatchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PatchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PlacePatch : public ::testing::TestWithParam<PatchCase> {};
 
@@ -205,14 +212,13 @@ TEST_P(PlacePatch, PaintsTheRectangleMovedIntoTheGrid)
 
 INSTANTIATE_TEST_SUITE_P(
     Clamping, PlacePatch,
-    ::testing::Values(
-        PatchCase{"RowEightTallMovesUp", {3, 8, 0, 4}, 3, 5, 3, 9},
-        PatchCase{"ColumnTwentyFiveWideMovesLeft", {25, 1, 9, 0}, 20, 1, 29, 1},
-        PatchCase{"FittingPatchStays", {7, 2, 9, 3}, 7, 2, 16, 5},
-        PatchCase{"EndingOnTheEdgesStays", {20, 5, 9, 4}, 20, 5, 29, 9},
-        PatchCase{"CornerMovesBothWays", {29, 9, 9, 4}, 20, 5, 29, 9},
-        PatchCase{"SingleCellInTheCorner", {29, 9, 0, 0}, 29, 9, 29, 9},
-        PatchCase{"LargestValuesTakeTheirRemainders", {32767, 32767, 32767, 32767}, 7, 7, 14, 9}),
+    ::testing::Values(PatchCase{"RowEightTallMovesUp", {3, 8, 0, 4}, 3, 5, 3, 9},
+                      PatchCase{"ColumnTwentyFiveWideMovesLeft", {25, 1, 9, 0}, 20, 1, 29, 1},
+                      PatchCase{"FittingPatchStays", {7, 2, 9, 3}, 7, 2, 16, 5},
+                      PatchCase{"EndingOnTheEdgesStays", {20, 5, 9, 4}, 20, 5, 29, 9},
+                      PatchCase{"CornerMovesBothWays", {29, 9, 9, 4}, 20, 5, 29, 9},
+                      PatchCase{"SingleCellInTheCorner", {29, 9, 0, 0}, 29, 9, 29, 9},
+                      PatchCase{"LargestValuesTakeTheirRemainders", {32767, 32767, 32767, 32767}, 7, 7, 14, 9}),
     [](const ::testing::TestParamInfo<PatchCase>& test) { return std::string(test.param.name); });
 
 } // namespace

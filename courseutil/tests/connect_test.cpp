@@ -92,10 +92,10 @@ TEST_P(UnusableNameTable, ReportsTheOutputAndTouchesNoSource)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, UnusableNameTable,
-                         ::testing::Values("",                      // Enter at once
-                                           "folder",                // a directory
-                                           "missing/OUT.DAT",       // in no directory
-                                           std::string(80, 'x')),   // longer than the name buffer
+                         ::testing::Values("",                    // Enter at once
+                                           "folder",              // a directory
+                                           "missing/OUT.DAT",     // in no directory
+                                           std::string(80, 'x')), // longer than the name buffer
                          [](const ::testing::TestParamInfo<std::string>& test) {
                              return "Name" + std::to_string(test.index);
                          });

@@ -118,6 +118,7 @@ TEST_P(DivideFailureTable, ReportsAndRemovesTheBrokenPiece)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Failures, DivideFailureTable,
     ::testing::Values(
@@ -128,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"read at the end test", -1, false, 603,
                     "\r\nCOURSE1.DAT is created.[Error] File Reading\r\n", {"COURSE1.DAT", "TWO.DAT"}}),
     [](const ::testing::TestParamInfo<FailureCase>& test) { return "Case" + std::to_string(test.index); });
+// clang-format on
 
 TEST_F(DivideTest, AFailedReplaceOfTheSourceLeavesItWhole)
 {

@@ -75,14 +75,10 @@ enum class Job { CONNECT_OVERWRITE, CONNECT_ADD, CONNECT_ADD_INTO_CHOSEN, DIVIDE
 const char* job_name(Job job)
 {
     switch (job) {
-    case Job::CONNECT_OVERWRITE:
-        return "ConnectOverwrite";
-    case Job::CONNECT_ADD:
-        return "ConnectAdd";
-    case Job::CONNECT_ADD_INTO_CHOSEN:
-        return "ConnectAddIntoChosen";
-    case Job::DIVIDE_OVER_PIECES:
-        break;
+    case Job::CONNECT_OVERWRITE: return "ConnectOverwrite";
+    case Job::CONNECT_ADD: return "ConnectAdd";
+    case Job::CONNECT_ADD_INTO_CHOSEN: return "ConnectAddIntoChosen";
+    case Job::DIVIDE_OVER_PIECES: break;
     }
     return "DivideOverPieces";
 }
@@ -101,9 +97,8 @@ ScenarioFolder set_up(Job job)
     switch (job) {
     case Job::CONNECT_OVERWRITE:
         folder.keys = "a{Down}acOUT.DAT{Enter}o";
-        folder.files = {{"A.DAT", c.a, c.a},
-                        {"B.DAT", c.b, c.b},
-                        {"OUT.DAT", c.old, joined({c.a, c.b}), Identity::REPLACED}};
+        folder.files = {
+            {"A.DAT", c.a, c.a}, {"B.DAT", c.b, c.b}, {"OUT.DAT", c.old, joined({c.a, c.b}), Identity::REPLACED}};
         break;
     case Job::CONNECT_ADD:
         folder.keys = "a{Down}acOUT.DAT{Enter}a";
@@ -154,13 +149,17 @@ void PrintTo(const FullDiskCase& row, std::ostream* out)
 #define ASKED(name) "[Connect] filename :" name "\r\n" name " already exists. [O]verwrite / [A]dd ?"
 
 const FullDiskCase FULL_DISKS[] = {
-    {Job::CONNECT_OVERWRITE, ASKED("OUT.DAT") "\r\nA.DAT ... Connected[Error] Data writing\r\n",
+    {Job::CONNECT_OVERWRITE,
+     ASKED("OUT.DAT") "\r\nA.DAT ... Connected[Error] Data writing\r\n",
      {"A.DAT: file 644 a", "B.DAT: file 644 b", "OUT.DAT: file 644 old"}},
-    {Job::CONNECT_ADD, ASKED("OUT.DAT") "\r\nA.DAT ... Connected[Error] Data writing\r\n",
+    {Job::CONNECT_ADD,
+     ASKED("OUT.DAT") "\r\nA.DAT ... Connected[Error] Data writing\r\n",
      {"A.DAT: file 644 a", "B.DAT: file 644 b", "OUT.DAT: file 644 old"}},
-    {Job::CONNECT_ADD_INTO_CHOSEN, ASKED("A.DAT") "\r\nA.DAT ... Connected[Error] Data writing\r\n",
+    {Job::CONNECT_ADD_INTO_CHOSEN,
+     ASKED("A.DAT") "\r\nA.DAT ... Connected[Error] Data writing\r\n",
      {"A.DAT: file 644 a", "B.DAT: file 644 b", "OUT.DAT: file 644 old"}},
-    {Job::DIVIDE_OVER_PIECES, "\r\nCOURSE1.DAT is created.\r\nCOURSE2.DAT is created.[Error] File writing\r\n",
+    {Job::DIVIDE_OVER_PIECES,
+     "\r\nCOURSE1.DAT is created.\r\nCOURSE2.DAT is created.[Error] File writing\r\n",
      {"A.DAT: file 644 source", "COURSE1.DAT: file 644 piece1", "COURSE2.DAT: file 644 piece2",
       "COURSE3.DAT: file 644 old3", "COURSE4.DAT: file 644 old4"}},
 };

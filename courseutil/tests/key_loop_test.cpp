@@ -22,17 +22,17 @@ TEST_F(KeyLoopTest, CursorWalkOverTwentyFiveEntries)
     write_numbered_courses(25);
     const Step steps[] = {
         {"{Down}{Down}{Down}{Down}{Down}{Down}{Down}", 0, 7},
-        {"{Right}", 1, 7},  // entry 17
-        {"{Right}", 2, 4},  // past the last: onto entry 24
-        {"{Down}", 2, 4},   // the last entry: nothing
-        {"{Right}", 2, 4},  // already on the last page
+        {"{Right}", 1, 7}, // entry 17
+        {"{Right}", 2, 4}, // past the last: onto entry 24
+        {"{Down}", 2, 4},  // the last entry: nothing
+        {"{Right}", 2, 4}, // already on the last page
         {"{Up}{Up}{Up}{Up}", 2, 0},
-        {"{Up}", 1, 9},     // entry 19
-        {"{Down}", 2, 0},   // from row 9 to the next page
+        {"{Up}", 1, 9},   // entry 19
+        {"{Down}", 2, 0}, // from row 9 to the next page
         {"{Left}", 1, 0},
         {"{Left}", 0, 0},
         {"{Down}{Down}{Down}{Down}{Down}", 0, 5},
-        {"{Left}", 0, 0},   // first page: to its first line
+        {"{Left}", 0, 0}, // first page: to its first line
         {"{Up}", 0, 0},
     };
     std::string script;
@@ -104,13 +104,13 @@ TEST_F(KeyLoopTest, ChosenPaneTurnsItsPages)
     write_numbered_courses(1);
     keep_screens();
     // screens[n] is the screen after key n.
-    ASSERT_EQ(run("aaaaaaaaaa"     // 1-10: ten entries
-                  "{Space}"        // 11: still the first page
-                  "a"              // 12: the eleventh opens page 2
-                  "{Space}"        // 13: back to page 1
-                  "{Space}"        // 14: page 2 again
-                  "d"              // 15: the drop empties page 2
-                  "a{Space}d"      // 16-18: 11 entries, view on page 1, drop
+    ASSERT_EQ(run("aaaaaaaaaa" // 1-10: ten entries
+                  "{Space}"    // 11: still the first page
+                  "a"          // 12: the eleventh opens page 2
+                  "{Space}"    // 13: back to page 1
+                  "{Space}"    // 14: page 2 again
+                  "d"          // 15: the drop empties page 2
+                  "a{Space}d"  // 16-18: 11 entries, view on page 1, drop
                   "q"),
               0);
     ASSERT_EQ(screens.size(), 19u);

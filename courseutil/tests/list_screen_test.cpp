@@ -57,8 +57,8 @@ struct PaneCase {
     int files;
     const char* keys; // before the look at the screen
     const char* title;
-    int first_shown;  // the file on line 0, from 1
-    int lines_shown;  // the lines after it are blank
+    int first_shown; // the file on line 0, from 1
+    int lines_shown; // the lines after it are blank
 };
 
 class FilePaneTable : public ListScreenTest, public ::testing::WithParamInterface<PaneCase> {};
@@ -121,7 +121,9 @@ TEST_F(ListScreenTest, ChosenPaneAppearsWithTheFirstAddAndEmptiesAgainOnDrop)
 {
     write_course("A.DAT", 1, 1);
     keep_screens();
-    ASSERT_EQ(run("ad" "q"), 0);
+    ASSERT_EQ(run("ad"
+                  "q"),
+              0);
     ASSERT_EQ(screens.size(), 3u);
     EXPECT_EQ(chosen_title(screens[1]), " 1 Files (page: 1/ 1)  ");
     EXPECT_EQ(chosen_line(screens[1], 0, 28), " 1:A.DAT                    ");

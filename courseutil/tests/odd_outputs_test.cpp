@@ -194,6 +194,7 @@ const char* const DIVIDE_FIRST_ONLY = "\r\nCOURSE1.DAT is created.[Error] File c
 const std::string A_LINE = "A.DAT: file 644 a";
 const std::string B_LINE = "B.DAT: file 644 b";
 
+// clang-format off
 const OddOutputCase ODD_OUTPUTS[] = {
     // Refused: nothing is written, the thing stays what it was, and
     // nothing else is made (no temporary, no symlink target).
@@ -290,18 +291,15 @@ const OddOutputCase ODD_OUTPUTS[] = {
     {"FileInReadOnlyFolder_Divide", make_file_in_read_only_folder, Command::DIVIDE, Who::OTHER_USER,
      DIVIDE_FIRST_ONLY, 1, {A_LINE, B_LINE, "COURSE1.DAT: file 644 piece1, owner 65534:65534"}},
 };
+// clang-format on
 
 std::string keys_of(Command command)
 {
     switch (command) {
-    case Command::CONNECT:
-        return "a{Down}acOUT.BIN{Enter}a";
-    case Command::CONNECT_OVERWRITE:
-        return "a{Down}acOUT.BIN{Enter}o";
-    case Command::CONNECT_ADD:
-        return "a{Down}acOUT.BIN{Enter}a";
-    case Command::DIVIDE:
-        break;
+    case Command::CONNECT: return "a{Down}acOUT.BIN{Enter}a";
+    case Command::CONNECT_OVERWRITE: return "a{Down}acOUT.BIN{Enter}o";
+    case Command::CONNECT_ADD: return "a{Down}acOUT.BIN{Enter}a";
+    case Command::DIVIDE: break;
     }
     return "e";
 }

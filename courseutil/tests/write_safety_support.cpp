@@ -87,7 +87,8 @@ std::string describe_entry(const std::string& name, const ContentNames& contents
         return name + ": link to " + std::string(target, length > 0 ? static_cast<std::size_t>(length) : 0);
     }
     if (S_ISCHR(info.st_mode))
-        return name + ": char device " + std::to_string(major(info.st_rdev)) + "," + std::to_string(minor(info.st_rdev));
+        return name + ": char device " + std::to_string(major(info.st_rdev)) + "," +
+               std::to_string(minor(info.st_rdev));
     if (S_ISFIFO(info.st_mode))
         return name + ": fifo";
     if (S_ISSOCK(info.st_mode))
@@ -308,9 +309,8 @@ void expect_whole_after_every_kill(const KillRuns& runs)
             return; // the first kill that tears a file is enough to see
     }
     EXPECT_GT(kills, 0);
-    EXPECT_EQ(saw_temporary, staged_beside)
-        << (saw_temporary ? "bytes added in place were staged in a temporary file"
-                          : "no kill found the new content staged beside its name");
+    EXPECT_EQ(saw_temporary, staged_beside) << (saw_temporary ? "bytes added in place were staged in a temporary file"
+                                                              : "no kill found the new content staged beside its name");
 }
 
 std::string error_text()

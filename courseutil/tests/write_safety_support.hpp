@@ -55,15 +55,15 @@ UtilityEnd run_utility(std::string_view keys, FileCalls& calls = host_file_calls
 
 // How a run in a child process is made.
 struct ChildSetup {
-    long kill_at = 0;                      // SIGKILL before this file-changing call (0: never)
+    long kill_at = 0; // SIGKILL before this file-changing call (0: never)
     std::int32_t block_bytes = FILE_BLOCK_BYTES;
-    bool as_other_user = false;            // setgid/setuid to OTHER_GROUP/OTHER_USER first
-    std::string staging_directory;         // TMPDIR for the run, when set
-    unsigned alarm_seconds = 10;           // a run that hangs is ended by SIGALRM
+    bool as_other_user = false;    // setgid/setuid to OTHER_GROUP/OTHER_USER first
+    std::string staging_directory; // TMPDIR for the run, when set
+    unsigned alarm_seconds = 10;   // a run that hangs is ended by SIGALRM
 };
 
 struct ChildUtilityEnd {
-    bool killed = false;     // ended by a signal (status is the signal)
+    bool killed = false; // ended by a signal (status is the signal)
     int status = -1;
     std::string shown;
     bool could_not_switch_user = false;

@@ -82,26 +82,16 @@ enum class Scenario {
 const char* scenario_name(Scenario scenario)
 {
     switch (scenario) {
-    case Scenario::CONNECT_OVERWRITE:
-        return "ConnectOverwrite";
-    case Scenario::CONNECT_OVERWRITE_OTHER_OWNER:
-        return "ConnectOverwriteOtherOwner";
-    case Scenario::CONNECT_OVERWRITE_HARD_LINKED:
-        return "ConnectOverwriteHardLinked";
-    case Scenario::HARD_LINKED_OUTPUT_SHRINKS:
-        return "HardLinkedOutputShrinks";
-    case Scenario::HARD_LINKED_OUTPUT_OVER_64K:
-        return "HardLinkedOutputOver64K";
-    case Scenario::HARD_LINKED_PIECE_SHRINKS:
-        return "HardLinkedPieceShrinks";
-    case Scenario::CONNECT_ADD:
-        return "ConnectAdd";
-    case Scenario::CONNECT_ADD_INTO_CHOSEN:
-        return "ConnectAddIntoChosen";
-    case Scenario::DIVIDE_OVER_PIECES:
-        return "DivideOverPieces";
-    case Scenario::DIVIDE_SOURCE_AMONG_PIECES:
-        break;
+    case Scenario::CONNECT_OVERWRITE: return "ConnectOverwrite";
+    case Scenario::CONNECT_OVERWRITE_OTHER_OWNER: return "ConnectOverwriteOtherOwner";
+    case Scenario::CONNECT_OVERWRITE_HARD_LINKED: return "ConnectOverwriteHardLinked";
+    case Scenario::HARD_LINKED_OUTPUT_SHRINKS: return "HardLinkedOutputShrinks";
+    case Scenario::HARD_LINKED_OUTPUT_OVER_64K: return "HardLinkedOutputOver64K";
+    case Scenario::HARD_LINKED_PIECE_SHRINKS: return "HardLinkedPieceShrinks";
+    case Scenario::CONNECT_ADD: return "ConnectAdd";
+    case Scenario::CONNECT_ADD_INTO_CHOSEN: return "ConnectAddIntoChosen";
+    case Scenario::DIVIDE_OVER_PIECES: return "DivideOverPieces";
+    case Scenario::DIVIDE_SOURCE_AMONG_PIECES: break;
     }
     return "DivideSourceAmongPieces";
 }
@@ -267,6 +257,7 @@ const std::string A_LINE = "A.DAT: file 644 a";
 const std::string B_LINE = "B.DAT: file 644 b";
 const std::string OLD_OUT = "OUT.DAT: file 644 old";
 
+// clang-format off
 const FailedCallCase FAILED_CALLS[] = {
     // Connect O: the old OUT.DAT stays until the new one is complete.
     {"ConnectOverwrite_CreateFails", Scenario::CONNECT_OVERWRITE, FileCall::CREATE, 0, ENOSPC,
@@ -339,6 +330,7 @@ const FailedCallCase FAILED_CALLS[] = {
     {"DivideSourceAmongPieces_RenameOfTheFirstFails", Scenario::DIVIDE_SOURCE_AMONG_PIECES, FileCall::RENAME, 0, EIO,
      "[Error] File writing\r\n", {"COURSE1.DAT: file 644 source2", "COURSE2.DAT: file 644 old2"}},
 };
+// clang-format on
 
 class FailedCallTable : public ::testing::TestWithParam<FailedCallCase> {
 protected:

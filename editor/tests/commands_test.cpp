@@ -30,7 +30,10 @@ struct AnswersCase {
     std::int16_t taken;
 };
 
-void PrintTo(const AnswersCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const AnswersCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 std::string case_name(const char* what)
 {
@@ -60,8 +63,7 @@ TEST_P(ParQuestion, AsksAgainUntilThreeFourOrFive)
 INSTANTIATE_TEST_SUITE_P(
     Answers, ParQuestion,
     ::testing::Values(AnswersCase{"2 then 6 then 3", {"2", "6", "3"}, 3}, AnswersCase{"no digits", {"abc", "", "4"}, 4},
-                      AnswersCase{"blanks sign and tail", {"  +5 strokes"}, 5},
-                      AnswersCase{"negative", {"-4", "4"}, 4},
+                      AnswersCase{"blanks sign and tail", {"  +5 strokes"}, 5}, AnswersCase{"negative", {"-4", "4"}, 4},
                       AnswersCase{"beyond 16 bits wraps to 3", {"65539", "5"}, 5},
                       AnswersCase{"below 16 bits wraps to 4", {"-65532", "5"}, 5},
                       AnswersCase{"many digits", {"444444444444444444444444", "3"}, 3},
@@ -88,13 +90,13 @@ TEST_P(HoleQuestion, AsksAgainUntilAHoleOfTheCourse)
     EXPECT_EQ(session.state.edited.hole.terrain[9][9], holes[GetParam().taken - 1].terrain[9][9]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, HoleQuestion,
-    ::testing::Values(AnswersCase{"0 and 4 then 3", {"0", "4", "3"}, 3}, AnswersCase{"letters", {"x", "2"}, 2},
-                      AnswersCase{"beyond 16 bits wraps to 2", {"65538", "3"}, 3},
-                      AnswersCase{"many digits", {"99999999999999999999", "1"}, 1},
-                      AnswersCase{"longer than 79", {"2" + std::string(79, 'x'), "3"}, 3}),
-    [](const auto& test) { return case_name(test.param.what); });
+INSTANTIATE_TEST_SUITE_P(Answers, HoleQuestion,
+                         ::testing::Values(AnswersCase{"0 and 4 then 3", {"0", "4", "3"}, 3},
+                                           AnswersCase{"letters", {"x", "2"}, 2},
+                                           AnswersCase{"beyond 16 bits wraps to 2", {"65538", "3"}, 3},
+                                           AnswersCase{"many digits", {"99999999999999999999", "1"}, 1},
+                                           AnswersCase{"longer than 79", {"2" + std::string(79, 'x'), "3"}, 3}),
+                         [](const auto& test) { return case_name(test.param.what); });
 
 TEST(HoleCommand, LoadsTheHoleInTheTerrainViewAndKeepsTheCursor)
 {

@@ -177,7 +177,8 @@ bool cell_shows(const FrameBuffer& screen, int x, int y, const std::uint16_t* pi
 {
     FrameBuffer expected{};
     put_picture(expected, std::span<const std::uint16_t>(picture, PICTURE_WORDS), cell_left_px(x), cell_top_px(y));
-    return testing::same_pixels(screen, expected, cell_left_px(x), cell_top_px(y), cell_left_px(x) + 15, cell_top_px(y) + 15);
+    return testing::same_pixels(screen, expected, cell_left_px(x), cell_top_px(y), cell_left_px(x) + 15,
+                                cell_top_px(y) + 15);
 }
 
 std::vector<std::uint16_t> file_picture(EditorSession& session, int k)

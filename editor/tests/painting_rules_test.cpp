@@ -87,7 +87,10 @@ struct GreenCase {
     bool laid;
 };
 
-void PrintTo(const GreenCase& c, std::ostream* out) { *out << "(" << c.x << ", " << c.y << ")"; }
+void PrintTo(const GreenCase& c, std::ostream* out)
+{
+    *out << "(" << c.x << ", " << c.y << ")";
+}
 
 class GreenToolPosition : public ::testing::TestWithParam<GreenCase> {};
 
@@ -117,8 +120,8 @@ TEST_P(GreenToolPosition, KeepsTheWholeGreenOffTheEdge)
         EXPECT_EQ(hole.terrain[GetParam().x][GetParam().y], TERRAIN_GREEN);
         EXPECT_EQ(hole.terrain[GetParam().x - 1][GetParam().y + 1], TERRAIN_GREEN_RING);
         const FrameBuffer screen = session.screen_without_mark();
-        EXPECT_TRUE(cell_shows(screen, GetParam().x + 1, GetParam().y - 1,
-                               file_picture(session, TERRAIN_GREEN_RING).data()));
+        EXPECT_TRUE(
+            cell_shows(screen, GetParam().x + 1, GetParam().y - 1, file_picture(session, TERRAIN_GREEN_RING).data()));
     }
 }
 
@@ -195,11 +198,11 @@ TEST_F(Painting, GreenCentreOnTheGridEdgeIsReplacedInsideTheGridOnly)
         start.terrain[x][y] = TERRAIN_GREEN;
     }
     start.terrain[1][1] = TERRAIN_GREEN_RING;
-    session.type("d");      // (0, 0)
+    session.type("d"); // (0, 0)
     session.move(29, 0);
-    session.type("e");      // (29, 0)
+    session.type("e"); // (29, 0)
     session.move(0, 9);
-    session.type("f");      // (29, 9)
+    session.type("f"); // (29, 9)
     run_on(start);
     HoleMap expected = plain_hole();
     for (int x = 0; x <= 1; ++x)
@@ -227,7 +230,7 @@ TEST_F(Painting, OneCupAndPaintingOverItFreesIt)
     session.move(-1, 0);
     session.type("a"); // the cup becomes right
     session.move(2, 0);
-    session.type("e"); // a cup elsewhere
+    session.type("e");   // a cup elsewhere
     session.type("gh1"); // slope keys stop at "f"
     run_on(plain_hole());
     EXPECT_EQ(hole().slope[0][0], SLOPE_RIGHT);
@@ -331,7 +334,10 @@ struct CapsLockCase {
     std::int16_t tee_flag, cup_flag;
 };
 
-void PrintTo(const CapsLockCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const CapsLockCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class CapsLockWithShift : public ::testing::TestWithParam<CapsLockCase> {};
 
@@ -380,7 +386,10 @@ struct MoveCase {
     int x, y; // where the cursor ends, from (5, 5)
 };
 
-void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const MoveCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class CursorKeys : public ::testing::TestWithParam<MoveCase> {};
 

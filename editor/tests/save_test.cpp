@@ -37,7 +37,10 @@ struct SaveKeyCase {
     KeyCode key;
 };
 
-void PrintTo(const SaveKeyCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const SaveKeyCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class SaveKey : public ::testing::TestWithParam<SaveKeyCase> {};
 
@@ -80,7 +83,10 @@ struct IncompleteCase {
     const char* keys;
 };
 
-void PrintTo(const IncompleteCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const IncompleteCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class SaveIncomplete : public ::testing::TestWithParam<IncompleteCase> {};
 

@@ -20,8 +20,8 @@ using testing::lit_count;
 using testing::same_pixels;
 using testing::ScratchDirectory;
 
-constexpr const char* TERRAIN_LEGEND_TEXTS[] = {"(a) Tee",  "(b) Fairway", "(c) Rough", "(d) Banker", "(e) Pond",
-                                                "(f) Woods", "(g) Green",  "(i) Jump",  "(j)B.hall"};
+constexpr const char* TERRAIN_LEGEND_TEXTS[] = {"(a) Tee",   "(b) Fairway", "(c) Rough", "(d) Banker", "(e) Pond",
+                                                "(f) Woods", "(g) Green",   "(i) Jump",  "(j)B.hall"};
 constexpr const char* SLOPE_LEGEND_TEXTS[] = {"(a) Right", "(b) Down", "(c) Left", "(d) Up", "(e) Cup", "(f) Level"};
 
 // The legend column right of the texts (x 584 to 639), as OR-ing these
@@ -211,7 +211,10 @@ struct NameCase {
     const char* shown; // the 12 cells of the name area
 };
 
-void PrintTo(const NameCase& c, std::ostream* out) { *out << '"' << c.name << '"'; }
+void PrintTo(const NameCase& c, std::ostream* out)
+{
+    *out << '"' << c.name << '"';
+}
 
 class FileNameArea : public ::testing::TestWithParam<NameCase> {};
 
@@ -226,8 +229,7 @@ TEST_P(FileNameArea, ShowsTwelveCellsTheFontHas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, FileNameArea,
-                         ::testing::Values(NameCase{"COURSE12.DAT", "COURSE12.DAT"},
-                                           NameCase{"a.dat", "a.dat       "},
+                         ::testing::Values(NameCase{"COURSE12.DAT", "COURSE12.DAT"}, NameCase{"a.dat", "a.dat       "},
                                            NameCase{"spring-championship.dat", "spring-cham>"},
                                            NameCase{"c~{x}|.dat", "c??x??.dat  "},
                                            NameCase{"gr\xC3\xBCn.dat", "gr??n.dat   "},
@@ -250,7 +252,10 @@ struct PictureFileCase {
     bool present;
 };
 
-void PrintTo(const PictureFileCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const PictureFileCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class BrokenPictureFile : public ::testing::TestWithParam<PictureFileCase> {};
 
@@ -305,7 +310,9 @@ TEST(EditorExit, EscAndAnyOtherKeyErasesTheQuestionAndGoesOn)
 {
     EditorSession session;
     std::vector<std::string> prompt_rows;
-    session.host.on_key_wait = [&](Machine& machine) { prompt_rows.push_back(console_text(machine.video(), 23, 0, 16)); };
+    session.host.on_key_wait = [&](Machine& machine) {
+        prompt_rows.push_back(console_text(machine.video(), 23, 0, 16));
+    };
     session.press(NamedKey::ESC);
     session.type("n");
     session.type("a"); // paints the tee: editing goes on

@@ -13,7 +13,10 @@ struct NumberCase {
     std::int16_t value;
 };
 
-void PrintTo(const NumberCase& c, std::ostream* out) { *out << '"' << c.line << '"'; }
+void PrintTo(const NumberCase& c, std::ostream* out)
+{
+    *out << '"' << c.line << '"';
+}
 
 class TypedNumber : public ::testing::TestWithParam<NumberCase> {};
 

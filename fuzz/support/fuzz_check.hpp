@@ -13,8 +13,8 @@ namespace tarvell::fuzzing {
 
 // FUZZ_CHECK(condition, detail): detail (a std::string expression) is only
 // built when the condition fails.
-#define FUZZ_CHECK(condition, detail)                                                         \
-    do {                                                                                      \
-        if (!(condition))                                                                     \
-            ::tarvell::fuzzing::invariant_broken(__FILE__, __LINE__, #condition, (detail));   \
+#define FUZZ_CHECK(condition, detail)                                                       \
+    do {                                                                                    \
+        if (!(condition))                                                                   \
+            ::tarvell::fuzzing::invariant_broken(__FILE__, __LINE__, #condition, (detail)); \
     } while (false)

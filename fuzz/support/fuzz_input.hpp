@@ -18,10 +18,7 @@ public:
     bool empty() const { return next_ == size_; }
     std::size_t left() const { return size_ - next_; }
 
-    std::uint8_t byte()
-    {
-        return next_ < size_ ? data_[next_++] : 0;
-    }
+    std::uint8_t byte() { return next_ < size_ ? data_[next_++] : 0; }
     std::uint16_t word()
     {
         const std::uint16_t low = byte();

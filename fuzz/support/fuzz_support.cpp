@@ -17,8 +17,7 @@ namespace fs = std::filesystem;
 
 void invariant_broken(const char* file, int line, const char* condition, const std::string& detail)
 {
-    std::fprintf(stderr, "\n==== invariant broken at %s:%d\n==== %s\n==== %s\n", file, line, condition,
-                 detail.c_str());
+    std::fprintf(stderr, "\n==== invariant broken at %s:%d\n==== %s\n==== %s\n", file, line, condition, detail.c_str());
     std::fflush(stderr);
     leave_scratch_folder();
     std::abort();

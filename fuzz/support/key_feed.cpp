@@ -44,8 +44,7 @@ KeyToken action(int id)
     return token;
 }
 
-KeyFeed::KeyFeed(TestHost& host, FuzzInput& input, std::span<const KeyToken> tokens, std::size_t max_steps,
-                 Action act)
+KeyFeed::KeyFeed(TestHost& host, FuzzInput& input, std::span<const KeyToken> tokens, std::size_t max_steps, Action act)
     : host_(host), input_(input), tokens_(tokens), steps_left_(max_steps), act_(std::move(act))
 {
 }
@@ -56,12 +55,8 @@ void KeyFeed::at_key_wait()
         --steps_left_;
         const KeyToken& token = tokens_[input_.byte() % tokens_.size()];
         switch (token.kind) {
-        case KeyToken::Kind::KEY:
-            host_.queue_key(token.code, token.shift_state);
-            break;
-        case KeyToken::Kind::TEXT:
-            host_.queue_text(token.text);
-            break;
+        case KeyToken::Kind::KEY: host_.queue_key(token.code, token.shift_state); break;
+        case KeyToken::Kind::TEXT: host_.queue_text(token.text); break;
         case KeyToken::Kind::RAW: {
             const std::uint8_t shift_state = input_.byte();
             host_.queue_key(input_.word(), shift_state);

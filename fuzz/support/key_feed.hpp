@@ -37,8 +37,7 @@ class KeyFeed {
 public:
     using Action = std::function<void(int id, FuzzInput& input)>;
 
-    KeyFeed(TestHost& host, FuzzInput& input, std::span<const KeyToken> tokens, std::size_t max_steps,
-            Action act = {});
+    KeyFeed(TestHost& host, FuzzInput& input, std::span<const KeyToken> tokens, std::size_t max_steps, Action act = {});
 
     // For TestHost::on_key_wait: when no key is queued, does the actions
     // the input asks for here and queues the next key.

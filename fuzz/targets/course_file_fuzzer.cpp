@@ -102,9 +102,8 @@ std::int16_t model_count(const ModelFile& file, EditedHole& edited)
 
 bool same_state(const EditedHole& a, const EditedHole& b)
 {
-    return std::memcmp(&a.hole, &b.hole, sizeof a.hole) == 0 && a.has_tee == b.has_tee &&
-           a.has_green == b.has_green && a.has_cup == b.has_cup &&
-           std::strcmp(a.course_file_name, b.course_file_name) == 0;
+    return std::memcmp(&a.hole, &b.hole, sizeof a.hole) == 0 && a.has_tee == b.has_tee && a.has_green == b.has_green &&
+           a.has_cup == b.has_cup && std::strcmp(a.course_file_name, b.course_file_name) == 0;
 }
 
 // The flags a whole hole must carry: exactly what its cells hold.
@@ -131,9 +130,8 @@ void check_load(HostFileSystem& files, const ModelFile& file, EditedHole& edited
     const std::int16_t result = load_hole(files, edited, n);
     const bool long_enough =
         file.exists && n >= 1 && file.length_bytes >= static_cast<std::int64_t>(n) * HOLE_RECORD_SIZE;
-    FUZZ_CHECK(result == (long_enough ? 1 : 0),
-               "load_hole(" + std::to_string(n) + ") gave " + std::to_string(result) + " on a file of " +
-                   std::to_string(file.length_bytes) + " bytes");
+    FUZZ_CHECK(result == (long_enough ? 1 : 0), "load_hole(" + std::to_string(n) + ") gave " + std::to_string(result) +
+                                                    " on a file of " + std::to_string(file.length_bytes) + " bytes");
     FUZZ_CHECK(result == expected_result, "load result differs from the record layout");
     FUZZ_CHECK(same_state(edited, expected),
                "hole after load_hole(" + std::to_string(n) + ") differs from the record layout");

@@ -174,8 +174,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(status == COURSEGEN_DONE || status == COURSEGEN_FAILED || status == TestHost::KEYS_USED_UP_STATUS,
                "exit status " + std::to_string(status));
     const bool completed = host.output.ends_with("\nWrite completed.");
-    FUZZ_CHECK(completed == (status == COURSEGEN_DONE), "\"Write completed.\" and exit status " +
-                                                            std::to_string(status));
+    FUZZ_CHECK(completed == (status == COURSEGEN_DONE),
+               "\"Write completed.\" and exit status " + std::to_string(status));
     const std::string name = state.file_name;
     if (completed) {
         const auto found = after.find(name);

@@ -49,9 +49,9 @@ const std::vector<KeyToken>& utility_tokens()
 {
     static const std::vector<KeyToken> tokens = [] {
         std::vector<KeyToken> t;
-        for (NamedKey key : {NamedKey::UP, NamedKey::DOWN, NamedKey::LEFT, NamedKey::RIGHT, NamedKey::PAGE_UP,
-                             NamedKey::PAGE_DOWN, NamedKey::HOME, NamedKey::END, NamedKey::ENTER, NamedKey::ENTER,
-                             NamedKey::BACKSPACE, NamedKey::ESC})
+        for (NamedKey key :
+             {NamedKey::UP, NamedKey::DOWN, NamedKey::LEFT, NamedKey::RIGHT, NamedKey::PAGE_UP, NamedKey::PAGE_DOWN,
+              NamedKey::HOME, NamedKey::END, NamedKey::ENTER, NamedKey::ENTER, NamedKey::BACKSPACE, NamedKey::ESC})
             t.push_back(named_key(key));
         for (char c : std::string_view("aaAdD ceEqoOxt."))
             t.push_back(character_key(c));
@@ -165,11 +165,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const std::optional<Bytes> old = in(before, output);
         const std::optional<Bytes> now = in(after, output);
-        const std::optional<Bytes> done =
-            job.mode == OutputMode::ADD && old ? std::optional<Bytes>(joined(*old, sources)) : std::optional<Bytes>(sources);
-        FUZZ_CHECK(now == old || now == done, "Connect output " + output + " in mode " + std::to_string(static_cast<int>(job.mode)) +
-                                                  " is " + describe(now) + ", not " + describe(old) + " nor " +
-                                                  describe(done));
+        const std::optional<Bytes> done = job.mode == OutputMode::ADD && old
+                                              ? std::optional<Bytes>(joined(*old, sources))
+                                              : std::optional<Bytes>(sources);
+        FUZZ_CHECK(now == old || now == done, "Connect output " + output + " in mode " +
+                                                  std::to_string(static_cast<int>(job.mode)) + " is " + describe(now) +
+                                                  ", not " + describe(old) + " nor " + describe(done));
         if (text_console && done != old) {
             const bool error_shown = host.output.find("Error", output_at_last_wait) != std::string::npos;
             FUZZ_CHECK(error_shown == (now == old || stopped_early),
@@ -187,9 +188,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string piece = "COURSE" + std::to_string(k) + ".DAT";
             const Bytes record(whole->begin() + static_cast<std::ptrdiff_t>((k - 1) * HOLE_RECORD_SIZE),
                                whole->begin() + static_cast<std::ptrdiff_t>(k * HOLE_RECORD_SIZE));
-            FUZZ_CHECK(in(after, piece) == record,
-                       piece + " of " + source + " is " + describe(in(after, piece)) + ", not its hole " +
-                           std::to_string(k));
+            FUZZ_CHECK(in(after, piece) == record, piece + " of " + source + " is " + describe(in(after, piece)) +
+                                                       ", not its hole " + std::to_string(k));
             allowed[piece] = {record};
         }
     }

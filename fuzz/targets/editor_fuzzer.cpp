@@ -158,8 +158,8 @@ public:
         for (std::size_t start = 0; start < now.size(); start += HOLE_RECORD_SIZE) {
             const std::size_t end = std::min(now.size(), start + HOLE_RECORD_SIZE);
             const bool as_before = end <= old.size() && std::equal(now.begin() + static_cast<std::ptrdiff_t>(start),
-                                                                    now.begin() + static_cast<std::ptrdiff_t>(end),
-                                                                    old.begin() + static_cast<std::ptrdiff_t>(start));
+                                                                   now.begin() + static_cast<std::ptrdiff_t>(end),
+                                                                   old.begin() + static_cast<std::ptrdiff_t>(start));
             if (as_before)
                 continue;
             if (end - start != static_cast<std::size_t>(HOLE_RECORD_SIZE) || !is_record(now.data() + start))
@@ -173,15 +173,14 @@ public:
         for (const auto& [name, old] : before) {
             const auto found = now.find(name);
             FUZZ_CHECK(found != now.end(), name + " was removed by the editor " + when);
-            FUZZ_CHECK(found->second == old || changed_in_records(old, found->second) ||
-                           written_whole(found->second),
+            FUZZ_CHECK(found->second == old || changed_in_records(old, found->second) || written_whole(found->second),
                        name + " changed " + when + " from " + describe(old) + " to " + describe(found->second) +
                            " not by whole records of the holes edited");
         }
         for (const auto& [name, bytes] : now)
             if (before.find(name) == before.end())
-                FUZZ_CHECK(written_whole(bytes), "new file " + name + " " + when + " is " + describe(bytes) +
-                                                     ", not a saved hole");
+                FUZZ_CHECK(written_whole(bytes),
+                           "new file " + name + " " + when + " is " + describe(bytes) + ", not a saved hole");
     }
 
 private:

@@ -176,7 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (hard_linked)
         FUZZ_CHECK(::link(OLD, LINK) == 0, "link failed");
-    const std::optional<Bytes> stale = (flags & 8) ? std::optional<Bytes>(Bytes{'s', 't', 'a', 'l', 'e'}) : std::nullopt;
+    const std::optional<Bytes> stale =
+        (flags & 8) ? std::optional<Bytes>(Bytes{'s', 't', 'a', 'l', 'e'}) : std::nullopt;
     if (stale)
         write_file(PERLOMAT_TEMP_FILE, *stale);
     const bool no_name = (flags & 0x10) != 0;
@@ -252,7 +253,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        "told overwritten in part, but old.dat is " + describe(now) + " and $$$.$$$ " +
                            describe(temp_now));
         } else {
-            FUZZ_CHECK(now == old, "\"" + said + "\", but old.dat is " + describe(now) + ", not its old " + describe(old));
+            FUZZ_CHECK(now == old,
+                       "\"" + said + "\", but old.dat is " + describe(now) + ", not its old " + describe(old));
         }
         if (said == PERLOMAT_REPLACE_ERROR || said == PERLOMAT_OVERWRITE_ERROR) {
             FUZZ_CHECK(temp_now == conversion.bytes, "the rename failed, but $$$.$$$ is " + describe(temp_now));
@@ -260,8 +262,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             bool converted_part = temp_now == stale;
             for (std::size_t i = 0; i <= conversion.record_ends.size() && !converted_part; ++i) {
                 const std::size_t end = i == 0 ? 0 : conversion.record_ends[i - 1];
-                converted_part = temp_now && *temp_now == Bytes(conversion.bytes.begin(),
-                                                                conversion.bytes.begin() + static_cast<std::ptrdiff_t>(end));
+                converted_part =
+                    temp_now && *temp_now == Bytes(conversion.bytes.begin(),
+                                                   conversion.bytes.begin() + static_cast<std::ptrdiff_t>(end));
             }
             FUZZ_CHECK(converted_part, "after a read error $$$.$$$ is " + describe(temp_now));
         } else {

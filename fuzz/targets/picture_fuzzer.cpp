@@ -310,8 +310,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The drawers that read the file.
     for (const bool opaque : {true, false}) {
         guarded.screen = first;
-        const std::int16_t drawn = (opaque ? put_picture_from_file : or_picture_from_file)(
-            files, guarded.screen, PICTURE_FILE, k, x, y);
+        const std::int16_t drawn =
+            (opaque ? put_picture_from_file : or_picture_from_file)(files, guarded.screen, PICTURE_FILE, k, x, y);
         const char* what = opaque ? "put_picture_from_file" : "or_picture_from_file";
         check_guards(guarded, first, what);
         FUZZ_CHECK(drawn == (picture.whole ? 1 : 0), where(what, k, x, y) + " gave " + std::to_string(drawn));

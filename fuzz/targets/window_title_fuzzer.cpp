@@ -132,8 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A name's own string ends at its first NUL.
     const std::string shown_program = program_name != nullptr ? std::string(program_name) : std::string();
     const std::string shown_course = course_name != nullptr ? std::string(course_name) : std::string();
-    if (shown_program.size() < 150 && shown_course.size() < 150 && is_clean(shown_program) &&
-        is_clean(shown_course)) {
+    if (shown_program.size() < 150 && shown_course.size() < 150 && is_clean(shown_program) && is_clean(shown_course)) {
         std::string expected = shown_program.empty() ? "tarvell" : shown_program;
         if (!shown_course.empty())
             expected += " - " + shown_course;

@@ -144,6 +144,7 @@ void put_old(const char* name = "OLD.DAT", mode_t mode = 0644, Owner owner = Own
 
 INSTANTIATE_TEST_SUITE_P(
     OldNames, OddConversionName,
+    // clang-format off
     ::testing::Values(
         OddName{"FullDeviceThroughSymlink", Needs::NOTHING, [] { testing::put_symlink("/dev/full", "OLD.DAT"); },
                 "OLD.DAT", OPEN_FAILED, 1, {"OLD.DAT: link -> /dev/full"}},
@@ -190,8 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"OLD.DAT: file 0600 me new"}},
         OddName{"OldFileOfAnotherOwner", Needs::ROOT, [] { put_old("OLD.DAT", 0640, Owner::NOBODY); }, "OLD.DAT",
                 completed(3), 0, {"OLD.DAT: file 0640 nobody new"}}),
+    // clang-format on
     [](const ::testing::TestParamInfo<OddName>& test) { return std::string(test.param.test_name); });
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     WorkFileNames, OddConversionName,
     ::testing::Values(
@@ -244,6 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "OLD.DAT", completed(3), 0, {"OLD.DAT: file 0644 me new"}}),
     [](const ::testing::TestParamInfo<OddName>& test) { return std::string(test.param.test_name); });
+// clang-format on
 
 // ---------------------------------------------------------------------
 // A disk that cannot take the converted file, or a second copy of it.
@@ -296,6 +300,7 @@ TEST_P(ConversionOnAFullDisk, LeavesTheOldFileWhole)
     EXPECT_EQ(testing::except(entries_under(".", known(twenty_holes())), {".filler"}), c.after);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Disks, ConversionOnAFullDisk,
     ::testing::Values(FullDisk{"NoRoom", 0, false, false, WRITE_ERROR, {"OLD.DAT: file 0644 me old"}},
@@ -306,6 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FullDisk{"OtherFileSystemRoomForOneCopy", 4 * 4096, false, true, REPLACE_ERROR,
                                {"$$$.$$$: file 0644 me new", "OLD.DAT: file 0644 me old"}}),
     [](const ::testing::TestParamInfo<FullDisk>& test) { return std::string(test.param.test_name); });
+// clang-format on
 
 TEST_F(Conversion, InPlaceOnAFullDiskIsNotStartedOverTheOldFile)
 {
@@ -349,7 +355,7 @@ struct KillCase {
     const OldFile& (*file)();
     void (*make)(const Bytes& old);
     const char* argument;
-    bool other_file_system; // "$$$.$$$" cannot be renamed over the old file
+    bool other_file_system;          // "$$$.$$$" cannot be renamed over the old file
     std::vector<std::string> before; // the entries before the run
     std::vector<std::string> after;  // the entries after a whole run
     // The names of an old file converted in place, which a kill during the
@@ -410,6 +416,7 @@ TEST_P(ConversionKilled, LeavesTheOldFileOrTheWholeConvertedOne)
     expect_nothing_staged();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Routes, ConversionKilled,
     ::testing::Values(
@@ -457,6 +464,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"OLD.DAT: file 0644 me links 2 new", "twin.dat: file 0644 me links 2 new"}, {"OLD.DAT", "twin.dat"},
                  FILE_BLOCK_BYTES}),
     [](const ::testing::TestParamInfo<KillCase>& test) { return std::string(test.param.test_name); });
+// clang-format on
 
 } // namespace
 } // namespace tarvell

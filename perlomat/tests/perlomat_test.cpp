@@ -46,9 +46,8 @@ protected:
     int run(std::vector<const char*> arguments)
     {
         arguments.insert(arguments.begin(), "perlomat");
-        return run_program(machine, [&] {
-            return run_perlomat(machine, static_cast<int>(arguments.size()), arguments.data());
-        });
+        return run_program(machine,
+                           [&] { return run_perlomat(machine, static_cast<int>(arguments.size()), arguments.data()); });
     }
 
     static std::vector<std::string> listing() { return ScratchDirectory::list(); }

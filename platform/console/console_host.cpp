@@ -63,8 +63,7 @@ bool ConsoleHost::push_keys(Machine& machine)
 
 void ConsoleHost::wait_input(Machine& machine, int timeout_ms)
 {
-    if (!reader_.ended() &&
-        reader_.wait(timeout_ms, decoded_, [&] { return push_keys(machine); }) != KeyWait::ENDED)
+    if (!reader_.ended() && reader_.wait(timeout_ms, decoded_, [&] { return push_keys(machine); }) != KeyWait::ENDED)
         return;
     // Once the input has ended, what is left of a sequence is keys.
     reader_.finish(decoded_);

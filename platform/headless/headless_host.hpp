@@ -33,5 +33,4 @@ inline constexpr int HEADLESS_SHOT_MISSING_STATUS = 1;
 // error when it cannot (a malformed or unreadable key script).
 std::unique_ptr<Host> open_headless_host(const HostRequest& request, std::string& error);
 
-
 } // namespace tarvell

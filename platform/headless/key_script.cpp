@@ -26,9 +26,15 @@ constexpr std::array<Modifier, 3> MODIFIERS = {{
 // Longest piece of script quoted in a message.
 constexpr std::size_t QUOTE_MAX_BYTES = 40;
 
-bool is_letter(std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_letter(std::uint8_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
-bool is_line_end(char c) { return c == '\r' || c == '\n'; }
+bool is_line_end(char c)
+{
+    return c == '\r' || c == '\n';
+}
 
 // Script text for a message: quoted, cut when long, control characters
 // and bytes that are not UTF-8 written as \xNN (see escaped_text.hpp).
@@ -123,8 +129,7 @@ private:
         const std::uint8_t base = pc_unshifted_character(c);
         // Capitals need Shift unless Caps Lock is on; shifted symbols always.
         const bool needs_shift = is_letter(c) ? pc_typed_with_shift(c) != caps_lock : pc_typed_with_shift(c);
-        const auto shift_state =
-            static_cast<std::uint8_t>(locks_ | modifiers | (needs_shift ? SHIFT_LEFT : 0));
+        const auto shift_state = static_cast<std::uint8_t>(locks_ | modifiers | (needs_shift ? SHIFT_LEFT : 0));
         if (c < 0x20 || (shift_state & (SHIFT_CTRL | SHIFT_ALT)) != 0) {
             push_key(pc_character_key_code(base, shift_state), shift_state);
             return true;
@@ -260,8 +265,8 @@ bool read_key_script_file(const char* path, std::string& text, std::string& erro
         read.append(chunk, got);
         if (read.size() > KEY_SCRIPT_FILE_MAX_BYTES) {
             std::fclose(file);
-            error = "key script file " + quote(path) + " is longer than " +
-                    std::to_string(KEY_SCRIPT_FILE_MAX_BYTES) + " bytes";
+            error = "key script file " + quote(path) + " is longer than " + std::to_string(KEY_SCRIPT_FILE_MAX_BYTES) +
+                    " bytes";
             return false;
         }
         if (got < sizeof chunk) {

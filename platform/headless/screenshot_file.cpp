@@ -24,7 +24,7 @@ bool write_screen_png(const FrameBuffer& screen, const char* path, std::string& 
     }
     // Only a regular file is removed when the write fails, never a device
     // or a pipe that the screenshot was sent to.
-    struct stat status{};
+    struct stat status {};
     const bool regular_file = ::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode);
     OneBitPicture picture;
     picture.width_px = SCREEN_WIDTH_PX;

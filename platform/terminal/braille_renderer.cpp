@@ -102,10 +102,11 @@ void BrailleRenderer::draw_hint(TerminalSize size, std::string& out)
     if (size.rows <= layout_.rows)
         return;
     char text[200];
-    std::snprintf(text, sizeof text,
-                  "Reduced view, one dot for %d x %d pixels: a terminal of %d x %d shows every pixel (this one: %d x %d)",
-                  layout_.pixels_per_dot_x, layout_.pixels_per_dot_y, BRAILLE_FULL_COLUMNS, BRAILLE_FULL_ROWS,
-                  size.columns, size.rows);
+    std::snprintf(
+        text, sizeof text,
+        "Reduced view, one dot for %d x %d pixels: a terminal of %d x %d shows every pixel (this one: %d x %d)",
+        layout_.pixels_per_dot_x, layout_.pixels_per_dot_y, BRAILLE_FULL_COLUMNS, BRAILLE_FULL_ROWS, size.columns,
+        size.rows);
     std::string line(text);
     if (static_cast<int>(line.size()) > size.columns)
         line.resize(static_cast<std::size_t>(std::max(0, size.columns)));

@@ -6,7 +6,8 @@
 
 namespace tarvell {
 
-bool encode_two_colour_png(const std::vector<std::uint8_t>& pixels, int width, int height, std::vector<std::uint8_t>& png)
+bool encode_two_colour_png(const std::vector<std::uint8_t>& pixels, int width, int height,
+                           std::vector<std::uint8_t>& png)
 {
     if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return false;

@@ -18,7 +18,8 @@ bool encode_kitty_image(const std::vector<std::uint8_t>& pixels, int width, int 
 
 // The PNG file of such a picture, one bit a pixel, lit pixels white
 // (platform/png/one_bit_png.hpp); false when it cannot be made.
-bool encode_two_colour_png(const std::vector<std::uint8_t>& pixels, int width, int height, std::vector<std::uint8_t>& png);
+bool encode_two_colour_png(const std::vector<std::uint8_t>& pixels, int width, int height,
+                           std::vector<std::uint8_t>& png);
 
 // Base64 with padding.
 std::string encode_base64(const std::vector<std::uint8_t>& bytes);

@@ -243,7 +243,8 @@ private:
         case TerminalGraphics::SIXEL:
             out = redraw_ ? "\x1b[H\x1b[2J" : "\x1b[H";
             // Cut short on a terminal too small for it, so that it never scrolls.
-            encode_sixel(window_shaped_pixels(screen), WINDOW_SHAPED_WIDTH_PX, sixel_lines_without_scrolling(terminal_), out);
+            encode_sixel(window_shaped_pixels(screen), WINDOW_SHAPED_WIDTH_PX, sixel_lines_without_scrolling(terminal_),
+                         out);
             break;
         case TerminalGraphics::KITTY:
             out = redraw_ ? "\x1b[H\x1b[2J" : "\x1b[H";
@@ -275,10 +276,10 @@ private:
 
     std::string program_name_;
     TerminalSession session_;
-    KeyReader reader_{STDIN_FILENO, KeyReaderOptions{}}; // on the input session_ takes
+    KeyReader reader_{STDIN_FILENO, KeyReaderOptions{}};           // on the input session_ takes
     TerminalGraphics probed_graphics_ = TerminalGraphics::BRAILLE; // or forced
-    TerminalGraphics graphics_ = TerminalGraphics::BRAILLE;          // for the terminal's size
-    TerminalPixels terminal_;                                        // its size at the last resize
+    TerminalGraphics graphics_ = TerminalGraphics::BRAILLE;        // for the terminal's size
+    TerminalPixels terminal_;                                      // its size at the last resize
     bool forced_ = false;
     BrailleRenderer renderer_;
     std::vector<KeyEntry> typed_;

@@ -91,10 +91,12 @@ void push_character(std::uint8_t character, std::uint8_t shift_state, std::vecto
 bool tilde_key(long number, NamedKey& key)
 {
     switch (number) {
-    case 1: case 7: key = NamedKey::HOME; return true;
+    case 1:
+    case 7: key = NamedKey::HOME; return true;
     case 2: key = NamedKey::INSERT; return true;
     case 3: key = NamedKey::DELETE; return true;
-    case 4: case 8: key = NamedKey::END; return true;
+    case 4:
+    case 8: key = NamedKey::END; return true;
     case 5: key = NamedKey::PAGE_UP; return true;
     case 6: key = NamedKey::PAGE_DOWN; return true;
     case 11: key = NamedKey::F1; return true;
@@ -158,14 +160,14 @@ void push_key(NamedKey key, std::uint8_t shift_state, std::vector<KeyEntry>& key
 }
 
 // Key numbers of the kitty keyboard protocol beyond Unicode characters.
-constexpr long KITTY_KEYPAD_0 = 57399;      // ... 57408 for 9
+constexpr long KITTY_KEYPAD_0 = 57399; // ... 57408 for 9
 constexpr long KITTY_KEYPAD_DECIMAL = 57409;
 constexpr long KITTY_KEYPAD_DIVIDE = 57410;
 constexpr long KITTY_KEYPAD_MULTIPLY = 57411;
 constexpr long KITTY_KEYPAD_SUBTRACT = 57412;
 constexpr long KITTY_KEYPAD_ADD = 57413;
 constexpr long KITTY_KEYPAD_ENTER = 57414;
-constexpr long KITTY_KEYPAD_LEFT = 57417;   // ... 57427, the keypad without Num Lock
+constexpr long KITTY_KEYPAD_LEFT = 57417; // ... 57427, the keypad without Num Lock
 constexpr long KITTY_KEYPAD_BEGIN = 57427;
 constexpr long KITTY_LEFT_SHIFT = 57441;
 constexpr long KITTY_LEFT_CONTROL = 57442;
@@ -183,8 +185,10 @@ std::uint8_t kitty_modifier_bit(long key)
     switch (key) {
     case KITTY_LEFT_SHIFT: return SHIFT_LEFT;
     case KITTY_RIGHT_SHIFT: return SHIFT_RIGHT;
-    case KITTY_LEFT_CONTROL: case KITTY_RIGHT_CONTROL: return SHIFT_CTRL;
-    case KITTY_LEFT_ALT: case KITTY_RIGHT_ALT: return SHIFT_ALT;
+    case KITTY_LEFT_CONTROL:
+    case KITTY_RIGHT_CONTROL: return SHIFT_CTRL;
+    case KITTY_LEFT_ALT:
+    case KITTY_RIGHT_ALT: return SHIFT_ALT;
     default: return 0;
     }
 }
@@ -206,24 +210,23 @@ void KeyDecoder::start(State state)
 void KeyDecoder::feed(std::uint8_t byte, std::vector<KeyEntry>& keys)
 {
     switch (state_) {
-    case State::GROUND:
-        ground_byte(byte, keys);
-        return;
+    case State::GROUND: ground_byte(byte, keys); return;
     case State::ESCAPE:
         switch (byte) {
         case '[': start(State::CSI); return;
         case 'O': start(State::SS3); return;
-        case 'P': case ']': case '_': case '^': case 'X':
+        case 'P':
+        case ']':
+        case '_':
+        case '^':
+        case 'X':
             if (options_.terminal_replies) {
                 start(State::STRING);
                 return;
             }
             break;
-        case ESC:
-            push_named(NamedKey::ESC, SHIFT_NUM_LOCK, keys);
-            return; // a new sequence may start with this one
-        default:
-            break;
+        case ESC: push_named(NamedKey::ESC, SHIFT_NUM_LOCK, keys); return; // a new sequence may start with this one
+        default: break;
         }
         // ESC and a character: the Esc key, then that key. (Alt as an ESC
         // prefix is not read, so that Esc and a quick answer that arrive
@@ -310,7 +313,8 @@ void KeyDecoder::ground_byte(std::uint8_t byte, std::vector<KeyEntry>& keys)
     // read for itself.
     if (utf8_length_ > 0) {
         utf8_bytes_[utf8_length_++] = static_cast<char>(byte);
-        const Utf8Character character = decode_utf8(std::string_view(utf8_bytes_, static_cast<std::size_t>(utf8_length_)));
+        const Utf8Character character =
+            decode_utf8(std::string_view(utf8_bytes_, static_cast<std::size_t>(utf8_length_)));
         if (character.cut_short)
             return;
         utf8_length_ = 0;
@@ -328,7 +332,8 @@ void KeyDecoder::ground_byte(std::uint8_t byte, std::vector<KeyEntry>& keys)
     case '\r': push_named(NamedKey::ENTER, SHIFT_NUM_LOCK, keys); return;
     case '\n': keys.push_back({make_key(0x1C, 0x0A), SHIFT_NUM_LOCK | SHIFT_CTRL}); return;
     case '\t': push_named(NamedKey::TAB, SHIFT_NUM_LOCK, keys); return;
-    case 0x08: case 0x7F: push_named(NamedKey::BACKSPACE, SHIFT_NUM_LOCK, keys); return;
+    case 0x08:
+    case 0x7F: push_named(NamedKey::BACKSPACE, SHIFT_NUM_LOCK, keys); return;
     case 0x00: push_character('2', SHIFT_NUM_LOCK | SHIFT_CTRL, keys); return;
     case 0x1C: push_character('\\', SHIFT_NUM_LOCK | SHIFT_CTRL, keys); return;
     case 0x1D: push_character(']', SHIFT_NUM_LOCK | SHIFT_CTRL, keys); return;
@@ -405,7 +410,8 @@ void KeyDecoder::kitty_key(std::vector<KeyEntry>& keys)
 
     if (const std::uint8_t bit = kitty_modifier_bit(key); bit != 0) {
         knows_held_modifiers_ = knows_held_modifiers_ || release;
-        held_modifiers_ = release ? static_cast<std::uint8_t>(held_modifiers_ & ~bit) : static_cast<std::uint8_t>(held_modifiers_ | bit);
+        held_modifiers_ = release ? static_cast<std::uint8_t>(held_modifiers_ & ~bit)
+                                  : static_cast<std::uint8_t>(held_modifiers_ | bit);
         return;
     }
     if (knows_held_modifiers_) {
@@ -422,7 +428,8 @@ void KeyDecoder::kitty_key(std::vector<KeyEntry>& keys)
     case 27: push_named(NamedKey::ESC, shift_state, keys); return;
     case 13: push_named(NamedKey::ENTER, shift_state, keys); return;
     case 9: push_named(NamedKey::TAB, shift_state, keys); return;
-    case 8: case 127: push_named(NamedKey::BACKSPACE, shift_state, keys); return;
+    case 8:
+    case 127: push_named(NamedKey::BACKSPACE, shift_state, keys); return;
     case KITTY_KEYPAD_DECIMAL: push_named(NamedKey::KP_DOT, shift_state, keys); return;
     case KITTY_KEYPAD_DIVIDE: push_named(NamedKey::KP_SLASH, shift_state, keys); return;
     case KITTY_KEYPAD_MULTIPLY: push_named(NamedKey::KP_STAR, shift_state, keys); return;
@@ -437,8 +444,8 @@ void KeyDecoder::kitty_key(std::vector<KeyEntry>& keys)
     }
     if (key >= KITTY_KEYPAD_LEFT && key <= KITTY_KEYPAD_BEGIN) {
         // The keypad with Num Lock off: its cursor and editing keys.
-        static constexpr NamedKey KEYPAD[] = {NamedKey::KP4, NamedKey::KP6, NamedKey::KP8, NamedKey::KP2,
-                                              NamedKey::KP9, NamedKey::KP3, NamedKey::KP7, NamedKey::KP1,
+        static constexpr NamedKey KEYPAD[] = {NamedKey::KP4, NamedKey::KP6,    NamedKey::KP8, NamedKey::KP2,
+                                              NamedKey::KP9, NamedKey::KP3,    NamedKey::KP7, NamedKey::KP1,
                                               NamedKey::KP0, NamedKey::KP_DOT, NamedKey::KP5};
         push_named(KEYPAD[key - KITTY_KEYPAD_LEFT], static_cast<std::uint8_t>(shift_state & ~SHIFT_NUM_LOCK), keys);
         return;
@@ -452,7 +459,8 @@ void KeyDecoder::kitty_key(std::vector<KeyEntry>& keys)
         if (shift != caps)
             character = pc_shifted_character(character);
     } else if (shift) {
-        character = shifted > 0x20 && shifted < 0x7F ? static_cast<std::uint8_t>(shifted) : pc_shifted_character(character);
+        character =
+            shifted > 0x20 && shifted < 0x7F ? static_cast<std::uint8_t>(shifted) : pc_shifted_character(character);
     }
     push_character(character, shift_state, keys);
 }
@@ -463,10 +471,10 @@ void KeyDecoder::finish(std::vector<KeyEntry>& keys)
     state_ = State::GROUND;
     utf8_length_ = 0;
     switch (state) {
-    case State::ESCAPE:
-        push_named(NamedKey::ESC, SHIFT_NUM_LOCK, keys);
-        return;
-    case State::CSI: case State::SS3: case State::LINUX_FUNCTION: {
+    case State::ESCAPE: push_named(NamedKey::ESC, SHIFT_NUM_LOCK, keys); return;
+    case State::CSI:
+    case State::SS3:
+    case State::LINUX_FUNCTION: {
         if (overflowed_)
             return; // too long to have been typed by hand
         // Esc and what was typed after it, as characters.
@@ -479,8 +487,7 @@ void KeyDecoder::finish(std::vector<KeyEntry>& keys)
             ground_byte(sequence_[i], keys);
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 

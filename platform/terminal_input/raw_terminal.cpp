@@ -22,10 +22,9 @@ struct EndingSignal {
 };
 
 constexpr EndingSignal ENDING_SIGNALS[] = {
-    {SIGINT, false},   {SIGTERM, false},  {SIGHUP, false},    {SIGQUIT, false},  {SIGSEGV, false},
-    {SIGBUS, false},   {SIGFPE, false},   {SIGILL, false},    {SIGABRT, false},  {SIGPIPE, true},
-    {SIGALRM, true},   {SIGUSR1, true},   {SIGUSR2, true},    {SIGXCPU, true},   {SIGXFSZ, true},
-    {SIGVTALRM, true}, {SIGPROF, true},   {SIGSYS, true},
+    {SIGINT, false}, {SIGTERM, false}, {SIGHUP, false},  {SIGQUIT, false},  {SIGSEGV, false}, {SIGBUS, false},
+    {SIGFPE, false}, {SIGILL, false},  {SIGABRT, false}, {SIGPIPE, true},   {SIGALRM, true},  {SIGUSR1, true},
+    {SIGUSR2, true}, {SIGXCPU, true},  {SIGXFSZ, true},  {SIGVTALRM, true}, {SIGPROF, true},  {SIGSYS, true},
 };
 constexpr int ENDING_SIGNAL_COUNT = static_cast<int>(sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]);
 

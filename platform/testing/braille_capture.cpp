@@ -20,7 +20,11 @@ std::u32string decode_utf8(const std::string& text)
     std::size_t at = 0;
     while (at < text.size()) {
         const auto byte = static_cast<unsigned char>(text[at]);
-        int length = byte < 0x80 ? 1 : (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 0;
+        int length = byte < 0x80             ? 1
+                     : (byte & 0xE0) == 0xC0 ? 2
+                     : (byte & 0xF0) == 0xE0 ? 3
+                     : (byte & 0xF8) == 0xF0 ? 4
+                                             : 0;
         if (length == 0 || at + static_cast<std::size_t>(length) > text.size()) {
             result.push_back(0xFFFD);
             ++at;
@@ -85,7 +89,8 @@ bool pixels_from_braille(const std::vector<std::u32string>& rows, FrameBuffer& o
 }
 
 ModelTerminal::ModelTerminal(int columns, int rows)
-    : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(rows), std::u32string(static_cast<std::size_t>(columns), U' '))
+    : columns_(columns), rows_(rows),
+      cells_(static_cast<std::size_t>(rows), std::u32string(static_cast<std::size_t>(columns), U' '))
 {
 }
 
@@ -117,9 +122,7 @@ void ModelTerminal::control(char final_byte, const std::string& parameters)
         row_ = std::min(number(0, 1), rows_) - 1;
         column_ = std::min(number(1, 1), columns_) - 1;
         break;
-    case 'C':
-        column_ = std::min(column_ + number(0, 1), columns_ - 1);
-        break;
+    case 'C': column_ = std::min(column_ + number(0, 1), columns_ - 1); break;
     case 'J':
         for (auto& line : cells_)
             line.assign(static_cast<std::size_t>(columns_), U' ');
@@ -128,8 +131,7 @@ void ModelTerminal::control(char final_byte, const std::string& parameters)
         for (int column = column_; column < columns_; ++column)
             cells_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column)] = U' ';
         break;
-    default:
-        break; // SGR and modes change no cell
+    default: break; // SGR and modes change no cell
     }
 }
 

@@ -84,6 +84,7 @@ ProcessResult run_with_pipes(const ProcessRequest& request)
     }
     bool out_open = true, err_open = true;
     const auto deadline = Clock::now() + std::chrono::milliseconds(request.timeout_ms);
+    // clang-format off
     while (out_open || err_open) {
         pollfd fds[3];
         int n = 0;
@@ -113,6 +114,7 @@ ProcessResult run_with_pipes(const ProcessRequest& request)
             }
         }
     }
+    // clang-format on
     if (in_fd >= 0)
         ::close(in_fd);
     ::close(out_pipe[0]);

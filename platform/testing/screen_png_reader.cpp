@@ -82,7 +82,8 @@ bool read_screen_png(const char* path, FrameBuffer& out, std::string& error)
         const png_byte* row = &pixels[static_cast<std::size_t>(y) * SCREEN_WIDTH_PX * RGBA_BYTES];
         for (int x = 0; x < SCREEN_WIDTH_PX; ++x) {
             if (is_bright(row + static_cast<std::size_t>(x) * RGBA_BYTES))
-                screen.bytes[static_cast<std::size_t>(video_offset(x, y))] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+                screen.bytes[static_cast<std::size_t>(video_offset(x, y))] |=
+                    static_cast<std::uint8_t>(0x80 >> (x & 7));
         }
     }
     out = screen;

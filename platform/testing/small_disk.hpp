@@ -41,6 +41,6 @@ private:
 
 // In a test body: skips (or, where root tests are required, fails) when
 // the disk is not there.
-#define TARVELL_REQUIRE_SMALL_DISK(disk)                                                                     \
-    TARVELL_SKIP_OR_FAIL_WITHOUT_ROOT((disk).mounted(),                                                      \
+#define TARVELL_REQUIRE_SMALL_DISK(disk)                \
+    TARVELL_SKIP_OR_FAIL_WITHOUT_ROOT((disk).mounted(), \
                                       "a real full disk needs a tmpfs mounted as root (" << (disk).why() << ")")

@@ -102,10 +102,10 @@ XvfbSession::XvfbSession()
     int fds[2];
     if (::pipe(fds) != 0)
         return;
-    server_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{find_tool("Xvfb"), "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                                 "-nolisten", "tcp", "-noreset"},
-        Environment{}, "", "");
+    server_ = std::make_unique<ChildProcess>(std::vector<std::string>{find_tool("Xvfb"), "-displayfd",
+                                                                      std::to_string(fds[1]), "-screen", "0",
+                                                                      "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                                             Environment{}, "", "");
     ::close(fds[1]);
     std::string number;
     char c = 0;

@@ -19,6 +19,7 @@ struct MatchCase {
 
 TEST(NameMatches, WildcardsIgnoreCase)
 {
+    // clang-format off
     const MatchCase cases[] = {
         {"*.dat", "course.dat", true},   {"*.dat", "COURSE.DAT", true}, {"*.dat", "a.Dat", true},
         {"*.dat", ".dat", true},         {"*.dat", "course.data", false}, {"*.dat", "coursedat", false},
@@ -26,6 +27,7 @@ TEST(NameMatches, WildcardsIgnoreCase)
         {"a*b*c", "aXXbYYc", true},      {"a*b*c", "aXXbYY", false},    {"*", "", true},
         {"", "", true},                  {"", "a", false},              {"demo.dat", "DEMO.DAT", true},
     };
+    // clang-format on
     for (const MatchCase& c : cases)
         EXPECT_EQ(name_matches(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;
 }

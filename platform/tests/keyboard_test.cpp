@@ -32,6 +32,7 @@ struct NamedCase {
 TEST(PcKeyboard, NamedKeys)
 {
     constexpr std::uint8_t NUM = SHIFT_NUM_LOCK;
+    // clang-format off
     const NamedCase cases[] = {
         {NamedKey::ENTER, 0, 0x1C0D},          {NamedKey::ENTER, SHIFT_CTRL, 0x1C0A},
         {NamedKey::ESC, 0, 0x011B},            {NamedKey::SPACE, 0, 0x3920},
@@ -45,6 +46,7 @@ TEST(PcKeyboard, NamedKeys)
         {NamedKey::KP_ENTER, 0, 0x1C0D},       {NamedKey::TAB, SHIFT_LEFT, 0x0F00},
         {NamedKey::BACKSPACE, 0, 0x0E08},      {NamedKey::CTRL_BREAK, SHIFT_CTRL, 0x0000},
     };
+    // clang-format on
     for (const NamedCase& c : cases)
         EXPECT_EQ(pc_named_key_code(c.key, c.shift_state), c.expected)
             << static_cast<int>(c.key) << " with " << static_cast<int>(c.shift_state);
@@ -59,12 +61,11 @@ struct CharacterCase {
 TEST(PcKeyboard, CharacterKeys)
 {
     const CharacterCase cases[] = {
-        {'a', 0, 0x1E61},        {'A', 0, 0x1E41},          {'g', 0, 0x2267},
-        {'1', 0, 0x0231},        {'0', 0, 0x0B30},          {'/', 0, 0x352F},
-        {'*', 0, 0x092A},        {'?', 0, 0x353F},          {' ', 0, 0x3920},
-        {'\r', 0, 0x1C0D},       {'\n', 0, 0x1C0A},         {0x1B, 0, 0x011B},
-        {'a', SHIFT_CTRL, 0x1E01}, {'a', SHIFT_ALT, 0x1E00}, {'1', SHIFT_ALT, 0x7800},
-        {'~', 0, 0x297E},        {'\\', 0, 0x2B5C},          {0xE9, 0, 0x00E9},
+        {'a', 0, 0x1E61},          {'A', 0, 0x1E41},         {'g', 0, 0x2267},         {'1', 0, 0x0231},
+        {'0', 0, 0x0B30},          {'/', 0, 0x352F},         {'*', 0, 0x092A},         {'?', 0, 0x353F},
+        {' ', 0, 0x3920},          {'\r', 0, 0x1C0D},        {'\n', 0, 0x1C0A},        {0x1B, 0, 0x011B},
+        {'a', SHIFT_CTRL, 0x1E01}, {'a', SHIFT_ALT, 0x1E00}, {'1', SHIFT_ALT, 0x7800}, {'~', 0, 0x297E},
+        {'\\', 0, 0x2B5C},         {0xE9, 0, 0x00E9},
     };
     for (const CharacterCase& c : cases)
         EXPECT_EQ(pc_character_key_code(c.character, c.shift_state), c.expected) << c.character;
@@ -75,7 +76,8 @@ TEST(PcKeyboard, TheTwoCharactersOfAKey)
     struct Pair {
         std::uint8_t plain, shifted;
     };
-    const Pair pairs[] = {{'a', 'A'}, {'z', 'Z'}, {'1', '!'}, {'8', '*'}, {'/', '?'}, {'\\', '|'}, {'`', '~'}, {'\'', '"'}};
+    const Pair pairs[] = {{'a', 'A'}, {'z', 'Z'},  {'1', '!'}, {'8', '*'},
+                          {'/', '?'}, {'\\', '|'}, {'`', '~'}, {'\'', '"'}};
     for (const Pair& pair : pairs) {
         EXPECT_EQ(pc_shifted_character(pair.plain), pair.shifted) << pair.plain;
         EXPECT_EQ(pc_unshifted_character(pair.shifted), pair.plain) << pair.shifted;

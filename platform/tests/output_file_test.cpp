@@ -406,8 +406,7 @@ TEST(OutputFileDisk, AFullDiskLeavesTheOldFileByEveryRoute)
             const std::int16_t written = files.write_block(file, big.data(), static_cast<std::int32_t>(big.size()));
             if (written) {
                 EXPECT_EQ(files.close(file), 0) << name;
-            }
-            else
+            } else
                 files.discard(file);
         }
     }

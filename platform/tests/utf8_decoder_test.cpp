@@ -15,6 +15,7 @@ TEST(Utf8Decoder, TakesOnlyWellFormedSequences)
         std::size_t length;
         bool cut_short;
     };
+    // clang-format off
     const Case cases[] = {
         {"", 0, 0, false},
         {"a\xc3", 'a', 1, false},
@@ -41,6 +42,7 @@ TEST(Utf8Decoder, TakesOnlyWellFormedSequences)
         {"\xc3" "a", 0, 0, false},         // a lead byte and no continuation
         {"\xe2\x82" "a", 0, 0, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const Utf8Character found = decode_utf8(c.bytes);
         SCOPED_TRACE(testing::Message() << "bytes of length " << c.bytes.size() << ", first "

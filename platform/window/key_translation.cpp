@@ -13,6 +13,7 @@ struct NamedPhysicalKey {
 };
 
 // Keys whose code does not depend on the layout.
+// clang-format off
 constexpr NamedPhysicalKey NAMED_KEYS[] = {
     {PhysicalKey::ESCAPE, NamedKey::ESC},       {PhysicalKey::ENTER, NamedKey::ENTER},
     {PhysicalKey::SPACE, NamedKey::SPACE},      {PhysicalKey::TAB, NamedKey::TAB},
@@ -36,6 +37,7 @@ constexpr NamedPhysicalKey NAMED_KEYS[] = {
     {PhysicalKey::KP_SLASH, NamedKey::KP_SLASH}, {PhysicalKey::KP_MINUS, NamedKey::KP_MINUS},
     {PhysicalKey::KP_PLUS, NamedKey::KP_PLUS},  {PhysicalKey::KP_ENTER, NamedKey::KP_ENTER},
 };
+// clang-format on
 
 bool named_key(PhysicalKey key, NamedKey& named)
 {
@@ -93,7 +95,7 @@ std::uint8_t lower_case(std::uint8_t character)
 // combination, on the physical key's scan code. Ctrl takes its letter from
 // the layout (Ctrl+Z is the key marked Z), Alt keeps to the physical key
 // (Alt+1 is the key in the place of 1).
-std::optional<KeyCode> combination_code(const CharacterKey &key, std::uint8_t layout_character,
+std::optional<KeyCode> combination_code(const CharacterKey& key, std::uint8_t layout_character,
                                         std::uint8_t shift_state)
 {
     if (shift_state & SHIFT_ALT) {
@@ -102,8 +104,7 @@ std::optional<KeyCode> combination_code(const CharacterKey &key, std::uint8_t la
         return pc_character_key_code(key.us_character, shift_state);
     }
     const std::uint8_t layout_letter = lower_case(layout_character);
-    const std::uint8_t base =
-        layout_letter >= 'a' && layout_letter <= 'z' ? layout_letter : key.us_character;
+    const std::uint8_t base = layout_letter >= 'a' && layout_letter <= 'z' ? layout_letter : key.us_character;
     if (base == 0)
         return std::nullopt;
     const KeyCode code = pc_character_key_code(base, shift_state);
@@ -167,8 +168,8 @@ std::optional<KeyEntry> KeyTranslator::press(const HostKeyPress& press)
         return std::nullopt;
     }
     // Right Alt that types a character other than the key's own is AltGr.
-    const bool alt_graph = press.right_alt && !ctrl && printable &&
-                           lower_case(press.character) != lower_case(press.layout_character);
+    const bool alt_graph =
+        press.right_alt && !ctrl && printable && lower_case(press.character) != lower_case(press.layout_character);
     if ((ctrl || alt) && !alt_graph) {
         const std::optional<KeyCode> code = combination_code(*key, press.layout_character, state);
         if (!code)

@@ -19,6 +19,7 @@
 namespace tarvell {
 
 // Physical keys by their USB HID usage number (keyboard page).
+// clang-format off
 enum class PhysicalKey : std::uint16_t {
     UNKNOWN = 0,
     A = 4, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -35,6 +36,7 @@ enum class PhysicalKey : std::uint16_t {
     NON_US_BACKSLASH = 100,
     LEFT_CTRL = 224, LEFT_SHIFT, LEFT_ALT, LEFT_GUI, RIGHT_CTRL, RIGHT_SHIFT, RIGHT_ALT, RIGHT_GUI,
 };
+// clang-format on
 
 enum class TypedText : std::uint8_t { NOTHING, CHARACTER, OUTSIDE_LATIN1 };
 

@@ -131,10 +131,7 @@ public:
         }
     }
 
-    std::uint8_t shift_state(const Machine&) override
-    {
-        return translator_.shift_state(shift_state_of(modifiers_));
-    }
+    std::uint8_t shift_state(const Machine&) override { return translator_.shift_state(shift_state_of(modifiers_)); }
 
     void console_text_unread(bool unread) override { text_unread_ = unread; }
 
@@ -168,9 +165,7 @@ private:
     bool handle_event(Machine& machine, const SDL_Event& event)
     {
         switch (event.type) {
-        case SDL_QUIT:
-            closed_ = true;
-            return false;
+        case SDL_QUIT: closed_ = true; return false;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE)
                 closed_ = true;
@@ -180,21 +175,16 @@ private:
                 shown_.forget(); // exposed, resized, restored: draw again
             return false;
         case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            shown_.forget();
-            return false;
-        case SDL_KEYDOWN:
-            return key_down(machine, event.key);
+        case SDL_RENDER_DEVICE_RESET: shown_.forget(); return false;
+        case SDL_KEYDOWN: return key_down(machine, event.key);
         case SDL_KEYUP:
             modifiers_ = event.key.keysym.mod;
             if (const auto entry =
                     translator_.release(physical_key(event.key.keysym.scancode), shift_state_of(modifiers_)))
                 return push(machine, *entry);
             return false;
-        case SDL_TEXTINPUT:
-            return typed_alone(machine, event.text.text);
-        default:
-            return false;
+        case SDL_TEXTINPUT: return typed_alone(machine, event.text.text);
+        default: return false;
         }
     }
 
@@ -246,7 +236,8 @@ private:
             pushed = push(machine, *entry);
         // A compose sequence may type more than one character at once.
         for (int i = 1; i < character_count; ++i) {
-            const KeyEntry extra = translator_.typed_character(characters[static_cast<std::size_t>(i)], press.shift_state);
+            const KeyEntry extra =
+                translator_.typed_character(characters[static_cast<std::size_t>(i)], press.shift_state);
             pushed = push(machine, extra) || pushed;
         }
         return pushed;
@@ -267,10 +258,7 @@ private:
     }
 
     // A full buffer drops the key, as the PC's does.
-    static bool push(Machine& machine, const KeyEntry& entry)
-    {
-        return machine.put_key(entry);
-    }
+    static bool push(Machine& machine, const KeyEntry& entry) { return machine.put_key(entry); }
 
     void present_if_changed(const Machine& machine)
     {
@@ -339,9 +327,7 @@ std::unique_ptr<Host> open_window_host(const HostRequest& request, std::string& 
     // Only the desktop that is named will do: otherwise SDL would fall back
     // to the console's frame buffer or an invisible screen, where nobody
     // sees the program wait. SDL_VIDEODRIVER, when set, has the last word.
-    const std::string drivers = x11_display.empty()       ? "wayland"
-                                : wayland_display.empty() ? "x11"
-                                                          : "x11,wayland";
+    const std::string drivers = x11_display.empty() ? "wayland" : wayland_display.empty() ? "x11" : "x11,wayland";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         const std::string named = x11_display.empty() ? wayland_display : x11_display;

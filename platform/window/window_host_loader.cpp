@@ -94,8 +94,8 @@ std::unique_ptr<Host> load_window_host(const HostRequest& request, std::string& 
         if (first_missing.empty())
             first_missing = why;
     }
-    error = "cannot load the window host: " + first_missing + " (nor is it in " +
-            escaped_text(folders[1].string()) + ")";
+    error =
+        "cannot load the window host: " + first_missing + " (nor is it in " + escaped_text(folders[1].string()) + ")";
     return nullptr;
 }
 

@@ -66,8 +66,8 @@ SizePx initial_window_size(const WindowOptions& options, SizePx usable)
         return logical;
     const long room_width = static_cast<long>(usable.width_px) - DESKTOP_MARGIN_PX;
     const long room_height = static_cast<long>(usable.height_px) - DESKTOP_MARGIN_PX;
-    const long whole = std::min({room_width / logical.width_px, room_height / logical.height_px,
-                                 static_cast<long>(MAX_WINDOW_SCALE)});
+    const long whole =
+        std::min({room_width / logical.width_px, room_height / logical.height_px, static_cast<long>(MAX_WINDOW_SCALE)});
     if (whole >= 1)
         return {static_cast<int>(logical.width_px * whole), static_cast<int>(logical.height_px * whole)};
     // A desktop smaller than one logical area: the largest size of the same

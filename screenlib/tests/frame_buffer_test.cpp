@@ -49,7 +49,7 @@ TEST(PixelOps, SetToggleAndClearOnePixel)
         bool ends_lit;
     };
     const Case cases[] = {
-        {PIXEL_SET, false, true},   {PIXEL_SET, true, true},     {PIXEL_TOGGLE, false, true},
+        {PIXEL_SET, false, true},    {PIXEL_SET, true, true},    {PIXEL_TOGGLE, false, true},
         {PIXEL_TOGGLE, true, false}, {PIXEL_CLEAR, true, false}, {3, true, false},
         {-1, true, false},           {0x7FFF, true, false},      {-1, false, false},
     };

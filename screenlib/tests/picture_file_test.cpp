@@ -26,8 +26,9 @@ TEST(EditorPictureFile, HoldsSixteenDistinctFullCells)
         ASSERT_EQ(load_picture(files, TARVELL_PICTURE_FILE, static_cast<std::int16_t>(k), words), 1) << k;
         for (int r = 0; r < SIDE_PX; ++r) {
             ASSERT_EQ(words[static_cast<std::size_t>(3 * r)], SIDE_PX) << "picture " << k << " row " << r;
-            pictures[static_cast<std::size_t>(k)][static_cast<std::size_t>(r)] = static_cast<std::uint16_t>(
-                (words[static_cast<std::size_t>(3 * r + 1)] & 0xFF) << 8 | (words[static_cast<std::size_t>(3 * r + 2)] & 0xFF));
+            pictures[static_cast<std::size_t>(k)][static_cast<std::size_t>(r)] =
+                static_cast<std::uint16_t>((words[static_cast<std::size_t>(3 * r + 1)] & 0xFF) << 8 |
+                                           (words[static_cast<std::size_t>(3 * r + 2)] & 0xFF));
             EXPECT_EQ(words[static_cast<std::size_t>(3 * r + 1)] >> 8, 0);
             EXPECT_EQ(words[static_cast<std::size_t>(3 * r + 2)] >> 8, 0);
         }
@@ -43,7 +44,8 @@ TEST(EditorPictureFile, HoldsSixteenDistinctFullCells)
                 inverted[static_cast<std::size_t>(r)] =
                     static_cast<std::uint16_t>(~pictures[static_cast<std::size_t>(b)][static_cast<std::size_t>(r)]);
             if (a != b) {
-                EXPECT_NE(pictures[static_cast<std::size_t>(a)], pictures[static_cast<std::size_t>(b)]) << a << " " << b;
+                EXPECT_NE(pictures[static_cast<std::size_t>(a)], pictures[static_cast<std::size_t>(b)])
+                    << a << " " << b;
             }
             EXPECT_NE(pictures[static_cast<std::size_t>(a)], inverted) << a << " and inverted " << b;
         }

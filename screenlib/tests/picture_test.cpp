@@ -219,7 +219,8 @@ TEST_F(PictureTest, DrawingPastTheScreenEdgesStaysOnTheScreen)
     struct Case {
         std::int16_t x, y;
     };
-    const Case cases[] = {{630, 195}, {-5, -5}, {636, 0}, {-15, 190}, {0, 199}, {-30000, 0}, {30000, 30000}, {625, 100}};
+    const Case cases[] = {{630, 195}, {-5, -5},    {636, 0},       {-15, 190},
+                          {0, 199},   {-30000, 0}, {30000, 30000}, {625, 100}};
     for (const Case& c : cases) {
         const int visible_columns = std::max(0, std::min(c.x + 16, 640) - std::max<int>(c.x, 0));
         const int visible_lines = std::max(0, std::min(c.y + 16, 200) - std::max<int>(c.y, 0));

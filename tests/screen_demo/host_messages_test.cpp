@@ -30,8 +30,8 @@ using testing::ScratchDirectory;
 const std::string HOSTILE = "\x1b]0;owned\x07\x9b\xc2\x9b\xc3\xbc";
 const std::string HOSTILE_SHOWN = "\\x1B]0;owned\\x07\\x9B\\xC2\\x9B\xc3\xbc";
 
-constexpr const char* VARIABLES[] = {"TARVELL_DISPLAY",     "TARVELL_KEYS",          "TARVELL_KEYS_FILE",
-                                     "TARVELL_SCREENSHOT",  "TARVELL_WINDOW_SCALE",  "TARVELL_ASPECT",
+constexpr const char* VARIABLES[] = {"TARVELL_DISPLAY",          "TARVELL_KEYS",         "TARVELL_KEYS_FILE",
+                                     "TARVELL_SCREENSHOT",       "TARVELL_WINDOW_SCALE", "TARVELL_ASPECT",
                                      "TARVELL_TERMINAL_GRAPHICS"};
 
 ProcessResult run_demo(const std::vector<std::pair<std::string, std::string>>& settings)
@@ -91,7 +91,9 @@ TEST_P(HostMessages, ShowControlCharactersEscaped)
 INSTANTIATE_TEST_SUITE_P(
     Settings, HostMessages,
     ::testing::Values(
-        MessageCase{"display", {{"TARVELL_DISPLAY", HOSTILE}}, 1,
+        MessageCase{"display",
+                    {{"TARVELL_DISPLAY", HOSTILE}},
+                    1,
                     "TARVELL_DISPLAY must be headless, window or terminal, not \"" + HOSTILE_SHOWN + "\""},
         MessageCase{"window_scale",
                     {{"TARVELL_DISPLAY", "window"}, {"TARVELL_WINDOW_SCALE", HOSTILE}},

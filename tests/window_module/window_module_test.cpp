@@ -54,9 +54,9 @@ ProcessRequest run_of(const std::string& program, const Settings& settings)
 {
     ProcessRequest request;
     request.program = program;
-    request.environment = {{"TARVELL_DISPLAY", ""}, {"TARVELL_KEYS", ""}, {"TARVELL_KEYS_FILE", ""},
-                           {"TARVELL_SCREENSHOT", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
-                           {"TARVELL_TERMINAL_GRAPHICS", ""}, {"TMUX", ""}, {"STY", ""}};
+    request.environment = {{"TARVELL_DISPLAY", ""},           {"TARVELL_KEYS", ""}, {"TARVELL_KEYS_FILE", ""},
+                           {"TARVELL_SCREENSHOT", ""},        {"DISPLAY", ""},      {"WAYLAND_DISPLAY", ""},
+                           {"TARVELL_TERMINAL_GRAPHICS", ""}, {"TMUX", ""},         {"STY", ""}};
     request.environment.insert(request.environment.end(), settings.begin(), settings.end());
     return request;
 }
@@ -115,9 +115,8 @@ TEST_P(LoneProgram, RunsOnTheHeadlessHost)
 // loaded, and the program goes on to the terminal.
 TEST_P(LoneProgram, RunsInTheTerminalWhenTheWindowCannotBeLoaded)
 {
-    ProcessRequest request = run_of(program_, {{"DISPLAY", ":64999"},
-                                               {"TERM", "xterm-256color"},
-                                               {"TARVELL_TERMINAL_GRAPHICS", "braille"}});
+    ProcessRequest request =
+        run_of(program_, {{"DISPLAY", ":64999"}, {"TERM", "xterm-256color"}, {"TARVELL_TERMINAL_GRAPHICS", "braille"}});
     request.use_terminal = true;
     request.input = GetParam().typed;
     // Past the time after which a lone Esc is taken as the Esc key.
@@ -135,9 +134,9 @@ TEST_P(LoneProgram, WithNeitherTerminalNorModuleSaysWhyForEachHost)
     ASSERT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_status, 1);
 #if TARVELL_WINDOW_HOST_BUILT
-    const std::string window_reason = "cannot load the window host: " +
-                                      escaped_text(program_.substr(0, program_.rfind('/'))) +
-                                      "/tarvell-window.so: cannot open shared object file";
+    const std::string window_reason =
+        "cannot load the window host: " + escaped_text(program_.substr(0, program_.rfind('/'))) +
+        "/tarvell-window.so: cannot open shared object file";
 #else
     const std::string window_reason = "this build has no window host";
 #endif
@@ -258,11 +257,11 @@ TEST(InstalledPrograms, FindTheModuleWhereItIsInstalledAlsoAfterTheTreeMoved)
     expect_module_found("moved");
 }
 #else
-INSTANTIATE_TEST_SUITE_P(
-    Modules, WindowAskedFor,
-    ::testing::Values(ModuleCase{
-        "no_window_host", "", "this build has no window host (it was configured with TARVELL_WINDOW_HOST=OFF)"}),
-    [](const ::testing::TestParamInfo<ModuleCase>& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modules, WindowAskedFor,
+                         ::testing::Values(ModuleCase{
+                             "no_window_host", "",
+                             "this build has no window host (it was configured with TARVELL_WINDOW_HOST=OFF)"}),
+                         [](const ::testing::TestParamInfo<ModuleCase>& test) { return std::string(test.param.name); });
 #endif
 
 } // namespace

@@ -155,7 +155,8 @@ TEST_F(PipedConsole, EscWaitsBrieflyForTheRestOfItsSequence)
     const std::uint64_t before_us = host.monotonic_us();
     ASSERT_TRUE(machine.key_waiting(-1));
     EXPECT_EQ(machine.take_key().code, 0x011B);
-    EXPECT_GE(host.monotonic_us() - before_us, static_cast<std::uint64_t>(TEXT_INPUT_OPTIONS.escape_timeout_ms - 10) * 1000u);
+    EXPECT_GE(host.monotonic_us() - before_us,
+              static_cast<std::uint64_t>(TEXT_INPUT_OPTIONS.escape_timeout_ms - 10) * 1000u);
 }
 
 // A console host on a pseudo-terminal, its errors going to a pipe.

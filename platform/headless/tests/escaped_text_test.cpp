@@ -30,6 +30,7 @@ TEST_P(EscapedText, ShowsControlsAndBrokenBytesAsEscapes)
     EXPECT_EQ(escaped_text(c.shown), c.shown);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, EscapedText,
     ::testing::Values(
@@ -48,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"surrogate", "\xed\xa0\x80", "\\xED\\xA0\\x80"},
         EscapeCase{"past_unicode", "\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
         EscapeCase{"backslash_kept", "a\\x1Bb", "a\\x1Bb"}),
+    // clang-format on
     [](const ::testing::TestParamInfo<EscapeCase>& test) { return std::string(test.param.name); });
 
 TEST(QuotedText, QuotesAndCutsAfterTheEscapes)

@@ -116,8 +116,8 @@ TEST_F(HeadlessRun, KeysComeInOrderWithTheirShiftStates)
     const std::uint8_t num = SHIFT_NUM_LOCK;
     const std::uint8_t caps = SHIFT_CAPS_LOCK;
     const std::vector<ReadKey> expected = {
-        {0x1E61, num},         {0x1E41, num | SHIFT_LEFT},        {0x4D00, num | SHIFT_LEFT},
-        {0x3062, num | caps | SHIFT_LEFT}, {0x4838, num | caps}, {0x011B, num | caps},
+        {0x1E61, num},        {0x1E41, num | SHIFT_LEFT}, {0x4D00, num | SHIFT_LEFT}, {0x3062, num | caps | SHIFT_LEFT},
+        {0x4838, num | caps}, {0x011B, num | caps},
     };
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(errors, "");
@@ -159,8 +159,9 @@ TEST_F(HeadlessRun, UsedUpScriptEndsWithStatus3AndTheFinalScreen)
     });
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(status, HEADLESS_KEYS_USED_UP_STATUS);
-    EXPECT_EQ(errors,
-              "demo: no keys left in the key script while the program waits for one; the last screen goes to final.png\n");
+    EXPECT_EQ(
+        errors,
+        "demo: no keys left in the key script while the program waits for one; the last screen goes to final.png\n");
     EXPECT_TRUE(same_pixels(screenshot("end.png"), at_second_wait));
     EXPECT_TRUE(same_pixels(screenshot("final.png"), at_second_wait));
     // Running out ends the wait at once, without spinning or sleeping.
@@ -272,11 +273,12 @@ TEST_P(HeadlessUnwritableShot, FinalScreenshotIsReportedAndTheRunEndsWithStatus1
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, HeadlessUnwritableShot,
-                         ::testing::Values(UnwritableShot{"missing_folder", "no/such/dir/x.png", "No such file or directory"},
-                                           UnwritableShot{"folder", "folder", "Is a directory"},
-                                           UnwritableShot{"full_disk", "/dev/full", "No space left on device"}),
-                         [](const ::testing::TestParamInfo<UnwritableShot>& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Places, HeadlessUnwritableShot,
+    ::testing::Values(UnwritableShot{"missing_folder", "no/such/dir/x.png", "No such file or directory"},
+                      UnwritableShot{"folder", "folder", "Is a directory"},
+                      UnwritableShot{"full_disk", "/dev/full", "No space left on device"}),
+    [](const ::testing::TestParamInfo<UnwritableShot>& test) { return std::string(test.param.name); });
 
 TEST_F(HeadlessRun, ExitStatusIsTheProgramsWhenEveryShotIsWritten)
 {
@@ -310,9 +312,13 @@ TEST_F(HeadlessRun, NamesInMessagesHaveTheirControlCharactersEscaped)
     set("TARVELL_KEYS", "{shot:no/" + title + ".png}x{shot:" + title + "later.png}");
     set("TARVELL_SCREENSHOT", "no/" + title + "final.png");
     run([&](Machine&) { return 0; });
-    EXPECT_EQ(errors, "demo: cannot write screenshot \"no/" + shown + ".png\": No such file or directory\n"
-                      "demo: " + shown + "later.png not written: the program ended before that point of the key script\n"
-                      "demo: cannot write screenshot \"no/" + shown + "final.png\": No such file or directory\n");
+    EXPECT_EQ(errors, "demo: cannot write screenshot \"no/" + shown +
+                          ".png\": No such file or directory\n"
+                          "demo: " +
+                          shown +
+                          "later.png not written: the program ended before that point of the key script\n"
+                          "demo: cannot write screenshot \"no/" +
+                          shown + "final.png\": No such file or directory\n");
     EXPECT_EQ(exit_status, HEADLESS_SHOT_MISSING_STATUS);
 
     set("TARVELL_KEYS", "");
@@ -343,7 +349,8 @@ struct RefusalCase {
 
 void PrintTo(const RefusalCase& c, std::ostream* out)
 {
-    *out << "keys " << (c.keys != nullptr ? c.keys : "unset") << ", file " << (c.keys_file != nullptr ? c.keys_file : "unset");
+    *out << "keys " << (c.keys != nullptr ? c.keys : "unset") << ", file "
+         << (c.keys_file != nullptr ? c.keys_file : "unset");
 }
 
 class HeadlessRefusal : public HeadlessRun, public ::testing::WithParamInterface<RefusalCase> {};

@@ -63,7 +63,10 @@ struct ScriptCase {
     std::vector<Key> keys;
 };
 
-void PrintTo(const ScriptCase& c, std::ostream* out) { print_script(c.script, out); }
+void PrintTo(const ScriptCase& c, std::ostream* out)
+{
+    print_script(c.script, out);
+}
 
 class KeyScriptKeys : public ::testing::TestWithParam<ScriptCase> {};
 
@@ -80,11 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScriptCase{"", {}},
         // Plain characters: their US key, Shift held for uppercase and symbols.
-        ScriptCase{"a", {{0x1E61, NUM}}},
-        ScriptCase{"A", {{0x1E41, NUM | SHIFT}}},
+        ScriptCase{"a", {{0x1E61, NUM}}}, ScriptCase{"A", {{0x1E41, NUM | SHIFT}}},
         ScriptCase{"1!", {{0x0231, NUM}, {0x0221, NUM | SHIFT}}},
-        ScriptCase{" /?", {{0x3920, NUM}, {0x352F, NUM}, {0x353F, NUM | SHIFT}}},
-        ScriptCase{"\t", {{0x0F09, NUM}}},
+        ScriptCase{" /?", {{0x3920, NUM}, {0x352F, NUM}, {0x353F, NUM | SHIFT}}}, ScriptCase{"\t", {{0x0F09, NUM}}},
         // Line ends only lay out a script file.
         ScriptCase{"a\r\nb\n", {{0x1E61, NUM}, {0x3062, NUM}}},
         // Named keys.
@@ -96,15 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"{KP*}{KP/}{KP-}{KP+}{KPEnter}",
                    {{0x372A, NUM}, {0x352F, NUM}, {0x4A2D, NUM}, {0x4E2B, NUM}, {0x1C0D, NUM}}},
         // Ctrl is held to press Break, and the shift-state byte shows it.
-        ScriptCase{"{CtrlBreak}", {{0x0000, NUM | CTRL}}},
-        ScriptCase{"{a}{}}", {{0x1E61, NUM}, {0x1B7D, NUM | SHIFT}}},
+        ScriptCase{"{CtrlBreak}", {{0x0000, NUM | CTRL}}}, ScriptCase{"{a}{}}", {{0x1E61, NUM}, {0x1B7D, NUM | SHIFT}}},
         // Modifiers, alone and combined.
         ScriptCase{"{Shift+Right}", {{0x4D00, NUM | SHIFT}}},
         ScriptCase{"{Ctrl+Right}{Ctrl+Shift+Right}", {{0x7400, NUM | CTRL}, {0x7400, NUM | CTRL | SHIFT}}},
         ScriptCase{"{Ctrl+a}{Alt+x}{Alt+1}", {{0x1E01, NUM | CTRL}, {0x2D00, NUM | ALT}, {0x7800, NUM | ALT}}},
         ScriptCase{"{Shift+b}{Shift+B}{Shift+1}{Shift+=}",
                    {{0x3042, NUM | SHIFT}, {0x3042, NUM | SHIFT}, {0x0221, NUM | SHIFT}, {0x0D2B, NUM | SHIFT}}},
-        ScriptCase{"{Shift+Tab}{Shift+{}{Shift+}}", {{0x0F00, NUM | SHIFT}, {0x1A7B, NUM | SHIFT}, {0x1B7D, NUM | SHIFT}}},
+        ScriptCase{"{Shift+Tab}{Shift+{}{Shift+}}",
+                   {{0x0F00, NUM | SHIFT}, {0x1A7B, NUM | SHIFT}, {0x1B7D, NUM | SHIFT}}},
         // Caps Lock swaps which letters need Shift; the lock bits ride along.
         ScriptCase{"{CapsLock}{Shift+b}", {{0x3062, NUM | CAPS | SHIFT}}},
         ScriptCase{"{CapsLock}Aa1", {{0x1E41, NUM | CAPS}, {0x1E61, NUM | CAPS | SHIFT}, {0x0231, NUM | CAPS}}},
@@ -134,7 +135,10 @@ struct MalformedCase {
     const char* error;
 };
 
-void PrintTo(const MalformedCase& c, std::ostream* out) { print_script(c.script, out); }
+void PrintTo(const MalformedCase& c, std::ostream* out)
+{
+    print_script(c.script, out);
+}
 
 class KeyScriptMalformed : public ::testing::TestWithParam<MalformedCase> {};
 
@@ -149,6 +153,7 @@ TEST_P(KeyScriptMalformed, IsRefusedWithThePlaceOfTheFault)
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, KeyScriptMalformed,
+    // clang-format off
     ::testing::Values(
         MalformedCase{"ab{Foo}", "key script: unknown key name \"Foo\" at character 4"},
         MalformedCase{"{up}", "key script: unknown key name \"up\" at character 2"},
@@ -177,6 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"{gr\xC3\xBCn}", "key script: unknown key name \"gr\xC3\xBCn\" at character 2"},
         MalformedCase{"{0123456789012345678901234567890123456789012}",
                       "key script: unknown key name \"0123456789012345678901234567890123456789...\" at character 2"}));
+// clang-format on
 
 TEST(KeyScriptFile, IsReadWhole)
 {

@@ -79,7 +79,7 @@ TEST(ScreenPng, FileIsOnePixelPerScreenPixel)
     EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "IHDR");
     EXPECT_EQ(big_endian_word(bytes, 16), 640u);
     EXPECT_EQ(big_endian_word(bytes, 20), 200u);
-    EXPECT_EQ(bytes[24], 1);                  // one bit a pixel
+    EXPECT_EQ(bytes[24], 1);                   // one bit a pixel
     EXPECT_EQ(bytes[25], PNG_COLOR_TYPE_GRAY); // 1 is white
 }
 
@@ -93,13 +93,13 @@ TEST(ScreenPng, ReadsOtherKindsOfPngByBrightness)
         bool lit;
     };
     const Sample samples[] = {
-        {0, 0, 255, 255, 255, 255, true},     // white
-        {1, 0, 200, 200, 200, 255, true},     // light grey
-        {2, 0, 90, 90, 90, 255, false},       // dark grey
-        {639, 199, 255, 255, 0, 255, true},   // yellow is bright
-        {5, 7, 0, 0, 255, 255, false},        // blue is dark
-        {6, 7, 255, 255, 255, 0, false},      // white but transparent
-        {7, 7, 255, 255, 255, 100, false},    // white, mostly transparent
+        {0, 0, 255, 255, 255, 255, true},   // white
+        {1, 0, 200, 200, 200, 255, true},   // light grey
+        {2, 0, 90, 90, 90, 255, false},     // dark grey
+        {639, 199, 255, 255, 0, 255, true}, // yellow is bright
+        {5, 7, 0, 0, 255, 255, false},      // blue is dark
+        {6, 7, 255, 255, 255, 0, false},    // white but transparent
+        {7, 7, 255, 255, 255, 100, false},  // white, mostly transparent
     };
     for (const Sample& s : samples) {
         std::uint8_t* pixel = &rgba[(static_cast<std::size_t>(s.y) * SCREEN_WIDTH_PX + s.x) * 4];

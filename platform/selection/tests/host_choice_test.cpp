@@ -103,6 +103,7 @@ TEST_P(HostChoice, OpensTheHostAskedForOrTheFirstThatOpensAndSaysWhyNone)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HostChoice,
+    // clang-format off
     ::testing::Values(
         ChoiceCase{"asked_for", HOSTS, "near", {"near"}, "near", ""},
         ChoiceCase{"asked_for_only_by_name", HOSTS, "quiet", {"quiet"}, "quiet", ""},
@@ -115,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "prog: no screen to show on (far: no far here; late: late\\x1B[2J); set TARVELL_DISPLAY=headless "
                    "to run without a screen\n"}),
     [](const ::testing::TestParamInfo<ChoiceCase>& test) { return std::string(test.param.name); });
+// clang-format on
 
 TEST(BuiltGraphicsHosts, HeadlessOnlyByNameThenWindowThenTerminal)
 {

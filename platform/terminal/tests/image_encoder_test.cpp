@@ -127,7 +127,8 @@ TEST(SixelEncoder, ImageMagickReadsTheSamePicture)
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            pixels[static_cast<std::size_t>(y * width + x)] = (x + 2 * y) % 5 == 0 || (x > 20 && x < 40 && y > 3 && y < 15);
+            pixels[static_cast<std::size_t>(y * width + x)] =
+                (x + 2 * y) % 5 == 0 || (x > 20 && x < 40 && y > 3 && y < 15);
     std::string sixel;
     encode_sixel(pixels, width, height, sixel);
     const std::string path = "/tmp/tarvell-sixel-test-" + std::to_string(::getpid()) + ".six";
@@ -144,7 +145,8 @@ TEST(SixelEncoder, ImageMagickReadsTheSamePicture)
     ASSERT_EQ(pgm.substr(0, header.size()), header);
     ASSERT_EQ(pgm.size(), header.size() + pixels.size());
     for (std::size_t i = 0; i < pixels.size(); ++i)
-        ASSERT_EQ(static_cast<unsigned char>(pgm[header.size() + i]) > 127, pixels[i] != 0) << "pixel " << i % width << ", " << i / width;
+        ASSERT_EQ(static_cast<unsigned char>(pgm[header.size() + i]) > 127, pixels[i] != 0)
+            << "pixel " << i % width << ", " << i / width;
 }
 
 TEST(KittyImageEncoder, SendsAPngInChunks)
@@ -156,7 +158,8 @@ TEST(KittyImageEncoder, SendsAPngInChunks)
         byte = static_cast<std::uint8_t>(seed >> 16);
     }
     std::string out;
-    ASSERT_TRUE(encode_kitty_image(window_shaped_pixels({video, {}}), WINDOW_SHAPED_WIDTH_PX, WINDOW_SHAPED_HEIGHT_PX, 1, out));
+    ASSERT_TRUE(
+        encode_kitty_image(window_shaped_pixels({video, {}}), WINDOW_SHAPED_WIDTH_PX, WINDOW_SHAPED_HEIGHT_PX, 1, out));
     EXPECT_EQ(out.rfind("\x1b_Ga=T,f=100,q=2,C=1,i=1,m=1;", 0), 0u);
     // Chunks: each ESC _ G ... ESC \, at most 4096 characters of data, all
     // but the last with m=1.
@@ -180,7 +183,8 @@ TEST(KittyImageEncoder, SendsAPngInChunks)
     EXPECT_TRUE(last_seen);
     EXPECT_GT(chunks, 1);
     std::vector<std::uint8_t> png;
-    ASSERT_TRUE(encode_two_colour_png(window_shaped_pixels({video, {}}), WINDOW_SHAPED_WIDTH_PX, WINDOW_SHAPED_HEIGHT_PX, png));
+    ASSERT_TRUE(
+        encode_two_colour_png(window_shaped_pixels({video, {}}), WINDOW_SHAPED_WIDTH_PX, WINDOW_SHAPED_HEIGHT_PX, png));
     EXPECT_EQ(data, encode_base64(png));
     // The PNG's header: signature, then IHDR with 640 x 480.
     ASSERT_GT(png.size(), 24u);
@@ -190,6 +194,7 @@ TEST(KittyImageEncoder, SendsAPngInChunks)
 }
 
 TEST(KittyImageEncoder, Base64PadsTheLastGroup)
+// clang-format off
 {
     const struct {
         std::vector<std::uint8_t> bytes;
@@ -198,6 +203,7 @@ TEST(KittyImageEncoder, Base64PadsTheLastGroup)
     for (const auto& c : cases)
         EXPECT_EQ(encode_base64(c.bytes), c.text);
 }
+// clang-format on
 
 } // namespace
 } // namespace tarvell

@@ -38,7 +38,10 @@ struct Case {
     std::vector<KeyEntry> keys;
 };
 
-std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const Case& c)
+{
+    return out << c.name;
+}
 
 class KeyDecoderTable : public ::testing::TestWithParam<Case> {};
 
@@ -57,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     Sequences, KeyDecoderTable,
     ::testing::Values(
         // characters
+        // clang-format off
         Case{"letter", "c", {{0x2E63, NUM}}},
         Case{"capital_carries_shift", "N", {{0x314E, SHIFT}}},
         Case{"shifted_symbol_carries_shift", "*", {{0x092A, SHIFT}}},
@@ -69,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tab", "\t", {{0x0F09, NUM}}},
         Case{"ctrl_letter", "\x01", {{0x1E01, CTRL}}},
         Case{"ctrl_z", "\x1a", {{0x2C1A, CTRL}}},
+        // clang-format on
         Case{"utf8_dropped", "\xc3\xa9x", {{0x2D78, NUM}}},
         // Esc alone and before other keys
         Case{"lone_escape", "\x1b", {{0x011B, NUM}}},
@@ -76,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"two_escapes", "\x1b\x1b", {{0x011B, NUM}, {0x011B, NUM}}},
         Case{"escape_bracket_timed_out", "\x1b[", {{0x011B, NUM}, {0x1A5B, NUM}}},
         // cursor keys, xterm and SS3 forms, with modifiers
+        // clang-format off
         Case{"up", "\x1b[A", {{0x4800, NUM}}},
         Case{"down_ss3", "\x1bOB", {{0x5000, NUM}}},
         Case{"shift_right", "\x1b[1;2C", {{0x4D00, SHIFT}}},
@@ -112,16 +118,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"keypad_minus", "\x1bOm", {{0x4A2D, NUM}}},
         Case{"keypad_enter", "\x1bOM", {{0x1C0D, NUM}}},
         Case{"keypad_5_without_num_lock", "\x1b[E", {{0x4C00, 0}}},
+        // clang-format on
         // kitty keyboard protocol
-        Case{"kitty_letter", "\x1b[99u", {{0x2E63, NUM}}},
-        Case{"kitty_shift_letter", "\x1b[99;2u", {{0x2E43, SHIFT}}},
+        Case{"kitty_letter", "\x1b[99u", {{0x2E63, NUM}}}, Case{"kitty_shift_letter", "\x1b[99;2u", {{0x2E43, SHIFT}}},
         Case{"kitty_shifted_key_given", "\x1b[56:42;2u", {{0x092A, SHIFT}}},
         Case{"kitty_caps_lock_letter", "\x1b[98;65u", {{0x3042, NUM | SHIFT_CAPS_LOCK}}},
         Case{"kitty_caps_lock_and_shift", "\x1b[98;66u", {{0x3062, SHIFT | SHIFT_CAPS_LOCK}}},
+        // clang-format off
         Case{"kitty_escape", "\x1b[27u", {{0x011B, NUM}}},
         Case{"kitty_enter", "\x1b[13u", {{0x1C0D, NUM}}},
         Case{"kitty_backspace", "\x1b[127u", {{0x0E08, NUM}}},
         Case{"kitty_ctrl_a", "\x1b[97;5u", {{0x1E01, CTRL}}},
+        // clang-format on
         Case{"kitty_release_gives_nothing", "\x1b[97;1:3u", {}},
         Case{"kitty_repeat_gives_key", "\x1b[97;1:2u", {{0x1E61, NUM}}},
         Case{"kitty_arrow_release_gives_nothing", "\x1b[1;2:3C", {}},
@@ -132,11 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"kitty_keypad_enter", "\x1b[57414u", {{0x1C0D, NUM}}},
         Case{"kitty_private_key_dropped", "\x1b[57376u", {}},
         // replies and reports are dropped, with the keys around them kept
+        // clang-format off
         Case{"device_attributes_reply", "a\x1b[?62;4c" "b", {{0x1E61, NUM}, {0x3062, NUM}}},
+        // clang-format on
         Case{"kitty_flags_reply", "\x1b[?15u", {}},
         Case{"kitty_graphics_reply", "\x1b_Gi=31;OK\x1b\\x", {{0x2D78, NUM}}},
-        Case{"osc_ended_by_bell", "\x1b]11;rgb:0/0/0\x07z", {{0x2C7A, NUM}}},
-        Case{"focus_report", "\x1b[I", {}},
+        Case{"osc_ended_by_bell", "\x1b]11;rgb:0/0/0\x07z", {{0x2C7A, NUM}}}, Case{"focus_report", "\x1b[I", {}},
         Case{"sequence_broken_by_control", "\x1b[1\rq", {{0x1C0D, NUM}, {0x1071, NUM}}},
         Case{"overlong_sequence_dropped", "\x1b[" + std::string(200, '1') + "~k", {{0x256B, NUM}}},
         Case{"huge_number_dropped", "\x1b[99999999999999999999~", {}},
@@ -159,7 +168,10 @@ struct TextCase {
     std::vector<KeyCode> keys;
 };
 
-std::ostream& operator<<(std::ostream& out, const TextCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const TextCase& c)
+{
+    return out << c.name;
+}
 
 class TextKeyDecoderTable : public ::testing::TestWithParam<TextCase> {};
 
@@ -173,6 +185,7 @@ const std::string ESC = "\x1b";
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, TextKeyDecoderTable,
+    // clang-format off
     ::testing::Values(
         TextCase{"Letters", "aA1", {0x1E61, 0x1E41, 0x0231}},
         TextCase{"CarriageReturn", "\r", {0x1C0D}},
@@ -218,6 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"OverlongUnfinishedSequenceDropped", ESC + "[" + std::string(200, ';'), {}},
         TextCase{"ControlByteEndsSequence", ESC + "[1\r", {0x1C0D}},
         TextCase{"EscRestartsSequence", ESC + "[1" + ESC + "[B", {0x5000}}),
+    // clang-format on
     [](const ::testing::TestParamInfo<TextCase>& test) { return std::string(test.param.name); });
 
 TEST(KeyDecoder, KeyComesOnlyWithTheLastByteOfItsSequence)
@@ -297,7 +311,10 @@ TEST(KeyDecoder, AnyBytesNeverBreakIt)
         for (int i = 0; i < 200000; ++i) {
             seed = seed * 1103515245u + 12345u;
             const int pick = (seed >> 16) % 8;
-            const std::uint8_t byte = pick == 0 ? 0x1B : pick == 1 ? '[' : pick == 2 ? ';' : static_cast<std::uint8_t>(seed >> 24);
+            const std::uint8_t byte = pick == 0   ? 0x1B
+                                      : pick == 1 ? '['
+                                      : pick == 2 ? ';'
+                                                  : static_cast<std::uint8_t>(seed >> 24);
             decoder.feed(byte, keys);
             if (keys.size() > 1000)
                 keys.clear();

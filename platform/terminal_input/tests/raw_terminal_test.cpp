@@ -58,7 +58,7 @@ TEST(RawTerminalSettings, SingleKeysWithSignalsAndEightBits)
     cooked.c_cc[VMIN] = 0;
     cooked.c_cc[VTIME] = 5;
     const termios raw = RawTerminal::raw_settings(cooked);
-    EXPECT_EQ(raw.c_lflag, static_cast<tcflag_t>(ISIG)); // Ctrl-C and Ctrl-Z still signal
+    EXPECT_EQ(raw.c_lflag, static_cast<tcflag_t>(ISIG));  // Ctrl-C and Ctrl-Z still signal
     EXPECT_EQ(raw.c_iflag, static_cast<tcflag_t>(IUTF8)); // CR stays CR, Ctrl-S is a key
     EXPECT_EQ(raw.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
     EXPECT_TRUE(raw.c_cflag & CREAD);

@@ -27,7 +27,7 @@ struct PressCase {
     std::uint8_t character;        // what the layout typed
     std::uint8_t layout_character; // the key's unshifted character in the layout
     bool right_alt;
-    int expected_code;             // or NO_KEY
+    int expected_code; // or NO_KEY
 };
 
 constexpr TypedText CHAR = TypedText::CHARACTER;
@@ -225,6 +225,7 @@ TEST_P(Latin1Text, KeepsTheCharactersThatFitInOneByte)
     EXPECT_EQ(std::vector<std::uint8_t>(out, out + count), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, Latin1Text,
     ::testing::Values(Latin1Case{"ascii", "ab/", {'a', 'b', '/'}},
@@ -238,6 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Latin1Case{"control_characters", "\x01\x7F\xC2\x85", {}},
                       Latin1Case{"no_break_space", "\xC2\xA0", {0xA0}}),
     [](const ::testing::TestParamInfo<Latin1Case>& test) { return std::string(test.param.name); });
+// clang-format on
 
 TEST(Latin1TextCapacity, WritesNoMoreThanItIsGiven)
 {

@@ -114,6 +114,7 @@ struct XKey {
 
 // The server starts with every lock off. Each lock key toggles; the
 // table leaves them off at its end.
+// clang-format off
 const XKey US_KEYS[] = {
     {"c", "2E63 00"},
     {"shift+c", "2E43 02"},
@@ -149,6 +150,7 @@ const XKey US_KEYS[] = {
     {"Scroll_Lock", nullptr},
     {"alt+KP_Left", "0004 00"}, // Alt and the keypad's 4: character 4 when Alt is let go
 };
+// clang-format on
 
 TEST_F(WindowProbe, XKeyEventsGiveThePcKeyCodesAndShiftState)
 {

@@ -81,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{TALL, 0, {1920, 1000}, {640, 480}},   // 960 rows would leave no margin
                       SizeCase{TALL, 0, {3840, 2120}, {2560, 1920}}, // 4K
                       SizeCase{SQUARE, 0, {1920, 1040}, {1280, 400}},
-                      SizeCase{TALL, 0, {600, 400}, {448, 336}},     // smaller than one area
-                      SizeCase{TALL, 0, {100, 100}, {320, 240}},     // but not tiny
-                      SizeCase{TALL, 0, {0, 0}, {640, 480}},         // no desktop size known
+                      SizeCase{TALL, 0, {600, 400}, {448, 336}}, // smaller than one area
+                      SizeCase{TALL, 0, {100, 100}, {320, 240}}, // but not tiny
+                      SizeCase{TALL, 0, {0, 0}, {640, 480}},     // no desktop size known
                       SizeCase{TALL, 0, {-5, 900}, {640, 480}},
                       SizeCase{SQUARE, 0, {2147483647, 2147483647}, {10240, 3200}},
                       SizeCase{SQUARE, 1, {1920, 1040}, {640, 200}}, // a set scale ignores the desktop

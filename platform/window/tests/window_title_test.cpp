@@ -27,6 +27,7 @@ TEST_P(WindowTitle, NamesTheProgramAndItsFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WindowTitle,
+    // clang-format off
     ::testing::Values(
         TitleCase{"program_and_file", "vendrall", "COURSE.DAT", false, "vendrall - COURSE.DAT"},
         TitleCase{"no_file", "courseutil", "", false, "courseutil"},
@@ -49,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"c1_as_latin1_bytes", "vendrall", "a\x80" "b\x9B" "c\x9F", false, "vendrall - a?b?c?"},
         TitleCase{"first_after_c1_kept", "vendrall", "\xC2\xA0\xA0", false, "vendrall - \xC2\xA0\xC2\xA0"},
         TitleCase{"c1_in_program_name", "vendrall\xC2\x85", nullptr, false, "vendrall?"}),
+    // clang-format on
     [](const ::testing::TestParamInfo<TitleCase>& test) { return std::string(test.param.name); });
 
 TEST(WindowTitleLength, LongNamesAreCut)

@@ -83,7 +83,10 @@ struct EndedInputCase {
     bool file_exists;
 };
 
-void PrintTo(const EndedInputCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EndedInputCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CoursegenEndedInput : public ::testing::TestWithParam<EndedInputCase> {};
 
@@ -104,12 +107,14 @@ TEST_P(CoursegenEndedInput, EndsWithAClearMessage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pipes, CoursegenEndedInput,
-    ::testing::Values(EndedInputCase{"Nothing", "", false}, EndedInputCase{"OnlyOtherKeys", "abc", false},
-                      EndedInputCase{"NameWithoutLineEnd", "1demo.dat", false},
-                      EndedInputCase{"NoAnswerToOverwrite", "1demo.dat\n", true}),
-    [](const ::testing::TestParamInfo<EndedInputCase>& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pipes, CoursegenEndedInput,
+                         ::testing::Values(EndedInputCase{"Nothing", "", false},
+                                           EndedInputCase{"OnlyOtherKeys", "abc", false},
+                                           EndedInputCase{"NameWithoutLineEnd", "1demo.dat", false},
+                                           EndedInputCase{"NoAnswerToOverwrite", "1demo.dat\n", true}),
+                         [](const ::testing::TestParamInfo<EndedInputCase>& test) {
+                             return std::string(test.param.name);
+                         });
 
 TEST(CoursegenProcess, TypedInATerminal)
 {

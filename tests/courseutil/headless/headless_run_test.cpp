@@ -102,16 +102,15 @@ TEST_P(ListScreenRuns, ShowsThePagesOfTheCatalogue)
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, ListScreenRuns,
-    ::testing::Values(
-        ListCase{0, "File list (page: 1/ 1)", "", -1, "File list (page: 1/ 1)", BLANKS.c_str()},
-        ListCase{1, "File list (page: 1/ 1)", "F01.DAT     ( 1Holes)       ", 0, "File list (page: 1/ 1)",
-                 "F01.DAT     ( 1Holes)       "},
-        ListCase{10, "File list (page: 1/ 1)", "F10.DAT     ( 1Holes)       ", 9, "File list (page: 1/ 1)",
-                 "F01.DAT     ( 1Holes)       "},
-        ListCase{11, "File list (page: 1/ 2)", "F10.DAT     ( 1Holes)       ", 9, "File list (page: 2/ 2)",
-                 "F11.DAT     ( 1Holes)       "},
-        ListCase{25, "File list (page: 1/ 3)", "F10.DAT     ( 1Holes)       ", 9, "File list (page: 2/ 3)",
-                 "F11.DAT     ( 1Holes)       "}),
+    ::testing::Values(ListCase{0, "File list (page: 1/ 1)", "", -1, "File list (page: 1/ 1)", BLANKS.c_str()},
+                      ListCase{1, "File list (page: 1/ 1)", "F01.DAT     ( 1Holes)       ", 0, "File list (page: 1/ 1)",
+                               "F01.DAT     ( 1Holes)       "},
+                      ListCase{10, "File list (page: 1/ 1)", "F10.DAT     ( 1Holes)       ", 9,
+                               "File list (page: 1/ 1)", "F01.DAT     ( 1Holes)       "},
+                      ListCase{11, "File list (page: 1/ 2)", "F10.DAT     ( 1Holes)       ", 9,
+                               "File list (page: 2/ 2)", "F11.DAT     ( 1Holes)       "},
+                      ListCase{25, "File list (page: 1/ 3)", "F10.DAT     ( 1Holes)       ", 9,
+                               "File list (page: 2/ 3)", "F11.DAT     ( 1Holes)       "}),
     [](const ::testing::TestParamInfo<ListCase>& test) { return std::to_string(test.param.files) + "Files"; });
 
 TEST_F(HeadlessRunTest, CursorWalkOverTwentyFiveEntries)

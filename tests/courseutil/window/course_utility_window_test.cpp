@@ -104,8 +104,10 @@ TEST_F(CourseUtilityWindow, DivideKeepsItsReportOnTheScreenUntilAKey)
     ProcessRequest headless;
     headless.program = program_;
     headless.working_directory = headless_dir;
-    headless.environment = {{"TARVELL_DISPLAY", "headless"}, {"TARVELL_KEYS", KEY_SCRIPT},
-                            {"TARVELL_SCREENSHOT", headless_dir + "/screen.png"}, {"DISPLAY", ""}};
+    headless.environment = {{"TARVELL_DISPLAY", "headless"},
+                            {"TARVELL_KEYS", KEY_SCRIPT},
+                            {"TARVELL_SCREENSHOT", headless_dir + "/screen.png"},
+                            {"DISPLAY", ""}};
     const ProcessResult headless_run = run_process(headless);
     ASSERT_FALSE(headless_run.timed_out);
     EXPECT_EQ(headless_run.exit_status, STATUS_AFTER_DIVIDE) << headless_run.errors;
@@ -125,7 +127,9 @@ TEST_F(CourseUtilityWindow, DivideKeepsItsReportOnTheScreenUntilAKey)
 
     const std::string log_path = scratch.path() + "/courseutil.log";
     ChildProcess courseutil({program_},
-                            {{"DISPLAY", x_->display()}, {"TARVELL_DISPLAY", "window"}, {"TARVELL_ASPECT", "square"},
+                            {{"DISPLAY", x_->display()},
+                             {"TARVELL_DISPLAY", "window"},
+                             {"TARVELL_ASPECT", "square"},
                              {"TARVELL_WINDOW_SCALE", "1"}},
                             window_dir, log_path);
     const auto log = [&log_path] {

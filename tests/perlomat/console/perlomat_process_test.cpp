@@ -74,7 +74,8 @@ TEST_F(PerlomatProgram, OldFileOnAnotherFileSystemIsStillReplaced)
     // The temporary file cannot be renamed across file systems; the
     // converted bytes must still end under the old name.
     const std::string other = "/dev/shm";
-    struct stat here {}, there {};
+    struct stat here {
+    }, there{};
     if (::stat(scratch.path().c_str(), &here) != 0 || ::stat(other.c_str(), &there) != 0 ||
         here.st_dev == there.st_dev || ::access(other.c_str(), W_OK) != 0)
         GTEST_SKIP() << "no second writable file system at " << other;

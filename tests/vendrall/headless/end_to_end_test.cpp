@@ -29,8 +29,10 @@ ProcessResult run_vendrall(const ScratchDirectory& scratch, const std::vector<st
     request.program = testing::built_program("bin/vendrall");
     request.arguments = arguments;
     request.working_directory = scratch.path();
-    request.environment = {{"TARVELL_DISPLAY", "headless"}, {"TARVELL_KEYS", keys},
-                           {"TARVELL_KEYS_FILE", ""}, {"TARVELL_SCREENSHOT", "last.png"}};
+    request.environment = {{"TARVELL_DISPLAY", "headless"},
+                           {"TARVELL_KEYS", keys},
+                           {"TARVELL_KEYS_FILE", ""},
+                           {"TARVELL_SCREENSHOT", "last.png"}};
     return testing::run_process(request);
 }
 
@@ -183,10 +185,9 @@ TEST(VendrallProgram, RoadOfOneHoleFromCoursegenToTheSavedFile)
         ++paint_x;
     expected.terrain[paint_x][0] = TERRAIN_JUMP;
 
-    const std::string keys = "/7{Enter}" + moves(0, 0, paint_x, 0) + "i" + moves(paint_x, 0, green_x, green_y) +
-                             "c" + moves(green_x, green_y, new_x, new_y) + "g{Space}" +
-                             moves(new_x, new_y, cup_x, cup_y) + "f" + moves(cup_x, cup_y, new_x, new_y) +
-                             "e{shot:road.png}{Enter}x{Esc}y";
+    const std::string keys = "/7{Enter}" + moves(0, 0, paint_x, 0) + "i" + moves(paint_x, 0, green_x, green_y) + "c" +
+                             moves(green_x, green_y, new_x, new_y) + "g{Space}" + moves(new_x, new_y, cup_x, cup_y) +
+                             "f" + moves(cup_x, cup_y, new_x, new_y) + "e{shot:road.png}{Enter}x{Esc}y";
     const ProcessResult result = run_vendrall(scratch, {"road.dat"}, keys);
     EXPECT_EQ(result.exit_status, 0) << result.errors;
 

@@ -102,7 +102,8 @@ protected:
     {
         vendrall_ = BUILD_ROOT + "/bin/vendrall";
         const std::string pictures = BUILD_ROOT + "/data/vendrall.cg2";
-        TARVELL_SKIP_OR_FAIL_WITHOUT(fs::exists(vendrall_) && fs::exists(pictures), "the built vendrall and vendrall.cg2");
+        TARVELL_SKIP_OR_FAIL_WITHOUT(fs::exists(vendrall_) && fs::exists(pictures),
+                                     "the built vendrall and vendrall.cg2");
         fs::copy_file(pictures, "vendrall.cg2");
     }
 
@@ -219,21 +220,20 @@ constexpr PlayedTerminal PLAIN{false, false, false};
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TerminalProbe,
-    ::testing::Values(
-        ProbeCase{"kitty_like", KITTY_LIKE, nullptr, nullptr, true, true, Shown::KITTY, true},
-        ProbeCase{"kitty_like_auto", KITTY_LIKE, "auto", nullptr, true, true, Shown::KITTY, true},
-        ProbeCase{"keyboard_only", KEYBOARD_ONLY, nullptr, nullptr, true, true, Shown::BRAILLE, true},
-        // No sign that it reads APC strings: the graphics query is not sent.
-        ProbeCase{"sixel_only", SIXEL_ONLY, nullptr, nullptr, true, false, Shown::SIXEL, false},
-        ProbeCase{"plain", PLAIN, nullptr, nullptr, true, false, Shown::BRAILLE, false},
-        // tmux or screen would take the graphics query as a title, whatever
-        // they answer to the rest.
-        ProbeCase{"kitty_like_in_tmux", KITTY_LIKE, nullptr, "TMUX", true, false, Shown::BRAILLE, true},
-        ProbeCase{"kitty_like_in_screen", KITTY_LIKE, nullptr, "STY", true, false, Shown::BRAILLE, true},
-        // A forced way needs no answer: nothing is asked.
-        ProbeCase{"braille_forced", KITTY_LIKE, "braille", nullptr, false, false, Shown::BRAILLE, false},
-        ProbeCase{"sixel_forced", PLAIN, "sixel", nullptr, false, false, Shown::SIXEL, false},
-        ProbeCase{"kitty_forced", PLAIN, "kitty", nullptr, false, false, Shown::KITTY, false}),
+    ::testing::Values(ProbeCase{"kitty_like", KITTY_LIKE, nullptr, nullptr, true, true, Shown::KITTY, true},
+                      ProbeCase{"kitty_like_auto", KITTY_LIKE, "auto", nullptr, true, true, Shown::KITTY, true},
+                      ProbeCase{"keyboard_only", KEYBOARD_ONLY, nullptr, nullptr, true, true, Shown::BRAILLE, true},
+                      // No sign that it reads APC strings: the graphics query is not sent.
+                      ProbeCase{"sixel_only", SIXEL_ONLY, nullptr, nullptr, true, false, Shown::SIXEL, false},
+                      ProbeCase{"plain", PLAIN, nullptr, nullptr, true, false, Shown::BRAILLE, false},
+                      // tmux or screen would take the graphics query as a title, whatever
+                      // they answer to the rest.
+                      ProbeCase{"kitty_like_in_tmux", KITTY_LIKE, nullptr, "TMUX", true, false, Shown::BRAILLE, true},
+                      ProbeCase{"kitty_like_in_screen", KITTY_LIKE, nullptr, "STY", true, false, Shown::BRAILLE, true},
+                      // A forced way needs no answer: nothing is asked.
+                      ProbeCase{"braille_forced", KITTY_LIKE, "braille", nullptr, false, false, Shown::BRAILLE, false},
+                      ProbeCase{"sixel_forced", PLAIN, "sixel", nullptr, false, false, Shown::SIXEL, false},
+                      ProbeCase{"kitty_forced", PLAIN, "kitty", nullptr, false, false, Shown::KITTY, false}),
     [](const ::testing::TestParamInfo<ProbeCase>& test) { return std::string(test.param.name); });
 
 } // namespace

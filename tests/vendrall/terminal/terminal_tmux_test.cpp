@@ -68,6 +68,7 @@ struct TypedKey {
 
 // From the new hole's start at cell (0, 0): a tee, a green at (2, 2),
 // woods dragged with Shift along row 5, the cup, and a save under a name.
+// clang-format off
 const std::vector<TypedKey> HOLE_KEYS = {
     {"a", "a"},
     {"{Right}", "Right"}, {"{Right}", "Right"}, {"{Down}", "Down"}, {"{Down}", "Down"},
@@ -81,6 +82,7 @@ const std::vector<TypedKey> HOLE_KEYS = {
     {"hole.dat", "-l hole.dat"},
     {"{Enter}", "Enter"},
 };
+// clang-format on
 
 // The record those keys make: marker, par 4, terrain and slope planes row by row.
 std::vector<std::uint8_t> expected_hole()
@@ -99,7 +101,7 @@ std::vector<std::uint8_t> expected_hole()
     for (int y = 1; y <= 3; ++y)
         for (int x = 1; x <= 3; ++x)
             terrain(x, y) = 7; // the green's ring
-    terrain(2, 2) = 6;     // and its centre
+    terrain(2, 2) = 6;         // and its centre
     for (int x = 2; x <= 5; ++x)
         terrain(x, 5) = 5; // woods, dragged
     slope(5, 5) = 4;       // the cup
@@ -305,7 +307,8 @@ TEST_F(TmuxTerminal, EditorSavesAHoleAndShowsEveryPixel)
     testing::ProcessRequest request;
     request.program = vendrall_;
     request.working_directory = fs::absolute("headless").string();
-    request.environment = {{"TARVELL_DISPLAY", "headless"}, {"TARVELL_KEYS", script}, {"TARVELL_SCREENSHOT", "screen.png"}};
+    request.environment = {
+        {"TARVELL_DISPLAY", "headless"}, {"TARVELL_KEYS", script}, {"TARVELL_SCREENSHOT", "screen.png"}};
     const testing::ProcessResult result = testing::run_process(request);
     ASSERT_FALSE(result.timed_out);
     EXPECT_EQ(testing::ScratchDirectory::read_file("headless/hole.dat"), expected_hole());
@@ -392,33 +395,23 @@ constexpr ExitPath signal_path(const char* name, int signal_number)
     return ExitPath{name, Leaving::SIGNAL, nullptr, signal_number, 128 + signal_number};
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, TmuxTerminalExit,
-                         ::testing::Values(ExitPath{"esc_and_yes", Leaving::KEYS, "Escape y", 0, 0},
-                                           ExitPath{"ctrl_c", Leaving::KEYS, "C-c", 0, 130},
-                                           ExitPath{"broken_pipe", Leaving::BROKEN_PIPE, nullptr, 0, 128 + SIGPIPE},
-                                           signal_path("interrupted", SIGINT),
-                                           signal_path("terminated", SIGTERM),
-                                           signal_path("hung_up", SIGHUP),
-                                           signal_path("quit", SIGQUIT),
-                                           signal_path("crashed", SIGSEGV),
-                                           signal_path("bus_error", SIGBUS),
-                                           signal_path("arithmetic_error", SIGFPE),
-                                           signal_path("illegal_instruction", SIGILL),
-                                           signal_path("aborted", SIGABRT),
-                                           signal_path("pipe_signal", SIGPIPE),
-                                           signal_path("alarm", SIGALRM),
-                                           signal_path("user_1", SIGUSR1),
-                                           signal_path("user_2", SIGUSR2),
-                                           signal_path("cpu_time_limit", SIGXCPU),
-                                           signal_path("file_size_limit", SIGXFSZ),
-                                           signal_path("virtual_timer", SIGVTALRM),
-                                           signal_path("profiling_timer", SIGPROF),
-                                           signal_path("bad_system_call", SIGSYS)),
-                         [](const ::testing::TestParamInfo<ExitPath>& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, TmuxTerminalExit,
+    ::testing::Values(
+        ExitPath{"esc_and_yes", Leaving::KEYS, "Escape y", 0, 0}, ExitPath{"ctrl_c", Leaving::KEYS, "C-c", 0, 130},
+        ExitPath{"broken_pipe", Leaving::BROKEN_PIPE, nullptr, 0, 128 + SIGPIPE}, signal_path("interrupted", SIGINT),
+        signal_path("terminated", SIGTERM), signal_path("hung_up", SIGHUP), signal_path("quit", SIGQUIT),
+        signal_path("crashed", SIGSEGV), signal_path("bus_error", SIGBUS), signal_path("arithmetic_error", SIGFPE),
+        signal_path("illegal_instruction", SIGILL), signal_path("aborted", SIGABRT),
+        signal_path("pipe_signal", SIGPIPE), signal_path("alarm", SIGALRM), signal_path("user_1", SIGUSR1),
+        signal_path("user_2", SIGUSR2), signal_path("cpu_time_limit", SIGXCPU), signal_path("file_size_limit", SIGXFSZ),
+        signal_path("virtual_timer", SIGVTALRM), signal_path("profiling_timer", SIGPROF),
+        signal_path("bad_system_call", SIGSYS)),
+    [](const ::testing::TestParamInfo<ExitPath>& test) { return std::string(test.param.name); });
 
 struct GraphicsProbe {
-    const char* graphics;  // TARVELL_TERMINAL_GRAPHICS
-    bool asks_keyboard;    // whether the first round of queries is sent
+    const char* graphics; // TARVELL_TERMINAL_GRAPHICS
+    bool asks_keyboard;   // whether the first round of queries is sent
 };
 
 void PrintTo(const GraphicsProbe& probe, std::ostream* out)

@@ -36,24 +36,22 @@ using testing::XvfbSession;
 // the slope part puts the cup on the green and saves under a typed name.
 // The screen is compared after each part.
 const std::vector<std::string> TERRAIN_KEYS = {
-    "Right", "Right", "Down", "f",
-    "shift+Right", "shift+Right", "shift+Right",
-    "Right", "Right", "Right", "Right", "Right", "Down", "Down", "Down", "Down", "g",
-    "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Up", "Up", "a",
+    "Right", "Right", "Down",  "f",     "shift+Right", "shift+Right", "shift+Right", "Right", "Right", "Right",
+    "Right", "Right", "Down",  "Down",  "Down",        "Down",        "g",           "Right", "Right", "Right",
+    "Right", "Right", "Right", "Right", "Right",       "Right",       "Right",       "Up",    "Up",    "a",
 };
 const std::vector<std::string> SLOPE_KEYS = {
-    "space", "Left", "Left", "Left", "Left", "Left", "Left", "Left", "Left", "Left", "Left", "Down", "Down", "e",
-    "Return",
+    "space", "Left", "Left", "Left", "Left", "Left", "Left",   "Left",
+    "Left",  "Left", "Left", "Down", "Down", "e",    "Return",
 };
 const char* const TYPED_FILE_NAME = "test.dat";
 const char* const TERRAIN_SHOT = "terrain.png";
-const char* const KEY_SCRIPT =
-    "{Right}{Right}{Down}f{Shift+Right}{Shift+Right}{Shift+Right}"
-    "{Right}{Right}{Right}{Right}{Right}{Down}{Down}{Down}{Down}g"
-    "{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Up}{Up}a"
-    "{shot:terrain.png}"
-    "{Space}{Left}{Left}{Left}{Left}{Left}{Left}{Left}{Left}{Left}{Left}{Down}{Down}e"
-    "{Enter}test.dat{Enter}";
+const char* const KEY_SCRIPT = "{Right}{Right}{Down}f{Shift+Right}{Shift+Right}{Shift+Right}"
+                               "{Right}{Right}{Right}{Right}{Right}{Down}{Down}{Down}{Down}g"
+                               "{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Up}{Up}a"
+                               "{shot:terrain.png}"
+                               "{Space}{Left}{Left}{Left}{Left}{Left}{Left}{Left}{Left}{Left}{Left}{Down}{Down}e"
+                               "{Enter}test.dat{Enter}";
 
 // The built editor and its picture file.
 class EditorProgram : public ::testing::Test {
@@ -107,8 +105,10 @@ TEST_F(WindowEndToEnd, TypedSessionSavesTheHoleAndShowsTheHeadlessScreen)
     ProcessRequest headless;
     headless.program = editor_;
     headless.working_directory = headless_dir;
-    headless.environment = {{"TARVELL_DISPLAY", "headless"}, {"TARVELL_KEYS", KEY_SCRIPT},
-                            {"TARVELL_SCREENSHOT", headless_dir + "/screen.png"}, {"DISPLAY", ""}};
+    headless.environment = {{"TARVELL_DISPLAY", "headless"},
+                            {"TARVELL_KEYS", KEY_SCRIPT},
+                            {"TARVELL_SCREENSHOT", headless_dir + "/screen.png"},
+                            {"DISPLAY", ""}};
     const ProcessResult headless_run = run_process(headless);
     ASSERT_FALSE(headless_run.timed_out);
     FrameBuffer expected_terrain, expected_screen;
@@ -133,7 +133,9 @@ TEST_F(WindowEndToEnd, TypedSessionSavesTheHoleAndShowsTheHeadlessScreen)
     EXPECT_EQ(expected_file[static_cast<std::size_t>(slope_byte(10, 5))], SLOPE_CUP);
 
     ChildProcess editor({editor_},
-                        {{"DISPLAY", x_->display()}, {"TARVELL_DISPLAY", "window"}, {"TARVELL_ASPECT", "square"},
+                        {{"DISPLAY", x_->display()},
+                         {"TARVELL_DISPLAY", "window"},
+                         {"TARVELL_ASPECT", "square"},
                          {"TARVELL_WINDOW_SCALE", "1"}},
                         window_dir, window_dir + "/editor.log");
     const std::string window = x_->wait_for_window("^vendrall");
