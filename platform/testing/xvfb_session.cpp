@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -156,7 +157,17 @@ std::string XvfbSession::window_title(const std::string& window) const
 
 bool XvfbSession::focus(const std::string& window) const
 {
-    return xdotool({"windowfocus", "--sync", window}).exit_status == 0;
+    // A window that has only just appeared may not be viewable yet, and
+    // the focus is then refused: ask again for a while, as a busy machine
+    // can take its time mapping it.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        if (xdotool({"windowfocus", "--sync", window}).exit_status == 0)
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 bool XvfbSession::close_window(const std::string& window) const
