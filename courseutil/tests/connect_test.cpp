@@ -78,12 +78,17 @@ TEST_F(ConnectTest, NothingChosenAddedToLeavesTheOutputAsItWas)
     EXPECT_EQ(ScratchDirectory::list(), (std::vector<std::string>{"A.DAT", "B.DAT", "C.DAT"}));
 }
 
-class UnusableNameTable : public ConnectTest, public ::testing::WithParamInterface<std::string> {};
+struct UnusableName {
+    const char* what;
+    std::string name;
+};
+
+class UnusableNameTable : public ConnectTest, public ::testing::WithParamInterface<UnusableName> {};
 
 TEST_P(UnusableNameTable, ReportsTheOutputAndTouchesNoSource)
 {
     ::mkdir("folder", 0755);
-    EXPECT_EQ(run("a{Down}ac" + GetParam() + "{Enter}"), 1);
+    EXPECT_EQ(run("a{Down}ac" + GetParam().name + "{Enter}"), 1);
     EXPECT_EQ(host.output.substr(host.output.find("\r\n") + 2),
               "File Write Error\r\n[Error] Output file cannot be accessed.");
     EXPECT_EQ(ScratchDirectory::read_file("A.DAT"), a);
@@ -92,12 +97,11 @@ TEST_P(UnusableNameTable, ReportsTheOutputAndTouchesNoSource)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, UnusableNameTable,
-                         ::testing::Values("",                    // Enter at once
-                                           "folder",              // a directory
-                                           "missing/OUT.DAT",     // in no directory
-                                           std::string(80, 'x')), // longer than the name buffer
-                         [](const ::testing::TestParamInfo<std::string>& test) {
-                             return "Name" + std::to_string(test.index);
+                         ::testing::Values(UnusableName{"enter_at_once", ""}, UnusableName{"a_directory", "folder"},
+                                           UnusableName{"in_no_directory", "missing/OUT.DAT"},
+                                           UnusableName{"longer_than_the_name_buffer", std::string(80, 'x')}),
+                         [](const ::testing::TestParamInfo<UnusableName>& test) {
+                             return std::string(test.param.what);
                          });
 
 TEST_F(ConnectTest, StopsAtTheFirstFileThatCannotBeOpened)

@@ -1,6 +1,7 @@
 #include "courseutil/course_catalogue.hpp"
 #include "courseutil/list_screen.hpp"
 #include "courseutil/tests/utility_fixture.hpp"
+#include "platform/testing/test_name.hpp"
 
 #include <sys/stat.h>
 
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                                1,
                                {std::string(75, 'n') + ".dat"},
                                ""}),
-    [](const ::testing::TestParamInfo<ScanCase>& test) { return "Case" + std::to_string(test.index); });
+    [](const ::testing::TestParamInfo<ScanCase>& test) { return testing::test_name(test.param.what); });
 
 TEST_F(CatalogueTest, HoleCountsAreSizeOverRecordSize)
 {

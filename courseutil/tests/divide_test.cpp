@@ -1,4 +1,5 @@
 #include "courseutil/tests/utility_fixture.hpp"
+#include "platform/testing/test_name.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"read in the first piece", -1, false, 300, "[Error] File Reading\r\n", {"TWO.DAT"}},
         FailureCase{"read at the end test", -1, false, 603,
                     "\r\nCOURSE1.DAT is created.[Error] File Reading\r\n", {"COURSE1.DAT", "TWO.DAT"}}),
-    [](const ::testing::TestParamInfo<FailureCase>& test) { return "Case" + std::to_string(test.index); });
+    [](const ::testing::TestParamInfo<FailureCase>& test) { return testing::test_name(test.param.what); });
 // clang-format on
 
 TEST_F(DivideTest, AFailedReplaceOfTheSourceLeavesItWhole)

@@ -2,6 +2,7 @@
 #include "courseutil/list_screen.hpp"
 #include "screenlib/panel_font.hpp"
 #include "courseutil/tests/utility_fixture.hpp"
+#include "platform/testing/test_name.hpp"
 
 namespace tarvell::courseutil_testing {
 namespace {
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, FilePaneTable,
                                            PaneCase{25, "{Right}{Right}", "File list (page: 3/ 3)", 21, 5},
                                            PaneCase{25, "{Right}{Right}{Left}", "File list (page: 2/ 3)", 11, 10}),
                          [](const ::testing::TestParamInfo<PaneCase>& test) {
-                             return "Case" + std::to_string(test.index);
+                             return testing::test_name(std::to_string(test.param.files) + " files " + test.param.keys);
                          });
 
 TEST_F(ListScreenTest, LongNamesAreShortenedAndLargeCountsWiden)
