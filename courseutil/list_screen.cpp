@@ -11,8 +11,13 @@ namespace tarvell {
 namespace {
 
 constexpr const char* TITLE = "=== TARVELL   COURSE FILE utility ===";
-constexpr const char* LEGEND_FIRST = "[A] Add      [E] Exclude";
-constexpr const char* LEGEND_SECOND = "[D] Divide   [C] Connect";
+// The legend names what each key does: E divides the file under the
+// cursor and D drops the last chosen entry. (The old screen said "[E]
+// Exclude" and "[D] Divide", the other way round, so a user who pressed E
+// to leave a file out had it cut into pieces.) Each line keeps the old
+// width, so nothing else on the screen moves.
+constexpr const char* LEGEND_FIRST = "[A] Add      [E] Divide ";
+constexpr const char* LEGEND_SECOND = "[D] Drop     [C] Connect";
 constexpr const char* LEGEND_RIGHT = "SPACE     Change view";
 constexpr const char* BLANK_LINE = "                            "; // 28 blanks
 constexpr int TEXT_BYTES = 80;

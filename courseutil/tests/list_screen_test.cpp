@@ -25,8 +25,8 @@ TEST_F(ListScreenTest, FirstScreenIsTheLayoutToThePixel)
     FrameBuffer expected{};
     clear_screen(expected);
     draw_text(expected, "=== TARVELL   COURSE FILE utility ===", 150, 0);
-    draw_text(expected, "[A] Add      [E] Exclude", 20, 178);
-    draw_text(expected, "[D] Divide   [C] Connect", 20, 190);
+    draw_text(expected, "[A] Add      [E] Divide ", 20, 178);
+    draw_text(expected, "[D] Drop     [C] Connect", 20, 190);
     draw_text(expected, "SPACE     Change view", 350, 190);
     draw_box(expected, 15, 35, 289, 165, PIXEL_SET);
     draw_box(expected, 345, 35, 619, 165, PIXEL_SET);

@@ -83,8 +83,8 @@ TEST_P(ListScreenRuns, ShowsThePagesOfTheCatalogue)
 
     const FrameBuffer first = shot("first.png");
     EXPECT_EQ(panel_text_at(first, 150, 0, 37), "=== TARVELL   COURSE FILE utility ===");
-    EXPECT_EQ(panel_text_at(first, 20, 178, 24), "[A] Add      [E] Exclude");
-    EXPECT_EQ(panel_text_at(first, 20, 190, 24), "[D] Divide   [C] Connect");
+    EXPECT_EQ(panel_text_at(first, 20, 178, 24), "[A] Add      [E] Divide ");
+    EXPECT_EQ(panel_text_at(first, 20, 190, 24), "[D] Drop     [C] Connect");
     EXPECT_EQ(panel_text_at(first, 350, 190, 21), "SPACE     Change view");
     EXPECT_EQ(panel_text_at(first, 308, 100, 4), "===>");
     EXPECT_EQ(file_title(first), GetParam().first_title);
