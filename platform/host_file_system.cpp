@@ -1,5 +1,7 @@
 #include "platform/host_file_system.hpp"
 
+#include "platform/file_name_encoding.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -79,10 +81,12 @@ FileHandle HostFileSystem::free_slot()
     return NO_FILE;
 }
 
-FileHandle HostFileSystem::open(const char* name, OpenMode mode)
+FileHandle HostFileSystem::open(const char* program_name, OpenMode mode)
 {
-    if (name == nullptr || name[0] == '\0')
+    if (program_name == nullptr || program_name[0] == '\0')
         return NO_FILE;
+    const std::string disk_name = disk_file_name(program_name);
+    const char* name = disk_name.c_str();
     const FileHandle handle = free_slot();
     if (handle == NO_FILE)
         return NO_FILE;
@@ -337,11 +341,14 @@ void HostFileSystem::discard(FileHandle file)
     release(*slot);
 }
 
-std::int16_t HostFileSystem::remove(const char* name)
+std::int16_t HostFileSystem::remove(const char* program_name)
 {
     struct stat info {};
-    if (name == nullptr || name[0] == '\0' || ::lstat(name, &info) != 0 ||
-        !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
+    if (program_name == nullptr || program_name[0] == '\0')
+        return 0;
+    const std::string disk_name = disk_file_name(program_name);
+    const char* name = disk_name.c_str();
+    if (::lstat(name, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
         return 0;
     return calls_.unlink(name) == 0 ? 1 : 0;
 }
@@ -350,7 +357,7 @@ std::int16_t HostFileSystem::rename(const char* from, const char* to)
 {
     if (from == nullptr || to == nullptr || from[0] == '\0' || to[0] == '\0')
         return 0;
-    return move_file_over(calls_, from, to);
+    return move_file_over(calls_, disk_file_name(from).c_str(), disk_file_name(to).c_str());
 }
 
 std::int16_t HostFileSystem::file_exists(const char* name)
@@ -358,14 +365,15 @@ std::int16_t HostFileSystem::file_exists(const char* name)
     if (name == nullptr || name[0] == '\0')
         return 0;
     struct stat info {};
-    return (::stat(name, &info) == 0 && S_ISREG(info.st_mode)) ? 1 : 0;
+    return (::stat(disk_file_name(name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) ? 1 : 0;
 }
 
 std::int16_t HostFileSystem::same_file(const char* first, const char* second)
 {
     struct stat a {};
     struct stat b {};
-    if (first == nullptr || second == nullptr || ::stat(first, &a) != 0 || ::stat(second, &b) != 0)
+    if (first == nullptr || second == nullptr || ::stat(disk_file_name(first).c_str(), &a) != 0 ||
+        ::stat(disk_file_name(second).c_str(), &b) != 0)
         return 0;
     return (a.st_dev == b.st_dev && a.st_ino == b.st_ino) ? 1 : 0;
 }
@@ -384,12 +392,15 @@ std::int16_t HostFileSystem::find_first(const char* pattern, FindData& found)
         // Names starting with a dot are the host's hidden files.
         if (name[0] == '.' || !name_matches(pattern, name))
             continue;
-        if (std::strlen(name) >= FIND_NAME_BYTES)
+        // The program is given the name as it keeps names, one byte a
+        // character where it can be.
+        std::string shown = program_file_name(name);
+        if (shown.size() >= FIND_NAME_BYTES)
             continue;
         struct stat info {};
         if (::stat(name, &info) != 0 || !S_ISREG(info.st_mode))
             continue;
-        search_results_.push_back(Found{name, clamped_size(info.st_size)});
+        search_results_.push_back(Found{std::move(shown), clamped_size(info.st_size)});
     }
     ::closedir(dir);
     std::sort(search_results_.begin(), search_results_.end(),
