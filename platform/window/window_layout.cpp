@@ -1,5 +1,6 @@
 #include "platform/window/window_layout.hpp"
 
+#include "platform/monitor_shape.hpp"
 #include "platform/video_memory.hpp"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ SizePx logical_size(PixelAspect aspect)
     // 2.4 window rows for each screen line: 200 lines fill a 4:3 area.
     if (aspect == PixelAspect::SQUARE)
         return {SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX};
-    return {SCREEN_WIDTH_PX, SCREEN_WIDTH_PX * 3 / 4};
+    return {SCREEN_WIDTH_PX, monitor_shaped_lines(SCREEN_HEIGHT_PX)};
 }
 
 SizePx initial_window_size(const WindowOptions& options, SizePx usable)

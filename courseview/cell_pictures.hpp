@@ -1,0 +1,29 @@
+#pragma once
+// The editor's 16 cell pictures, and where courseview finds their file.
+
+#include "course/hole_record.hpp"
+#include "platform/file_system.hpp"
+#include "screenlib/picture.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace tarvell {
+
+struct CellPictures {
+    std::uint16_t terrain[TERRAIN_CODES][PICTURE_WORDS] = {};
+    std::uint16_t slope[SLOPE_CODES][PICTURE_WORDS] = {};
+};
+
+// The picture file to read: the one given; otherwise vendrall.cg2 in the
+// current folder, as the editor reads it, then the installed data beside
+// the program (<program folder>/../share/tarvell/), then the build tree's
+// (<program folder>/../data/). Empty when none is there.
+std::string find_picture_file(FileSystem& files, const std::string& given, const std::string& program_folder);
+
+// Loads the 16 pictures in the editor's order (terrain code k is picture
+// k, slope code k picture 10 + k); 1, or 0 with the number of the first
+// picture that is missing or damaged in missing.
+std::int16_t load_cell_pictures(FileSystem& files, const char* name, CellPictures& pictures, std::int16_t& missing);
+
+} // namespace tarvell

@@ -1,0 +1,128 @@
+#include "courseview/courseview.hpp"
+
+#include "courseview/picture_file.hpp"
+#include "platform/escaped_text.hpp"
+#include "platform/host_file_system.hpp"
+
+#include <cctype>
+#include <memory>
+
+namespace tarvell {
+
+namespace {
+
+int fail(const CourseviewSetting& setting, int status, const std::string& problem)
+{
+    std::fprintf(setting.err, "courseview: %s\n", problem.c_str());
+    return status;
+}
+
+// Reads the picture file; "" or the problem.
+std::string load_pictures(const CourseviewSetting& setting, Courseview& state)
+{
+    HostFileSystem files;
+    const std::string name = find_picture_file(files, state.options.pictures, setting.program_folder);
+    if (name.empty()) {
+        std::string where = "in the current folder";
+        if (!setting.program_folder.empty())
+            where += " nor in " + quoted_text(setting.program_folder + "/../share/tarvell");
+        return "no picture file: vendrall.cg2 is not " + where + "; name one with --pictures FILE";
+    }
+    if (!files.file_exists(name.c_str()))
+        return "cannot read the picture file " + quoted_text(name) + ": no such regular file";
+    std::int16_t missing = 0;
+    if (!load_cell_pictures(files, name.c_str(), state.pictures, missing))
+        return "the picture file " + quoted_text(name) + " is short or damaged: picture " + std::to_string(missing) +
+               " of 16 cannot be read";
+    return {};
+}
+
+int draw_course(const CourseviewSetting& setting, Courseview& state)
+{
+    const CourseviewOptions& options = state.options;
+    if (options.one_hole) {
+        if (options.hole < 1 || options.hole > state.course.holes)
+            return fail(setting, COURSEVIEW_BAD_INPUT,
+                        "there is no hole " + std::to_string(options.hole) + " in " + quoted_text(options.course) +
+                            ", which has " + std::to_string(state.course.holes) +
+                            (state.course.holes == 1 ? " hole" : " holes"));
+        state.first_hole = options.hole;
+        state.drawn_holes = 1;
+    } else {
+        state.first_hole = 1;
+        state.drawn_holes = state.course.holes;
+    }
+    state.layout = lay_out_course(state.drawn_holes, options);
+    const std::int64_t bytes = std::int64_t{state.layout.width_px} / 8 * state.layout.height_px * options.scale;
+    if (bytes > MAX_PICTURE_BYTES) {
+        const PictureSize size =
+            shown_size(state.layout.width_px, state.layout.height_px, options.shape, options.scale);
+        return fail(setting, COURSEVIEW_BAD_INPUT,
+                    "a picture of " + std::to_string(state.drawn_holes) + " holes would be " +
+                        std::to_string(size.width_px) + " x " + std::to_string(size.height_px) +
+                        " pixels, too large; draw one with --hole N or a smaller --scale");
+    }
+    if (!make_course_picture(state.layout, state.picture))
+        return fail(setting, COURSEVIEW_BAD_INPUT, "not enough memory for the picture");
+    for (std::int32_t i = 0; i < state.drawn_holes; ++i) {
+        const std::int32_t n = state.first_hole + i;
+        if (!read_course_hole(state.course, n, state.hole))
+            return fail(setting, COURSEVIEW_BAD_INPUT,
+                        "cannot read hole " + std::to_string(n) + " of " + quoted_text(options.course));
+        draw_hole_panel(state.picture, state.layout, i, n, state.hole, options.planes, state.pictures, state.screen);
+    }
+    return COURSEVIEW_DRAWN;
+}
+
+} // namespace
+
+std::string default_output_name(const std::string& course)
+{
+    const std::size_t length = course.size();
+    if (length > 4 && course[length - 4] == '.' &&
+        std::tolower(static_cast<unsigned char>(course[length - 3])) == 'd' &&
+        std::tolower(static_cast<unsigned char>(course[length - 2])) == 'a' &&
+        std::tolower(static_cast<unsigned char>(course[length - 1])) == 't' && course[length - 5] != '/')
+        return course.substr(0, length - 4) + ".png";
+    return course + ".png";
+}
+
+int run_courseview(int argc, const char* const* argv, const CourseviewSetting& setting, Courseview& state)
+{
+    switch (parse_courseview_options(argc, argv, state.options, setting.out, setting.err)) {
+    case ParseResult::DONE: return 0;
+    case ParseResult::FAILED: return COURSEVIEW_BAD_INPUT;
+    case ParseResult::RUN: break;
+    }
+    const CourseviewOptions& options = state.options;
+    state.output_name = options.output.empty() ? default_output_name(options.course) : options.output;
+
+    std::string problem;
+    if (!open_course(options.course, state.course, problem))
+        return fail(setting, COURSEVIEW_BAD_INPUT, problem);
+    problem = load_pictures(setting, state);
+    int status = problem.empty() ? draw_course(setting, state) : fail(setting, COURSEVIEW_BAD_INPUT, problem);
+    const CourseInput course = state.course;
+    close_course(state.course);
+    if (status != COURSEVIEW_DRAWN)
+        return status;
+
+    FileCalls& calls = setting.calls != nullptr ? *setting.calls : host_file_calls();
+    if (!write_picture_file(calls, state.output_name, state.picture, options.shape, options.scale, problem))
+        return fail(setting, COURSEVIEW_NOT_WRITTEN, problem);
+    if (course.left_out_bytes > 0 && !options.one_hole)
+        std::fprintf(setting.err,
+                     "courseview: %s: drew %d whole holes; the last %lld bytes are no whole hole and were left out\n",
+                     quoted_text(options.course).c_str(), static_cast<int>(course.holes),
+                     static_cast<long long>(course.left_out_bytes));
+    return COURSEVIEW_DRAWN;
+}
+
+int run_courseview(int argc, const char* const* argv, const CourseviewSetting& setting)
+{
+    // The state holds a screen and 16 pictures: kept off the stack.
+    const auto state = std::make_unique<Courseview>();
+    return run_courseview(argc, argv, setting, *state);
+}
+
+} // namespace tarvell

@@ -1,0 +1,124 @@
+// What courseview says and does when it has nothing it can draw, or a
+// course that ends inside a hole.
+
+#include "courseview/tests/courseview_run.hpp"
+#include "editor/tests/editor_session.hpp"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <sys/stat.h>
+
+namespace tarvell::courseview_testing {
+namespace {
+
+using testing::ScratchDirectory;
+
+struct ErrorCase {
+    const char* test_name;
+    void (*make)(); // lays out the folder (the picture file is there unless removed)
+    std::vector<std::string> arguments;
+    std::string said; // a part of the one line on standard error
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os)
+{
+    *os << c.test_name;
+}
+
+class NothingDrawn : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(NothingDrawn, IsAClearErrorWithStatusTwo)
+{
+    const ErrorCase& c = GetParam();
+    ScratchDirectory scratch;
+    ScratchDirectory::write_file(PICTURE_FILE_NAME, editor_testing::picture_file_bytes());
+    ScratchDirectory::write_file("c.dat", course_of(2));
+    c.make();
+    const auto before = ScratchDirectory::list();
+    const ViewRun run = run_view(c.arguments);
+    EXPECT_EQ(run.status, COURSEVIEW_BAD_INPUT);
+    EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << "one line: " << run.errors;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(ScratchDirectory::list(), before) << "nothing written";
+}
+
+void nothing() {}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, NothingDrawn,
+    ::testing::Values(
+        ErrorCase{"MissingCourse", nothing, {"gone.dat"}, "cannot open \"gone.dat\": No such file or directory"},
+        ErrorCase{"Directory", [] { ::mkdir("d.dat", 0755); }, {"d.dat"}, "\"d.dat\" is a directory"},
+        ErrorCase{"Fifo", [] { ::mkfifo("f.dat", 0644); }, {"f.dat"}, "\"f.dat\" is not a regular file"},
+        ErrorCase{"EmptyCourse", [] { ScratchDirectory::write_file("e.dat", {}); }, {"e.dat"}, "\"e.dat\" is empty"},
+        ErrorCase{"LessThanAHole", [] { ScratchDirectory::write_file("s.dat", std::vector<std::uint8_t>(601, 0xFF)); },
+                  {"s.dat"}, "\"s.dat\" holds no whole hole (601 bytes"},
+        ErrorCase{"ControlCharactersInTheName", nothing, {"a\x1b]0;b.dat"}, "\"a\\x1B]0;b.dat\""},
+        ErrorCase{"NoCourseGiven", nothing, {}, "COURSE is required"},
+        ErrorCase{"UnknownOption", nothing, {"c.dat", "--colour"}, "--colour"},
+        ErrorCase{"UnknownView", nothing, {"c.dat", "--view", "side"}, "--view: must be terrain, slope or both"},
+        ErrorCase{"UnknownAspect", nothing, {"c.dat", "--aspect", "4:3"}, "--aspect: must be crt or square"},
+        ErrorCase{"ScaleTooLarge", nothing, {"c.dat", "--scale", "9"}, "--scale"},
+        ErrorCase{"ScaleZero", nothing, {"c.dat", "--scale", "0"}, "--scale"},
+        ErrorCase{"ColumnsZero", nothing, {"c.dat", "--columns", "0"}, "--columns"},
+        ErrorCase{"HoleNotANumber", nothing, {"c.dat", "--hole", "two"}, "--hole"},
+        ErrorCase{"HoleZero", nothing, {"c.dat", "--hole", "0"}, "there is no hole 0 in \"c.dat\", which has 2 holes"},
+        ErrorCase{"HolePastTheEnd", nothing, {"c.dat", "--hole", "3"}, "there is no hole 3 in \"c.dat\", which has 2 holes"},
+        ErrorCase{"NoPictureFile", [] { ::unlink(PICTURE_FILE_NAME); }, {"c.dat"},
+                  "no picture file: vendrall.cg2 is not in the current folder"},
+        ErrorCase{"PictureFileGivenMissing", nothing, {"c.dat", "--pictures", "none.cg2"},
+                  "cannot read the picture file \"none.cg2\""},
+        ErrorCase{"ShortPictureFile",
+                  [] {
+                      auto bytes = editor_testing::picture_file_bytes();
+                      bytes.resize(bytes.size() / 2);
+                      ScratchDirectory::write_file(PICTURE_FILE_NAME, bytes);
+                  },
+                  {"c.dat"}, "the picture file \"vendrall.cg2\" is short or damaged: picture "},
+        ErrorCase{"FewerPicturesThanSixteen",
+                  [] { ScratchDirectory::write_file("p.cg2", editor_testing::stand_in_picture_file(15)); },
+                  {"c.dat", "--pictures", "p.cg2"}, "is short or damaged: picture 15 of 16"}),
+    [](const ::testing::TestParamInfo<ErrorCase>& test) { return std::string(test.param.test_name); });
+// clang-format on
+
+TEST(CourseEndingInsideAHole, DrawsTheWholeHolesAndSaysTheRestWasLeftOut)
+{
+    ScratchDirectory scratch;
+    ScratchDirectory::write_file(PICTURE_FILE_NAME, editor_testing::picture_file_bytes());
+    std::vector<std::uint8_t> bytes = course_of(3);
+    bytes.resize(bytes.size() - 2);
+    ScratchDirectory::write_file("c.DAT", bytes);
+    const ViewRun run = run_view({"c.DAT", "--aspect", "square"});
+    EXPECT_EQ(run.status, COURSEVIEW_DRAWN);
+    EXPECT_EQ(run.errors,
+              "courseview: \"c.DAT\": drew 2 whole holes; the last 600 bytes are no whole hole and were left out\n");
+    EXPECT_EQ(read_picture("c.png").width_px, 1016) << "two panels";
+}
+
+TEST(HelpAndVersion, GoToStandardOutput)
+{
+    const ViewRun help = run_view({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* word : {"--view terrain|slope|both", "--scale K", "--aspect crt|square", "--columns N", "--hole N",
+                             "--pictures FILE", "six panels across"})
+        EXPECT_NE(help.output.find(word), std::string::npos) << word;
+    const ViewRun version = run_view({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, "courseview " COURSEVIEW_VERSION "\n");
+}
+
+TEST(DefaultOutputName, ReplacesDatOrAddsPng)
+{
+    EXPECT_EQ(default_output_name("demo.dat"), "demo.png");
+    EXPECT_EQ(default_output_name("dir/DEMO.DAT"), "dir/DEMO.png");
+    EXPECT_EQ(default_output_name("demo.Dat"), "demo.png");
+    EXPECT_EQ(default_output_name("demo"), "demo.png");
+    EXPECT_EQ(default_output_name("demo.png"), "demo.png.png");
+    EXPECT_EQ(default_output_name("dir/.dat"), "dir/.dat.png") << "a hidden name is not cut to nothing";
+}
+
+} // namespace
+} // namespace tarvell::courseview_testing
