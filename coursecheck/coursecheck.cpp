@@ -43,14 +43,13 @@ void check_file(Coursecheck& state, Report& report, const char* name)
     close_course(state.input);
     state.file.size_bytes = state.input.size_bytes;
     if (got < 0) {
-        // What was read is reported, and the file is unreadable from there.
-        report.end_file(state.file);
-        report.unreadable(name, reason);
+        // The holes read are reported, and the file is unreadable from there.
+        report.end_file(state.file, reason);
         worsen(state, COURSECHECK_UNREADABLE);
         return;
     }
     state.file.tail_bytes = got;
-    report.end_file(state.file);
+    report.end_file(state.file, nullptr);
     worsen(state, file_sound(state.file) ? COURSECHECK_SOUND : COURSECHECK_FAULTY);
 }
 

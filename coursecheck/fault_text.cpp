@@ -97,12 +97,14 @@ void write_file_fault_text(std::FILE* out, FaultKind kind, const FileCheck& file
 {
     if (kind == FaultKind::NO_HOLES) {
         std::fputs("no holes: an empty course cannot be played", out);
-    } else if (file.holes == 0) {
-        std::fprintf(out, "%d bytes and no whole hole, a cut-off record", file.tail_bytes);
-    } else {
-        std::fprintf(out, "%d bytes after hole %lld, a cut-off record", file.tail_bytes,
-                     static_cast<long long>(file.holes));
+        return;
     }
+    const char* bytes = file.tail_bytes == 1 ? "byte" : "bytes";
+    if (file.holes == 0)
+        std::fprintf(out, "%d %s and no whole hole, a cut-off record", file.tail_bytes, bytes);
+    else
+        std::fprintf(out, "%d %s after hole %lld, a cut-off record", file.tail_bytes, bytes,
+                     static_cast<long long>(file.holes));
 }
 
 } // namespace tarvell

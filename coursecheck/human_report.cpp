@@ -24,8 +24,13 @@ void HumanReport::hole(std::int64_t number, const HoleCheck& check)
     }
 }
 
-void HumanReport::end_file(const FileCheck& file)
+void HumanReport::end_file(const FileCheck& file, const char* error)
 {
+    if (error != nullptr) {
+        std::fprintf(err_, "coursecheck: %s: cannot be read after %lld bytes: %s\n", name_.c_str(),
+                     static_cast<long long>(file.size_bytes), escaped_text(error).c_str());
+        return;
+    }
     FaultKind kinds[2];
     const int count = file_faults(file, kinds);
     for (int i = 0; i < count; ++i) {

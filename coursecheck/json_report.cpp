@@ -83,21 +83,25 @@ void JsonReport::hole(std::int64_t number, const HoleCheck& check)
     std::fputs("]}", out_);
 }
 
-void JsonReport::end_file(const FileCheck& file)
+void JsonReport::end_file(const FileCheck& file, const char* error)
 {
-    const bool sound = file_sound(file);
+    const bool sound = error == nullptr && file_sound(file);
     all_sound_ = all_sound_ && sound;
     std::fputs(first_hole_ ? "]" : "\n]", out_);
     std::fputs(",\"faults\":[", out_);
     FaultKind kinds[2];
-    const int count = file_faults(file, kinds);
+    const int count = error == nullptr ? file_faults(file, kinds) : 0;
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             std::fputc(',', out_);
         write_file_fault(out_, kinds[i], file);
     }
-    std::fprintf(out_, "],\"status\":\"%s\",\"error\":null,\"size_bytes\":%lld,\"hole_count\":%lld}",
-                 sound ? "sound" : "faulty", static_cast<long long>(file.size_bytes),
+    std::fprintf(out_, "],\"status\":\"%s\",\"error\":", error != nullptr ? "unreadable" : sound ? "sound" : "faulty");
+    if (error != nullptr)
+        write_json_string(out_, error);
+    else
+        std::fputs("null", out_);
+    std::fprintf(out_, ",\"size_bytes\":%lld,\"hole_count\":%lld}", static_cast<long long>(file.size_bytes),
                  static_cast<long long>(file.holes));
 }
 

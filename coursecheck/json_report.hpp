@@ -32,7 +32,7 @@ public:
     void unreadable(const char* name, const char* reason) override;
     void begin_file(const char* name) override;
     void hole(std::int64_t number, const HoleCheck& check) override;
-    void end_file(const FileCheck& file) override;
+    void end_file(const FileCheck& file, const char* error) override;
     void end(int exit_status) override;
 
 private:

@@ -23,8 +23,9 @@ public:
     virtual void begin_file(const char* name) = 0;
     // Hole number (from 1) of the file begun, with what its check found.
     virtual void hole(std::int64_t number, const HoleCheck& check) = 0;
-    // The end of the file begun.
-    virtual void end_file(const FileCheck& file) = 0;
+    // The end of the file begun: read to its end when error is null,
+    // otherwise a read failed there, for that reason.
+    virtual void end_file(const FileCheck& file, const char* error) = 0;
     // After the last file, with the run's exit status.
     virtual void end(int exit_status) = 0;
 };
