@@ -87,6 +87,11 @@ void fill_hole(HoleMap& hole, std::int16_t terrain, std::int16_t slope);
 inline constexpr std::int16_t NEW_HOLE_PAR = 4;
 void make_new_hole(HoleMap& hole);
 
+// The pars a hole may have: the editor takes no other, and a course checker
+// calls any other a fault.
+inline constexpr std::int16_t LOWEST_PAR = 3;
+inline constexpr std::int16_t HIGHEST_PAR = 5;
+
 // The editor's legend texts, in legend order: terrain codes 0 to 6, 8 and 9
 // (the ring, 7, has no key and no legend row), and slope codes 0 to 5.
 inline constexpr int TERRAIN_LEGEND_ROWS = 9;

@@ -13,8 +13,6 @@ namespace {
 constexpr std::uint8_t ESC = 0x1B;
 constexpr std::uint8_t CARRIAGE_RETURN = 0x0D;
 constexpr std::uint8_t LINE_FEED = 0x0A;
-constexpr std::int16_t LOWEST_PAR = 3;
-constexpr std::int16_t HIGHEST_PAR = 5;
 // An answer line holds at most 79 characters.
 constexpr std::int16_t ANSWER_BYTES = 80;
 

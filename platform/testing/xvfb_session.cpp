@@ -157,17 +157,22 @@ std::string XvfbSession::window_title(const std::string& window) const
 
 bool XvfbSession::focus(const std::string& window) const
 {
-    // A window that has only just appeared may not be viewable yet, and
-    // the focus is then refused: ask again for a while, as a busy machine
-    // can take its time mapping it.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-        if (xdotool({"windowfocus", "--sync", window}).exit_status == 0)
-            return true;
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return xdotool({"windowfocus", "--sync", window}).exit_status == 0;
+}
+
+std::string XvfbSession::focused_window(const std::string& title_pattern) const
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+        const ProcessResult found = xdotool({"search", "--onlyvisible", "--name", title_pattern});
+        if (found.exit_status == 0 && !found.output.empty()) {
+            const std::string window = found.output.substr(0, found.output.find('\n'));
+            if (focus(window))
+                return window;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    return "";
 }
 
 bool XvfbSession::close_window(const std::string& window) const

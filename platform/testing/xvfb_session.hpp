@@ -63,6 +63,11 @@ public:
     std::string window_title(const std::string& window) const;
     // Gives the window the keyboard.
     bool focus(const std::string& window) const;
+    // The first visible window whose title matches the pattern, once it has
+    // the keyboard: found again whenever the focus is refused (the window
+    // first found may not be viewable yet, or may have been replaced by
+    // another of the same title), for up to 20 s; "" when none took it.
+    std::string focused_window(const std::string& title_pattern) const;
     // Asks the window to close, as a window manager's close button does.
     bool close_window(const std::string& window) const;
     // Photographs the window into png and reads it as a 640 x 200 screen.

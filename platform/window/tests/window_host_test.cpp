@@ -40,9 +40,8 @@ protected:
                                                                      {"TARVELL_ASPECT", "square"},
                                                                      {"TARVELL_WINDOW_SCALE", "1"}},
                                                 scratch_.path(), log_path_);
-        window_ = x_->wait_for_window("^probe");
-        ASSERT_FALSE(window_.empty()) << "no probe window appeared: " << log();
-        ASSERT_TRUE(x_->focus(window_));
+        window_ = x_->focused_window("^probe");
+        ASSERT_FALSE(window_.empty()) << "no probe window appeared and took the keyboard: " << log();
         ASSERT_TRUE(wait_for_log("ready\n")) << log();
     }
 

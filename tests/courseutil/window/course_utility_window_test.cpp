@@ -136,9 +136,8 @@ TEST_F(CourseUtilityWindow, DivideKeepsItsReportOnTheScreenUntilAKey)
         const Bytes text = ScratchDirectory::read_file(log_path);
         return std::string(text.begin(), text.end());
     };
-    const std::string window = x_->wait_for_window("^courseutil");
-    ASSERT_FALSE(window.empty()) << "no courseutil window appeared: " << log();
-    ASSERT_TRUE(x_->focus(window));
+    const std::string window = x_->focused_window("^courseutil");
+    ASSERT_FALSE(window.empty()) << "no courseutil window appeared and took the keyboard: " << log();
 
     // The list screen: the title names the program and no course file,
     // since courseutil works on a whole directory.

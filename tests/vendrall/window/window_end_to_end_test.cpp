@@ -138,9 +138,8 @@ TEST_F(WindowEndToEnd, TypedSessionSavesTheHoleAndShowsTheHeadlessScreen)
                          {"TARVELL_ASPECT", "square"},
                          {"TARVELL_WINDOW_SCALE", "1"}},
                         window_dir, window_dir + "/editor.log");
-    const std::string window = x_->wait_for_window("^vendrall");
-    ASSERT_FALSE(window.empty()) << "no editor window appeared";
-    ASSERT_TRUE(x_->focus(window));
+    const std::string window = x_->focused_window("^vendrall");
+    ASSERT_FALSE(window.empty()) << "no editor window appeared and took the keyboard";
 
     press(TERRAIN_KEYS);
     EXPECT_TRUE(x_->wait_for_screen(window, window_dir + "/" + TERRAIN_SHOT, expected_terrain))
