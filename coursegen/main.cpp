@@ -1,12 +1,15 @@
 // coursegen: writes a new course file of 18 or 9 random holes.
 
 #include "coursegen/coursegen.hpp"
+#include "coursegen/coursegen_help.hpp"
 #include "platform/console/text_host.hpp"
 #include "platform/host_file_system.hpp"
 #include "platform/machine.hpp"
 
-int main()
+int main(int argc, char** argv)
 {
+    if (int status = 0; tarvell::asked_for_help(argc, argv, tarvell::COURSEGEN_HELP, status))
+        return status;
     std::unique_ptr<tarvell::Host> host = tarvell::open_text_host("coursegen");
     if (!host)
         return 1;

@@ -1,10 +1,13 @@
 #include "courseutil/courseutil.hpp"
+#include "courseutil/courseutil_help.hpp"
 #include "platform/host_file_system.hpp"
 #include "platform/selection/host_selection.hpp"
 #include "platform/machine.hpp"
 
-int main()
+int main(int argc, char** argv)
 {
+    if (int status = 0; tarvell::asked_for_help(argc, argv, tarvell::COURSEUTIL_HELP, status))
+        return status;
     auto host = tarvell::open_graphics_host({"courseutil", ""});
     if (!host)
         return 1;

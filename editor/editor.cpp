@@ -6,6 +6,7 @@
 #include "screenlib/console.hpp"
 #include "course/course_file.hpp"
 #include "editor/editor_screen.hpp"
+#include "platform/installed_data.hpp"
 #include "screenlib/frame_buffer.hpp"
 #include "screenlib/picture.hpp"
 
@@ -16,15 +17,18 @@ namespace {
 constexpr const char* PICTURE_FILE_ERROR = "error: vendrall.cg2\n";
 
 // Loads the 16 cell pictures in file order; 0 at the first one missing.
+// The picture file is the current folder's, else the installed one.
 std::int16_t load_pictures(Machine& machine, Editor& state)
 {
+    char picture_file[DATA_PATH_BYTES];
+    find_data_file(machine.files(), PICTURE_FILE_NAME, picture_file);
     for (std::int16_t k = 0; k < TERRAIN_CODES; ++k) {
-        if (!load_picture(machine.files(), PICTURE_FILE_NAME, k, state.terrain_pictures[k]))
+        if (!load_picture(machine.files(), picture_file, k, state.terrain_pictures[k]))
             return 0;
     }
     for (std::int16_t k = 0; k < SLOPE_CODES; ++k) {
         const auto number = static_cast<std::int16_t>(FIRST_SLOPE_PICTURE + k);
-        if (!load_picture(machine.files(), PICTURE_FILE_NAME, number, state.slope_pictures[k]))
+        if (!load_picture(machine.files(), picture_file, number, state.slope_pictures[k]))
             return 0;
     }
     return 1;

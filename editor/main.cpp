@@ -1,4 +1,5 @@
 #include "editor/editor.hpp"
+#include "editor/editor_help.hpp"
 #include "platform/host_file_system.hpp"
 #include "platform/selection/host_selection.hpp"
 #include "platform/machine.hpp"
@@ -6,6 +7,8 @@
 int main(int argc, char** argv)
 {
     using namespace tarvell;
+    if (int status = 0; asked_for_help(argc, argv, VENDRALL_HELP, status))
+        return status;
     auto host = open_graphics_host({"vendrall", argc > 1 ? argv[1] : ""});
     if (!host)
         return 1;

@@ -2,9 +2,12 @@
 #include "platform/host_file_system.hpp"
 #include "platform/machine.hpp"
 #include "perlomat/perlomat.hpp"
+#include "perlomat/perlomat_help.hpp"
 
 int main(int argc, char** argv)
 {
+    if (int status = 0; tarvell::asked_for_help(argc, argv, tarvell::PERLOMAT_HELP, status))
+        return status;
     auto host = tarvell::open_text_host("perlomat");
     if (!host)
         return 1;

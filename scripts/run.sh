@@ -1,14 +1,35 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and opens the course editor on a demo
-# course in the work folder ./work (made on first use: the picture file and
-# an 18-hole course from the random course maker).
+# scripts/run.sh [COURSE-FILE]
+#
+# Installs what is missing, builds only what the editor needs (the preset
+# "run": vendrall, coursegen, the picture file and, when the build has it,
+# the window host module; no tests, no benchmarks), and opens the course
+# editor: on COURSE-FILE (a path from the folder the script was run in),
+# or else on a demo course in the work folder ./work (made on first use by
+# the random course maker).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/build.sh"
-build="$root/build/dev"
+course=""
+if [ $# -gt 0 ]; then
+  case "$1" in
+    /*) course="$1" ;;
+    *) course="$PWD/$1" ;;
+  esac
+fi
+"$root/scripts/install-packages.sh"
+build="$root/build/run"
+(cd "$root" && cmake --preset run >/dev/null)
+targets=(vendrall coursegen picture_file)
+if grep -q '^TARVELL_WINDOW_HOST:BOOL=ON$' "$build/CMakeCache.txt"; then
+  targets+=(window_module)
+fi
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+if [ -n "$course" ]; then
+  # The editor finds its pictures beside its own folder, in share/tarvell/.
+  exec "$build/bin/vendrall" "$course"
+fi
 work="$root/work"
 mkdir -p "$work"
-cp "$build/data/vendrall.cg2" "$work/vendrall.cg2"
 cd "$work"
 if [ ! -f demo.dat ]; then
   printf '1demo.dat\n' | "$build/bin/coursegen" >/dev/null

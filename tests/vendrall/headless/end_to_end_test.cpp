@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,15 @@ TEST(VendrallProgram, ShiftDragAndCapsLockThroughTheKeyScript)
 TEST(VendrallProgram, MissingPictureFileEndsWithStatusOne)
 {
     ScratchDirectory scratch;
-    const ProcessResult result = run_vendrall(scratch, {}, "a");
+    // A copy of the program with no share/tarvell/ beside it, which the
+    // build tree's own has.
+    std::filesystem::create_directory("bin");
+    std::filesystem::copy_file(testing::built_program("bin/vendrall"), "bin/vendrall");
+    ProcessRequest request;
+    request.program = scratch.path() + "/bin/vendrall";
+    request.working_directory = scratch.path();
+    request.environment = {{"TARVELL_DISPLAY", "headless"}, {"TARVELL_KEYS", "a"}, {"TARVELL_KEYS_FILE", ""}};
+    const ProcessResult result = testing::run_process(request);
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_NE(result.errors.find("error: vendrall.cg2\n"), std::string::npos) << result.errors;
 }

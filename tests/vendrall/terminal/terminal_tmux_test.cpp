@@ -360,8 +360,12 @@ TEST_P(TmuxTerminalExit, TerminalIsRestored)
     PaneProgram program = editor();
     if (path.how == Leaving::BROKEN_PIPE) {
         // Without its pictures the editor ends at once, with a message
-        // that it writes once the terminal is given back.
+        // that it writes once the terminal is given back. A copy of it in a
+        // folder of its own has no installed pictures beside it either.
         fs::remove("terminal/vendrall.cg2");
+        fs::create_directories("lone/bin");
+        fs::copy_file(vendrall_, "lone/bin/vendrall");
+        program.path = fs::absolute("lone/bin/vendrall").string();
         program.broken_error_pipe = true;
     }
     ASSERT_TRUE(start(330, 55, program));
