@@ -1,23 +1,20 @@
 #include "courseview/cell_pictures.hpp"
 
 #include "editor/editor.hpp"
+#include "platform/installed_data.hpp"
+
+#include <array>
 
 namespace tarvell {
 
-std::string find_picture_file(FileSystem& files, const std::string& given, const std::string& program_folder)
+std::string find_picture_file(FileSystem& files, const std::string& given)
 {
     if (!given.empty())
         return given;
-    if (files.file_exists(PICTURE_FILE_NAME))
-        return PICTURE_FILE_NAME;
-    if (program_folder.empty())
+    std::array<char, DATA_PATH_BYTES> path{};
+    if (find_data_file(files, PICTURE_FILE_NAME, path) == 0 || files.file_exists(path.data()) == 0)
         return {};
-    for (const char* beside : {"/../share/tarvell/", "/../data/"}) {
-        const std::string name = program_folder + beside + PICTURE_FILE_NAME;
-        if (files.file_exists(name.c_str()))
-            return name;
-    }
-    return {};
+    return path.data();
 }
 
 std::int16_t load_cell_pictures(FileSystem& files, const char* name, CellPictures& pictures, std::int16_t& missing)

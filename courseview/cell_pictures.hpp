@@ -15,11 +15,10 @@ struct CellPictures {
     std::uint16_t slope[SLOPE_CODES][PICTURE_WORDS] = {};
 };
 
-// The picture file to read: the one given; otherwise vendrall.cg2 in the
-// current folder, as the editor reads it, then the installed data beside
-// the program (<program folder>/../share/tarvell/), then the build tree's
-// (<program folder>/../data/). Empty when none is there.
-std::string find_picture_file(FileSystem& files, const std::string& given, const std::string& program_folder);
+// The picture file to read: the one given; otherwise vendrall.cg2 found as
+// the editor finds it (platform/installed_data.hpp: the current folder,
+// then the installed data beside the program). Empty when none is there.
+std::string find_picture_file(FileSystem& files, const std::string& given);
 
 // Loads the 16 pictures in the editor's order (terrain code k is picture
 // k, slope code k picture 10 + k); 1, or 0 with the number of the first

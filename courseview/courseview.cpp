@@ -1,9 +1,11 @@
 #include "courseview/courseview.hpp"
 
 #include "courseview/picture_file.hpp"
+#include "platform/installed_data.hpp"
 #include "platform/escaped_text.hpp"
 #include "platform/host_file_system.hpp"
 
+#include <array>
 #include <cctype>
 #include <memory>
 
@@ -18,14 +20,15 @@ int fail(const CourseviewSetting& setting, int status, const std::string& proble
 }
 
 // Reads the picture file; "" or the problem.
-std::string load_pictures(const CourseviewSetting& setting, Courseview& state)
+std::string load_pictures(Courseview& state)
 {
     HostFileSystem files;
-    const std::string name = find_picture_file(files, state.options.pictures, setting.program_folder);
+    const std::string name = find_picture_file(files, state.options.pictures);
     if (name.empty()) {
         std::string where = "in the current folder";
-        if (!setting.program_folder.empty())
-            where += " nor in " + quoted_text(setting.program_folder + "/../share/tarvell");
+        std::array<char, DATA_PATH_BYTES> installed{};
+        if (installed_data_path(PICTURE_FILE_NAME, installed) == 1)
+            where += " nor at " + quoted_text(installed.data());
         return "no picture file: vendrall.cg2 is not " + where + "; name one with --pictures FILE";
     }
     if (!files.file_exists(name.c_str()))
@@ -100,7 +103,7 @@ int run_courseview(int argc, const char* const* argv, const CourseviewSetting& s
     std::string problem;
     if (!open_course(options.course, state.course, problem))
         return fail(setting, COURSEVIEW_BAD_INPUT, problem);
-    problem = load_pictures(setting, state);
+    problem = load_pictures(state);
     int status = problem.empty() ? draw_course(setting, state) : fail(setting, COURSEVIEW_BAD_INPUT, problem);
     const CourseInput course = state.course;
     close_course(state.course);

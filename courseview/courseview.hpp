@@ -36,7 +36,6 @@ struct CourseviewSetting {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     FileCalls* calls = nullptr; // nullptr: the host's
-    std::string program_folder; // where the installed data is looked for; empty: nowhere
 };
 
 // Everything a run keeps.
