@@ -46,6 +46,9 @@ constexpr const char* KITTY_KEYBOARD_POP = "\x1b[<u";
 // Exit status of a program whose terminal went away while it waited.
 constexpr int TERMINAL_CLOSED_STATUS = 1;
 
+// The rows assumed of a terminal that does not tell its size.
+constexpr int FALLBACK_ROWS = 24;
+
 class TerminalHost final : public Host {
 public:
     explicit TerminalHost(std::string program_name) : program_name_(std::move(program_name)) {}
@@ -126,7 +129,14 @@ public:
             error_text_.append(bytes, count);
     }
 
-    void program_ended(Machine&, int) override { finish(); }
+    void console_text_unread(bool unread) override { text_unread_ = unread; }
+
+    void program_ended(Machine& machine, int) override
+    {
+        if (text_unread_)
+            keep_last_words(machine);
+        finish();
+    }
 
 private:
     // Asks the terminal what it can do, in the rounds that
@@ -230,7 +240,9 @@ private:
             redraw_ = true;
         if (redraw_)
             choose_for_size();
-        const ScreenView screen = machine.screen();
+        ScreenView screen = machine.screen();
+        // Nothing blinks on a screen that only waits to be read.
+        screen.cursor.visible = screen.cursor.visible && !program_over_;
         if (!redraw_ && !shown_.differs(screen))
             return;
         std::string out;
@@ -256,6 +268,45 @@ private:
             closed_ = true;
         shown_.record(screen);
         redraw_ = false;
+    }
+
+    // Keeps the program's last screen, with the text it wrote last, until a
+    // key: "<program> ended: press a key" stands on the terminal's last
+    // row, below the picture (the braille view's hint row, or the row an
+    // image leaves free), and the cursor is off. Keys typed before the end
+    // do not count: they were typed before the text could be read.
+    void keep_last_words(Machine& machine)
+    {
+        if (closed_ || !session_.active())
+            return;
+        program_over_ = true;
+        redraw_ = true;
+        show(machine);
+        show_ended_prompt();
+        typed_.clear();
+        while (!closed_) {
+            const KeyWait result = reader_.wait(
+                -1, typed_, [&] { return !typed_.empty(); },
+                [&] {
+                    if (TerminalSession::take_redraw_request()) {
+                        redraw_ = true;
+                        show(machine);
+                        show_ended_prompt();
+                    }
+                });
+            if (result != KeyWait::TIME_UP)
+                return;
+        }
+    }
+
+    void show_ended_prompt()
+    {
+        if (closed_)
+            return;
+        const int last_row = terminal_.cells.rows > 0 ? terminal_.cells.rows : FALLBACK_ROWS;
+        std::string out = "\x1b[" + std::to_string(last_row) + ";1H\x1b[2K" + program_name_ + " ended: press a key";
+        if (!session_.write_all(out))
+            closed_ = true;
     }
 
     [[noreturn]] void terminal_closed(Machine& machine)
@@ -286,6 +337,8 @@ private:
     ShownScreenMemory shown_;
     bool redraw_ = false;
     bool closed_ = false;
+    bool text_unread_ = false;  // console text written since the last key taken
+    bool program_over_ = false; // the program ended; its last words are shown
     std::string error_text_;
 };
 

@@ -4,6 +4,9 @@
 // window's shape where the terminal answers that it can show them, and as
 // braille characters everywhere else (see braille_renderer.hpp); keys come
 // from the terminal's escape sequences (see key_decoder.hpp in terminal_input).
+// When a program ends right after printing text, the terminal keeps its
+// last screen, says "<program> ended: press a key" on its last row and is
+// given back on the next key, as the window host does.
 //
 // It reads, when it opens:
 //   TARVELL_TERMINAL_GRAPHICS  auto (the default), braille, sixel or kitty:

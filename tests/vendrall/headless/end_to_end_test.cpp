@@ -111,13 +111,42 @@ TEST(VendrallProgram, ShiftDragAndCapsLockThroughTheKeyScript)
     EXPECT_EQ(ScratchDirectory::read_file("drag.dat"), course_bytes({expected, plain_hole(3)}));
 }
 
-TEST(VendrallProgram, MissingPictureFileEndsWithStatusOne)
+// A picture file that is not there, or cut short: the message is on the
+// last screen as well as on standard error, and nothing else is.
+struct BadPictureFile {
+    const char* name;
+    bool present;
+    std::size_t size_bytes; // of the stand-in file, when present
+};
+
+void PrintTo(const BadPictureFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
+class VendrallBadPictureFile : public ::testing::TestWithParam<BadPictureFile> {};
+
+TEST_P(VendrallBadPictureFile, EndsWithStatusOneAndTheMessageOnTheScreen)
 {
     ScratchDirectory scratch;
+    if (GetParam().present) {
+        std::vector<std::uint8_t> bytes = stand_in_picture_file(16);
+        bytes.resize(GetParam().size_bytes);
+        ScratchDirectory::write_file(PICTURE_FILE_NAME, bytes);
+    }
     const ProcessResult result = run_vendrall(scratch, {}, "a");
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_NE(result.errors.find("error: vendrall.cg2\n"), std::string::npos) << result.errors;
+    const FrameBuffer last = screenshot("last.png");
+    EXPECT_EQ(console_text(last, 0, 0, 19), "error: vendrall.cg2");
+    EXPECT_EQ(lit_count(last, 152, 0, 639, 7) + lit_count(last, 0, 8, 639, 199), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, VendrallBadPictureFile,
+                         ::testing::Values(BadPictureFile{"missing", false, 0}, BadPictureFile{"short", true, 500}),
+                         [](const ::testing::TestParamInfo<BadPictureFile>& test) {
+                             return std::string(test.param.name);
+                         });
 
 // The road of one hole: coursegen makes an 18-hole course; the editor
 // opens it, loads hole 7, paints a cell, moves the green, moves the cup in
