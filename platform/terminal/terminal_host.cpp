@@ -51,26 +51,20 @@ constexpr int FALLBACK_ROWS = 24;
 
 class TerminalHost final : public Host {
 public:
-    explicit TerminalHost(std::string program_name) : program_name_(std::move(program_name)) {}
+    TerminalHost(std::string program_name, TerminalGraphicsChoice choice)
+        : program_name_(std::move(program_name)), choice_(choice)
+    {
+    }
     ~TerminalHost() override { finish(); }
 
     bool open(std::string& error)
     {
-        TerminalGraphics graphics{};
-        std::string choice_error;
-        const char* choice = std::getenv("TARVELL_TERMINAL_GRAPHICS");
-        // Checked before the terminal is touched, so that a wrong value
-        // leaves it as it was.
-        if (!choose_terminal_graphics({}, choice, graphics, choice_error)) {
-            error = choice_error;
-            return false;
-        }
         if (!session_.enter(STDIN_FILENO, STDOUT_FILENO, error))
             return false;
         const bool in_multiplexer = !environment("TMUX").empty() || !environment("STY").empty();
-        const TerminalAbilities abilities = probe(choice, in_multiplexer);
-        choose_terminal_graphics(abilities, choice, probed_graphics_, choice_error);
-        forced_ = choice != nullptr && choice[0] != '\0' && std::string(choice) != "auto";
+        const TerminalAbilities abilities = probe(in_multiplexer);
+        probed_graphics_ = choose_terminal_graphics(abilities, choice_);
+        forced_ = choice_ != TerminalGraphicsChoice::AUTO;
         choose_for_size();
         if (abilities.kitty_keyboard)
             session_.set_mode_sequences(KITTY_KEYBOARD_PUSH, KITTY_KEYBOARD_POP);
@@ -141,11 +135,11 @@ public:
 private:
     // Asks the terminal what it can do, in the rounds that
     // probe_round_queries gives (none when a way is forced).
-    TerminalAbilities probe(const char* choice, bool in_multiplexer)
+    TerminalAbilities probe(bool in_multiplexer)
     {
         TerminalAbilities found;
         for (int rounds = 0;; ++rounds) {
-            const std::string_view queries = probe_round_queries(choice, in_multiplexer, rounds, found);
+            const std::string_view queries = probe_round_queries(choice_, in_multiplexer, rounds, found);
             if (queries.empty())
                 break;
             TerminalReplyParser parser;
@@ -326,6 +320,7 @@ private:
     }
 
     std::string program_name_;
+    TerminalGraphicsChoice choice_;
     TerminalSession session_;
     KeyReader reader_{STDIN_FILENO, KeyReaderOptions{}};           // on the input session_ takes
     TerminalGraphics probed_graphics_ = TerminalGraphics::BRAILLE; // or forced
@@ -347,7 +342,8 @@ private:
 std::unique_ptr<Host> open_terminal_host(const HostRequest& request, std::string& error)
 {
     const char* name = request.program_name;
-    auto host = std::make_unique<TerminalHost>(name != nullptr && name[0] != '\0' ? name : "terminal");
+    auto host = std::make_unique<TerminalHost>(name != nullptr && name[0] != '\0' ? name : "terminal",
+                                               settings_of(request).terminal_graphics);
     if (!host->open(error))
         return nullptr;
     return host;
