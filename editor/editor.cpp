@@ -76,11 +76,13 @@ int run_editor(Machine& machine, Editor& state, int argc, const char* const* arg
     load_hole(machine.files(), state.edited, 1);
 
     if (!load_pictures(machine, state)) {
-        // The screen is cleared on the way out, so the message goes to
-        // standard error as well, where it can be read.
+        // The message stays on the screen, which the host keeps until a
+        // key, and goes to standard error as well, for a run that shows no
+        // screen.
         machine.write_output(PICTURE_FILE_ERROR);
         machine.write_error(PICTURE_FILE_ERROR);
-        return leave_editor(machine, PICTURE_FILE_ERROR_STATUS);
+        cursor_on(machine);
+        return PICTURE_FILE_ERROR_STATUS;
     }
 
     toggle_view(machine, state);

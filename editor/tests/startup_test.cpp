@@ -259,7 +259,7 @@ void PrintTo(const PictureFileCase& c, std::ostream* out)
 
 class BrokenPictureFile : public ::testing::TestWithParam<PictureFileCase> {};
 
-TEST_P(BrokenPictureFile, SaysSoOnStandardErrorAndEndsWithStatusOne)
+TEST_P(BrokenPictureFile, SaysSoOnTheScreenAndStandardErrorAndEndsWithStatusOne)
 {
     EditorSession session(false);
     if (GetParam().present)
@@ -269,7 +269,10 @@ TEST_P(BrokenPictureFile, SaysSoOnStandardErrorAndEndsWithStatusOne)
     EXPECT_EQ(session.run({"keep.dat"}), 1);
     EXPECT_EQ(session.host.errors, "error: vendrall.cg2\n");
     EXPECT_EQ(session.host.keys_left(), 1u);
-    EXPECT_EQ(lit_count(session.machine.video(), 0, 0, 639, 199), 0) << "left with a clear screen";
+    EXPECT_EQ(console_text(session.machine.video(), 0, 0, 19), "error: vendrall.cg2") << "left on the screen";
+    EXPECT_EQ(lit_count(session.machine.video(), 152, 0, 639, 7) + lit_count(session.machine.video(), 0, 8, 639, 199),
+              0)
+        << "and nothing else";
     EXPECT_TRUE(session.machine.cursor_visible());
     EXPECT_EQ(ScratchDirectory::read_file("keep.dat"), course_bytes({complete_hole()}));
 }

@@ -1,6 +1,5 @@
 #include "platform/headless/headless_host.hpp"
 
-#include "platform/environment.hpp"
 #include "platform/escaped_text.hpp"
 #include "platform/headless/key_script.hpp"
 #include "platform/machine.hpp"
@@ -106,24 +105,16 @@ private:
 
 std::unique_ptr<Host> open_headless_host(const HostRequest& request, std::string& error)
 {
-    const std::string keys = environment("TARVELL_KEYS");
-    const std::string keys_file = environment("TARVELL_KEYS_FILE");
-    if (!keys.empty() && !keys_file.empty()) {
-        error = "set TARVELL_KEYS or TARVELL_KEYS_FILE, not both";
-        return nullptr;
-    }
-    std::string script = keys;
-    if (!keys_file.empty() && !read_key_script_file(keys_file.c_str(), script, error))
-        return nullptr;
+    const Settings& settings = settings_of(request);
     std::vector<KeyScriptAction> actions;
-    if (!parse_key_script(script, actions, error)) {
-        if (!keys_file.empty())
-            error += " of " + escaped_text(keys_file);
+    if (!parse_key_script(settings.key_script, actions, error)) {
+        if (!settings.key_script_file.empty())
+            error += " of " + escaped_text(settings.key_script_file);
         return nullptr;
     }
     const char* program_name = request.program_name;
     std::string name = program_name != nullptr && program_name[0] != '\0' ? program_name : "headless";
-    return std::make_unique<HeadlessHost>(std::move(name), std::move(actions), environment("TARVELL_SCREENSHOT"));
+    return std::make_unique<HeadlessHost>(std::move(name), std::move(actions), settings.screenshot);
 }
 
 } // namespace tarvell

@@ -1,7 +1,7 @@
 #pragma once
 // The headless host: runs a graphics program with no display, for tests,
 // scripted runs and pictures for the documentation. It is chosen with
-// TARVELL_DISPLAY=headless and reads, when it opens:
+// TARVELL_DISPLAY=headless and takes from the settings (settings.hpp):
 //   TARVELL_KEYS        a key script (see key_script.hpp), or
 //   TARVELL_KEYS_FILE   the name of a file holding one (not both);
 //   TARVELL_SCREENSHOT  a PNG file for the final screen, however the
@@ -29,8 +29,9 @@ inline constexpr int HEADLESS_KEYS_USED_UP_STATUS = 3;
 // Exit status of a run in which a screenshot asked for was not written.
 inline constexpr int HEADLESS_SHOT_MISSING_STATUS = 1;
 
-// Opens the headless host from the environment; nullptr with the reason in
-// error when it cannot (a malformed or unreadable key script).
+// Opens the headless host with the request's settings; nullptr with the
+// reason in error when it cannot (a malformed key script, which the
+// settings have refused already).
 std::unique_ptr<Host> open_headless_host(const HostRequest& request, std::string& error);
 
 } // namespace tarvell

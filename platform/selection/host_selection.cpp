@@ -1,11 +1,11 @@
 #include "platform/selection/host_selection.hpp"
 
 #include "platform/escaped_text.hpp"
+#include "platform/settings.hpp"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
+#include <vector>
 
 namespace tarvell {
 
@@ -24,21 +24,6 @@ std::unique_ptr<Host> refuse(const std::string& reason)
     return nullptr;
 }
 
-// Longest piece of a setting's value quoted in a message.
-constexpr std::size_t QUOTED_VALUE_MAX_BYTES = 40;
-
-// "headless, window or terminal".
-std::string names_of(std::span<const GraphicsHost> hosts)
-{
-    std::string names;
-    for (std::size_t i = 0; i < hosts.size(); ++i) {
-        if (i > 0)
-            names += i + 1 == hosts.size() ? " or " : ", ";
-        names += hosts[i].name;
-    }
-    return names;
-}
-
 } // namespace
 
 std::unique_ptr<Host> open_graphics_host(const HostRequest& request)
@@ -46,21 +31,27 @@ std::unique_ptr<Host> open_graphics_host(const HostRequest& request)
     return open_graphics_host(request, built_graphics_hosts());
 }
 
-std::unique_ptr<Host> open_graphics_host(const HostRequest& request, std::span<const GraphicsHost> hosts)
+std::unique_ptr<Host> open_graphics_host(const HostRequest& asked, std::span<const GraphicsHost> hosts)
 {
-    const std::string program = request.program_name;
-    const char* chosen = std::getenv("TARVELL_DISPLAY");
+    const std::string program = asked.program_name;
+    std::vector<const char*> names;
+    for (const GraphicsHost& host : hosts)
+        names.push_back(host.name);
+    // Every setting is checked, whichever host it is for.
+    Settings settings;
     std::string error;
-    if (chosen != nullptr && chosen[0] != '\0') {
+    if (!read_settings(names, settings, error))
+        return refuse(program + ": " + error);
+    HostRequest request = asked;
+    request.settings = &settings;
+    if (!settings.display.empty()) {
         for (const GraphicsHost& host : hosts) {
-            if (std::strcmp(chosen, host.name) != 0)
+            if (settings.display != host.name)
                 continue;
             if (auto opened = host.open(request, error))
                 return opened;
             return refuse(program + ": " + error);
         }
-        return refuse(program + ": TARVELL_DISPLAY must be " + names_of(hosts) + ", not " +
-                      quoted_text(chosen, QUOTED_VALUE_MAX_BYTES));
     }
     std::string reasons;
     for (const GraphicsHost& host : hosts) {

@@ -12,6 +12,9 @@
 
 namespace tarvell {
 
+// The settings are read and checked first, all of them (settings.hpp): a
+// bad value ends the choice, whichever host it is for; the host opened
+// gets them in its request, and reads them only while it opens.
 // TARVELL_DISPLAY names the host ("headless", "window" or "terminal");
 // without it, the hosts that can be chosen automatically are tried in the
 // table's order: a window when a display is named and opens, else the

@@ -46,28 +46,25 @@ constexpr const char* KITTY_KEYBOARD_POP = "\x1b[<u";
 // Exit status of a program whose terminal went away while it waited.
 constexpr int TERMINAL_CLOSED_STATUS = 1;
 
+// The rows assumed of a terminal that does not tell its size.
+constexpr int FALLBACK_ROWS = 24;
+
 class TerminalHost final : public Host {
 public:
-    explicit TerminalHost(std::string program_name) : program_name_(std::move(program_name)) {}
+    TerminalHost(std::string program_name, TerminalGraphicsChoice choice)
+        : program_name_(std::move(program_name)), choice_(choice)
+    {
+    }
     ~TerminalHost() override { finish(); }
 
     bool open(std::string& error)
     {
-        TerminalGraphics graphics{};
-        std::string choice_error;
-        const char* choice = std::getenv("TARVELL_TERMINAL_GRAPHICS");
-        // Checked before the terminal is touched, so that a wrong value
-        // leaves it as it was.
-        if (!choose_terminal_graphics({}, choice, graphics, choice_error)) {
-            error = choice_error;
-            return false;
-        }
         if (!session_.enter(STDIN_FILENO, STDOUT_FILENO, error))
             return false;
         const bool in_multiplexer = !environment("TMUX").empty() || !environment("STY").empty();
-        const TerminalAbilities abilities = probe(choice, in_multiplexer);
-        choose_terminal_graphics(abilities, choice, probed_graphics_, choice_error);
-        forced_ = choice != nullptr && choice[0] != '\0' && std::string(choice) != "auto";
+        const TerminalAbilities abilities = probe(in_multiplexer);
+        probed_graphics_ = choose_terminal_graphics(abilities, choice_);
+        forced_ = choice_ != TerminalGraphicsChoice::AUTO;
         choose_for_size();
         if (abilities.kitty_keyboard)
             session_.set_mode_sequences(KITTY_KEYBOARD_PUSH, KITTY_KEYBOARD_POP);
@@ -126,16 +123,23 @@ public:
             error_text_.append(bytes, count);
     }
 
-    void program_ended(Machine&, int) override { finish(); }
+    void console_text_unread(bool unread) override { text_unread_ = unread; }
+
+    void program_ended(Machine& machine, int) override
+    {
+        if (text_unread_)
+            keep_last_words(machine);
+        finish();
+    }
 
 private:
     // Asks the terminal what it can do, in the rounds that
     // probe_round_queries gives (none when a way is forced).
-    TerminalAbilities probe(const char* choice, bool in_multiplexer)
+    TerminalAbilities probe(bool in_multiplexer)
     {
         TerminalAbilities found;
         for (int rounds = 0;; ++rounds) {
-            const std::string_view queries = probe_round_queries(choice, in_multiplexer, rounds, found);
+            const std::string_view queries = probe_round_queries(choice_, in_multiplexer, rounds, found);
             if (queries.empty())
                 break;
             TerminalReplyParser parser;
@@ -230,7 +234,9 @@ private:
             redraw_ = true;
         if (redraw_)
             choose_for_size();
-        const ScreenView screen = machine.screen();
+        ScreenView screen = machine.screen();
+        // Nothing blinks on a screen that only waits to be read.
+        screen.cursor.visible = screen.cursor.visible && !program_over_;
         if (!redraw_ && !shown_.differs(screen))
             return;
         std::string out;
@@ -258,6 +264,45 @@ private:
         redraw_ = false;
     }
 
+    // Keeps the program's last screen, with the text it wrote last, until a
+    // key: "<program> ended: press a key" stands on the terminal's last
+    // row, below the picture (the braille view's hint row, or the row an
+    // image leaves free), and the cursor is off. Keys typed before the end
+    // do not count: they were typed before the text could be read.
+    void keep_last_words(Machine& machine)
+    {
+        if (closed_ || !session_.active())
+            return;
+        program_over_ = true;
+        redraw_ = true;
+        show(machine);
+        show_ended_prompt();
+        typed_.clear();
+        while (!closed_) {
+            const KeyWait result = reader_.wait(
+                -1, typed_, [&] { return !typed_.empty(); },
+                [&] {
+                    if (TerminalSession::take_redraw_request()) {
+                        redraw_ = true;
+                        show(machine);
+                        show_ended_prompt();
+                    }
+                });
+            if (result != KeyWait::TIME_UP)
+                return;
+        }
+    }
+
+    void show_ended_prompt()
+    {
+        if (closed_)
+            return;
+        const int last_row = terminal_.cells.rows > 0 ? terminal_.cells.rows : FALLBACK_ROWS;
+        std::string out = "\x1b[" + std::to_string(last_row) + ";1H\x1b[2K" + program_name_ + " ended: press a key";
+        if (!session_.write_all(out))
+            closed_ = true;
+    }
+
     [[noreturn]] void terminal_closed(Machine& machine)
     {
         const std::string message = program_name_ + ": the terminal was closed";
@@ -275,6 +320,7 @@ private:
     }
 
     std::string program_name_;
+    TerminalGraphicsChoice choice_;
     TerminalSession session_;
     KeyReader reader_{STDIN_FILENO, KeyReaderOptions{}};           // on the input session_ takes
     TerminalGraphics probed_graphics_ = TerminalGraphics::BRAILLE; // or forced
@@ -286,6 +332,8 @@ private:
     ShownScreenMemory shown_;
     bool redraw_ = false;
     bool closed_ = false;
+    bool text_unread_ = false;  // console text written since the last key taken
+    bool program_over_ = false; // the program ended; its last words are shown
     std::string error_text_;
 };
 
@@ -294,7 +342,8 @@ private:
 std::unique_ptr<Host> open_terminal_host(const HostRequest& request, std::string& error)
 {
     const char* name = request.program_name;
-    auto host = std::make_unique<TerminalHost>(name != nullptr && name[0] != '\0' ? name : "terminal");
+    auto host = std::make_unique<TerminalHost>(name != nullptr && name[0] != '\0' ? name : "terminal",
+                                               settings_of(request).terminal_graphics);
     if (!host->open(error))
         return nullptr;
     return host;

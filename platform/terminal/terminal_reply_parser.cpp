@@ -1,21 +1,10 @@
 #include "platform/terminal/terminal_reply_parser.hpp"
 
-#include "platform/escaped_text.hpp"
-
-#include <cstring>
-
 namespace tarvell {
 
 namespace {
 
 constexpr std::uint8_t ESC = 0x1B;
-// Longest piece of a setting's value quoted in a message.
-constexpr std::size_t QUOTED_VALUE_MAX_BYTES = 40;
-
-bool chooses_by_terminal(const char* choice)
-{
-    return choice == nullptr || choice[0] == '\0' || std::strcmp(choice, "auto") == 0;
-}
 
 } // namespace
 
@@ -120,10 +109,10 @@ void TerminalReplyParser::end_apc()
         abilities_.kitty_graphics = true;
 }
 
-std::string_view probe_round_queries(const char* choice, bool in_multiplexer, int rounds_done,
+std::string_view probe_round_queries(TerminalGraphicsChoice choice, bool in_multiplexer, int rounds_done,
                                      const TerminalAbilities& found)
 {
-    if (!chooses_by_terminal(choice))
+    if (choice != TerminalGraphicsChoice::AUTO)
         return {};
     if (rounds_done == 0)
         return KEYBOARD_ROUND_QUERIES;
@@ -132,27 +121,17 @@ std::string_view probe_round_queries(const char* choice, bool in_multiplexer, in
     return {};
 }
 
-bool choose_terminal_graphics(const TerminalAbilities& abilities, const char* choice, TerminalGraphics& graphics,
-                              std::string& error)
+TerminalGraphics choose_terminal_graphics(const TerminalAbilities& abilities, TerminalGraphicsChoice choice)
 {
-    if (chooses_by_terminal(choice)) {
-        graphics = abilities.kitty_graphics ? TerminalGraphics::KITTY
-                   : abilities.sixel        ? TerminalGraphics::SIXEL
-                                            : TerminalGraphics::BRAILLE;
-        return true;
+    switch (choice) {
+    case TerminalGraphicsChoice::BRAILLE: return TerminalGraphics::BRAILLE;
+    case TerminalGraphicsChoice::SIXEL: return TerminalGraphics::SIXEL;
+    case TerminalGraphicsChoice::KITTY: return TerminalGraphics::KITTY;
+    case TerminalGraphicsChoice::AUTO: break;
     }
-    if (std::strcmp(choice, "braille") == 0)
-        graphics = TerminalGraphics::BRAILLE;
-    else if (std::strcmp(choice, "sixel") == 0)
-        graphics = TerminalGraphics::SIXEL;
-    else if (std::strcmp(choice, "kitty") == 0)
-        graphics = TerminalGraphics::KITTY;
-    else {
-        error = "TARVELL_TERMINAL_GRAPHICS must be auto, braille, sixel or kitty, not " +
-                quoted_text(choice, QUOTED_VALUE_MAX_BYTES);
-        return false;
-    }
-    return true;
+    return abilities.kitty_graphics ? TerminalGraphics::KITTY
+           : abilities.sixel        ? TerminalGraphics::SIXEL
+                                    : TerminalGraphics::BRAILLE;
 }
 
 } // namespace tarvell

@@ -22,6 +22,8 @@
 // A forced way of showing pixels needs no answer, so then nothing at all is
 // asked (and the kitty keyboard protocol goes unused).
 
+#include "platform/settings.hpp"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -70,17 +72,14 @@ private:
 enum class TerminalGraphics : std::uint8_t { BRAILLE, SIXEL, KITTY };
 
 // The queries of the probe's next round, after rounds_done rounds that
-// found what found holds; "" when the probe is over. choice is the value
-// of TARVELL_TERMINAL_GRAPHICS (nullptr when unset); in_multiplexer tells
-// whether the program runs inside tmux or screen (TMUX or STY is set).
-std::string_view probe_round_queries(const char* choice, bool in_multiplexer, int rounds_done,
+// found what found holds; "" when the probe is over. choice is
+// TARVELL_TERMINAL_GRAPHICS (settings.hpp); in_multiplexer tells whether
+// the program runs inside tmux or screen (TMUX or STY is set).
+std::string_view probe_round_queries(TerminalGraphicsChoice choice, bool in_multiplexer, int rounds_done,
                                      const TerminalAbilities& found);
 
-// The way of showing pixels: the one forced by choice ("braille", "sixel"
-// or "kitty", from TARVELL_TERMINAL_GRAPHICS), else kitty graphics, else
-// sixel, else braille, as the terminal can. False, with the reason in
-// error, for any other choice ("" and "auto" choose by the terminal).
-bool choose_terminal_graphics(const TerminalAbilities& abilities, const char* choice, TerminalGraphics& graphics,
-                              std::string& error);
+// The way of showing pixels: the one forced by choice, else kitty
+// graphics, else sixel, else braille, as the terminal can.
+TerminalGraphics choose_terminal_graphics(const TerminalAbilities& abilities, TerminalGraphicsChoice choice);
 
 } // namespace tarvell

@@ -313,9 +313,7 @@ void close_video(SDL_Window* window, SDL_Renderer* renderer)
 
 std::unique_ptr<Host> open_window_host(const HostRequest& request, std::string& error)
 {
-    WindowOptions options;
-    if (!parse_window_options(std::getenv("TARVELL_ASPECT"), std::getenv("TARVELL_WINDOW_SCALE"), options, error))
-        return nullptr;
+    const WindowOptions options{settings_of(request).aspect, settings_of(request).window_scale};
     const std::string x11_display = environment("DISPLAY");
     const std::string wayland_display = environment("WAYLAND_DISPLAY");
     if (x11_display.empty() && wayland_display.empty()) {

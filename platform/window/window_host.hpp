@@ -27,7 +27,7 @@
 namespace tarvell {
 
 // Opens the window host; nullptr with the reason in error when it cannot
-// (no display, a window system that refuses, a bad setting).
+// (no display, a window system that refuses).
 std::unique_ptr<Host> open_window_host(const HostRequest& request, std::string& error);
 
 } // namespace tarvell

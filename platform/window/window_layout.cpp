@@ -4,7 +4,6 @@
 #include "platform/video_memory.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 namespace tarvell {
 
@@ -16,39 +15,7 @@ constexpr int DESKTOP_MARGIN_PX = 64;
 // The smallest first size, however small the desktop claims to be.
 constexpr int MIN_WIDTH_PX = 320;
 
-bool unset(const char* value)
-{
-    return value == nullptr || value[0] == '\0';
-}
-
 } // namespace
-
-bool parse_window_options(const char* aspect, const char* scale, WindowOptions& options, std::string& error)
-{
-    WindowOptions parsed;
-    if (unset(aspect) || std::strcmp(aspect, "4:3") == 0) {
-        parsed.aspect = PixelAspect::MONITOR_4_3;
-    } else if (std::strcmp(aspect, "square") == 0) {
-        parsed.aspect = PixelAspect::SQUARE;
-    } else {
-        error = "TARVELL_ASPECT must be 4:3 or square, not \"" + std::string(aspect).substr(0, 40) + "\"";
-        return false;
-    }
-    if (!unset(scale)) {
-        int value = 0;
-        const char* p = scale;
-        for (; *p >= '0' && *p <= '9' && value <= MAX_WINDOW_SCALE; ++p)
-            value = value * 10 + (*p - '0');
-        if (*p != '\0' || value < 1 || value > MAX_WINDOW_SCALE) {
-            error = "TARVELL_WINDOW_SCALE must be a whole number from 1 to " + std::to_string(MAX_WINDOW_SCALE) +
-                    ", not \"" + std::string(scale).substr(0, 40) + "\"";
-            return false;
-        }
-        parsed.scale = value;
-    }
-    options = parsed;
-    return true;
-}
 
 SizePx logical_size(PixelAspect aspect)
 {

@@ -5,7 +5,7 @@
 // square pixels lay it out on 640 x 200. The window may be resized at will:
 // the picture keeps its shape, with black bars at the sides.
 //
-// Read from the environment when the window opens:
+// Taken from the settings (settings.hpp) when the window opens:
 //   TARVELL_ASPECT        "4:3" (the default) or "square";
 //   TARVELL_WINDOW_SCALE  a whole number 1..16: the window is that many
 //                         times the logical area (with "square" and 1, a
@@ -13,27 +13,19 @@
 //                         one window pixel, for screenshots); without it the
 //                         window fits the desktop with a margin.
 
-#include <string>
+#include "platform/settings.hpp"
 
 namespace tarvell {
-
-enum class PixelAspect { MONITOR_4_3, SQUARE };
 
 struct WindowOptions {
     PixelAspect aspect = PixelAspect::MONITOR_4_3;
     int scale = 0; // 0: fit the desktop
 };
 
-inline constexpr int MAX_WINDOW_SCALE = 16;
-
 struct SizePx {
     int width_px = 0;
     int height_px = 0;
 };
-
-// Reads the two settings (nullptr or "" when unset). Returns false, with a
-// one-line reason in error, when one holds something else.
-bool parse_window_options(const char* aspect, const char* scale, WindowOptions& options, std::string& error);
 
 // The area the 640 x 200 screen is laid out on.
 SizePx logical_size(PixelAspect aspect);

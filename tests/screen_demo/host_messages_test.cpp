@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"window_scale",
                     {{"TARVELL_DISPLAY", "window"}, {"TARVELL_WINDOW_SCALE", HOSTILE}},
                     1,
-                    "TARVELL_WINDOW_SCALE must be a whole number from 1 to 16, not \"" + HOSTILE_SHOWN + "\""},
+                    "TARVELL_WINDOW_SCALE must be 1 to 16, not \"" + HOSTILE_SHOWN + "\""},
         MessageCase{"window_aspect",
                     {{"TARVELL_DISPLAY", "window"}, {"TARVELL_ASPECT", HOSTILE}},
                     1,

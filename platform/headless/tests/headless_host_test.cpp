@@ -3,6 +3,7 @@
 #include "screenlib/console.hpp"
 #include "platform/host_file_system.hpp"
 #include "platform/machine.hpp"
+#include "platform/settings.hpp"
 #include "platform/testing/screen_png_reader.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/screen_pixels.hpp"
@@ -46,10 +47,14 @@ protected:
     }
     static void set(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
 
+    static constexpr const char* DISPLAYS[] = {"headless"};
+    Settings settings_;
+
     std::unique_ptr<Host> open_host()
     {
         std::string error;
-        auto host = open_headless_host(HostRequest{"demo", ""}, error);
+        EXPECT_TRUE(read_settings(DISPLAYS, settings_, error)) << error;
+        auto host = open_headless_host(HostRequest{"demo", "", &settings_}, error);
         EXPECT_NE(host, nullptr) << error;
         return host;
     }
@@ -364,18 +369,26 @@ TEST_P(HeadlessRefusal, RefusesBeforeTheProgramStarts)
     if (GetParam().keys_file != nullptr)
         set("TARVELL_KEYS_FILE", GetParam().keys_file);
     std::string error;
-    EXPECT_EQ(open_headless_host(HostRequest{"demo", ""}, error), nullptr);
+    EXPECT_FALSE(read_settings(DISPLAYS, settings_, error));
     EXPECT_EQ(error, GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Environment, HeadlessRefusal,
     ::testing::Values(
-        RefusalCase{"ab{Nope}", nullptr, "key script: unknown key name \"Nope\" at character 4"},
-        RefusalCase{"{shot:}", nullptr, "key script: empty shot file name at character 7"},
-        RefusalCase{nullptr, "bad.txt", "key script: unknown key name \"Nope\" at character 5 of bad.txt"},
-        RefusalCase{nullptr, "bad\x1b.txt", "key script: unknown key name \"Nope\" at character 5 of bad\\x1B.txt"},
-        RefusalCase{nullptr, "missing.txt", "cannot open key script file \"missing.txt\": No such file or directory"},
+        RefusalCase{"ab{Nope}", nullptr,
+                    "TARVELL_KEYS must be a key script, not \"ab{Nope}\": unknown key name \"Nope\" at character 4"},
+        RefusalCase{"{shot:}", nullptr,
+                    "TARVELL_KEYS must be a key script, not \"{shot:}\": empty shot file name at character 7"},
+        RefusalCase{nullptr, "bad.txt",
+                    "TARVELL_KEYS_FILE must be a readable key script file, not \"bad.txt\": unknown key name \"Nope\" "
+                    "at character 5"},
+        RefusalCase{nullptr, "bad\x1b.txt",
+                    "TARVELL_KEYS_FILE must be a readable key script file, not \"bad\\x1B.txt\": unknown key name "
+                    "\"Nope\" at character 5"},
+        RefusalCase{nullptr, "missing.txt",
+                    "TARVELL_KEYS_FILE must be a readable key script file, not \"missing.txt\": cannot open key script "
+                    "file \"missing.txt\": No such file or directory"},
         RefusalCase{"a", "bad.txt", "set TARVELL_KEYS or TARVELL_KEYS_FILE, not both"}));
 
 } // namespace

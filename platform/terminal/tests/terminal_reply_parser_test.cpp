@@ -73,35 +73,27 @@ TEST(TerminalReplyParser, EndlessStringNeitherGrowsNorBreaks)
 TEST(TerminalGraphicsChoice, ForcedOrByWhatTheTerminalCan)
 {
     struct Choice {
-        const char* choice;
+        TerminalGraphicsChoice choice;
         TerminalAbilities abilities;
         TerminalGraphics expected;
     };
     const Choice choices[] = {
-        {nullptr, {}, TerminalGraphics::BRAILLE},
-        {"", {true, false, false}, TerminalGraphics::SIXEL},
-        {"auto", {true, true, false}, TerminalGraphics::KITTY},
-        {"braille", {true, true, true}, TerminalGraphics::BRAILLE},
-        {"sixel", {}, TerminalGraphics::SIXEL},
-        {"kitty", {}, TerminalGraphics::KITTY},
+        {TerminalGraphicsChoice::AUTO, {}, TerminalGraphics::BRAILLE},
+        {TerminalGraphicsChoice::AUTO, {true, false, false}, TerminalGraphics::SIXEL},
+        {TerminalGraphicsChoice::AUTO, {true, true, false}, TerminalGraphics::KITTY},
+        {TerminalGraphicsChoice::BRAILLE, {true, true, true}, TerminalGraphics::BRAILLE},
+        {TerminalGraphicsChoice::SIXEL, {}, TerminalGraphics::SIXEL},
+        {TerminalGraphicsChoice::KITTY, {}, TerminalGraphics::KITTY},
     };
-    for (const Choice& c : choices) {
-        TerminalGraphics graphics{};
-        std::string error;
-        EXPECT_TRUE(choose_terminal_graphics(c.abilities, c.choice, graphics, error));
-        EXPECT_EQ(graphics, c.expected) << (c.choice ? c.choice : "(unset)");
-    }
-    TerminalGraphics graphics{};
-    std::string error;
-    EXPECT_FALSE(choose_terminal_graphics({}, "Braille", graphics, error));
-    EXPECT_NE(error.find("braille"), std::string::npos);
+    for (const Choice& c : choices)
+        EXPECT_EQ(choose_terminal_graphics(c.abilities, c.choice), c.expected);
 }
 
 TEST(TerminalProbeRounds, AskOnlyWhatTheChoiceNeedsAndNothingATitleCouldTake)
 {
     struct Round {
         const char* name;
-        const char* choice;
+        TerminalGraphicsChoice choice;
         bool in_multiplexer;
         int rounds_done;
         TerminalAbilities found;
@@ -109,16 +101,16 @@ TEST(TerminalProbeRounds, AskOnlyWhatTheChoiceNeedsAndNothingATitleCouldTake)
     };
     const TerminalAbilities keyboard{false, false, true};
     const Round rounds[] = {
-        {"unset_starts_with_the_keyboard", nullptr, false, 0, {}, KEYBOARD_ROUND_QUERIES},
-        {"auto_starts_with_the_keyboard", "auto", false, 0, {}, KEYBOARD_ROUND_QUERIES},
-        {"empty_starts_with_the_keyboard", "", true, 0, {}, KEYBOARD_ROUND_QUERIES},
-        {"keyboard_found_then_graphics", nullptr, false, 1, keyboard, GRAPHICS_ROUND_QUERIES},
-        {"no_keyboard_no_graphics_query", nullptr, false, 1, {true, false, false}, ""},
-        {"multiplexer_never_graphics_query", nullptr, true, 1, keyboard, ""},
-        {"two_rounds_at_most", nullptr, false, 2, {true, true, true}, ""},
-        {"braille_forced_asks_nothing", "braille", false, 0, {}, ""},
-        {"sixel_forced_asks_nothing", "sixel", false, 0, {}, ""},
-        {"kitty_forced_asks_nothing", "kitty", false, 0, {}, ""},
+        {"unset_starts_with_the_keyboard", TerminalGraphicsChoice::AUTO, false, 0, {}, KEYBOARD_ROUND_QUERIES},
+        {"auto_starts_with_the_keyboard", TerminalGraphicsChoice::AUTO, false, 0, {}, KEYBOARD_ROUND_QUERIES},
+        {"multiplexer_starts_with_the_keyboard", TerminalGraphicsChoice::AUTO, true, 0, {}, KEYBOARD_ROUND_QUERIES},
+        {"keyboard_found_then_graphics", TerminalGraphicsChoice::AUTO, false, 1, keyboard, GRAPHICS_ROUND_QUERIES},
+        {"no_keyboard_no_graphics_query", TerminalGraphicsChoice::AUTO, false, 1, {true, false, false}, ""},
+        {"multiplexer_never_graphics_query", TerminalGraphicsChoice::AUTO, true, 1, keyboard, ""},
+        {"two_rounds_at_most", TerminalGraphicsChoice::AUTO, false, 2, {true, true, true}, ""},
+        {"braille_forced_asks_nothing", TerminalGraphicsChoice::BRAILLE, false, 0, {}, ""},
+        {"sixel_forced_asks_nothing", TerminalGraphicsChoice::SIXEL, false, 0, {}, ""},
+        {"kitty_forced_asks_nothing", TerminalGraphicsChoice::KITTY, false, 0, {}, ""},
     };
     for (const Round& r : rounds) {
         SCOPED_TRACE(r.name);
@@ -129,14 +121,6 @@ TEST(TerminalProbeRounds, AskOnlyWhatTheChoiceNeedsAndNothingATitleCouldTake)
     for (const std::string_view queries : {KEYBOARD_ROUND_QUERIES, GRAPHICS_ROUND_QUERIES})
         EXPECT_TRUE(queries.ends_with("\x1b[c"));
     EXPECT_EQ(KEYBOARD_ROUND_QUERIES.find("\x1b_"), std::string_view::npos);
-}
-
-TEST(TerminalGraphicsChoice, BadValueIsQuotedEscaped)
-{
-    TerminalGraphics graphics{};
-    std::string error;
-    EXPECT_FALSE(choose_terminal_graphics({}, "\x1b]0;owned\x07", graphics, error));
-    EXPECT_EQ(error, "TARVELL_TERMINAL_GRAPHICS must be auto, braille, sixel or kitty, not \"\\x1B]0;owned\\x07\"");
 }
 
 } // namespace

@@ -7,48 +7,8 @@
 namespace tarvell {
 namespace {
 
-struct OptionsCase {
-    const char* aspect;
-    const char* scale;
-    bool accepted;
-    PixelAspect expected_aspect;
-    int expected_scale;
-};
-
-class WindowOptionsParse : public ::testing::TestWithParam<OptionsCase> {};
-
-TEST_P(WindowOptionsParse, AcceptsTheKnownValuesOnly)
-{
-    const OptionsCase& c = GetParam();
-    WindowOptions options;
-    options.scale = 99; // left alone on refusal
-    std::string error;
-    EXPECT_EQ(parse_window_options(c.aspect, c.scale, options, error), c.accepted) << error;
-    if (c.accepted) {
-        EXPECT_EQ(options.aspect, c.expected_aspect);
-        EXPECT_EQ(options.scale, c.expected_scale);
-    } else {
-        EXPECT_EQ(options.scale, 99);
-        EXPECT_FALSE(error.empty());
-        EXPECT_EQ(error.find('\n'), std::string::npos);
-        EXPECT_LT(error.size(), 120u);
-    }
-}
-
 constexpr PixelAspect TALL = PixelAspect::MONITOR_4_3;
 constexpr PixelAspect SQUARE = PixelAspect::SQUARE;
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, WindowOptionsParse,
-    ::testing::Values(
-        OptionsCase{nullptr, nullptr, true, TALL, 0}, OptionsCase{"", "", true, TALL, 0},
-        OptionsCase{"4:3", nullptr, true, TALL, 0}, OptionsCase{"square", "1", true, SQUARE, 1},
-        OptionsCase{nullptr, "16", true, TALL, 16}, OptionsCase{"Square", nullptr, false, TALL, 0},
-        OptionsCase{"square ", nullptr, false, TALL, 0}, OptionsCase{nullptr, "0", false, TALL, 0},
-        OptionsCase{nullptr, "17", false, TALL, 0}, OptionsCase{nullptr, "-1", false, TALL, 0},
-        OptionsCase{nullptr, "2x", false, TALL, 0}, OptionsCase{nullptr, "99999999999999999999", false, TALL, 0},
-        OptionsCase{"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
-                    nullptr, false, TALL, 0}));
 
 TEST(LogicalSize, TallPixelsMakeAFourByThreeArea)
 {

@@ -9,6 +9,7 @@
 // first waits.
 #include "platform/host_file_system.hpp"
 #include "platform/machine.hpp"
+#include "platform/settings.hpp"
 #include "platform/window/window_host_loader.hpp"
 
 #include <algorithm>
@@ -18,7 +19,14 @@ int main()
 {
     using namespace tarvell;
     std::string error;
+    constexpr const char* DISPLAYS[] = {"headless", "window", "terminal"};
+    Settings settings;
+    if (!read_settings(DISPLAYS, settings, error)) {
+        std::fprintf(stderr, "probe: %s\n", error.c_str());
+        return 1;
+    }
     HostRequest request;
+    request.settings = &settings;
     request.program_name = "probe";
     request.document_name = "PROBE.DAT";
     std::unique_ptr<Host> host = load_window_host(request, error);

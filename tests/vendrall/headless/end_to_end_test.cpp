@@ -24,10 +24,10 @@ using testing::lit_count;
 using testing::ScratchDirectory;
 
 ProcessResult run_vendrall(const ScratchDirectory& scratch, const std::vector<std::string>& arguments,
-                           const std::string& keys)
+                           const std::string& keys, const std::string& program = testing::built_program("bin/vendrall"))
 {
     ProcessRequest request;
-    request.program = testing::built_program("bin/vendrall");
+    request.program = program;
     request.arguments = arguments;
     request.working_directory = scratch.path();
     request.environment = {{"TARVELL_DISPLAY", "headless"},
@@ -112,21 +112,46 @@ TEST(VendrallProgram, ShiftDragAndCapsLockThroughTheKeyScript)
     EXPECT_EQ(ScratchDirectory::read_file("drag.dat"), course_bytes({expected, plain_hole(3)}));
 }
 
-TEST(VendrallProgram, MissingPictureFileEndsWithStatusOne)
+// A picture file that is not there, or cut short: the message is on the
+// last screen as well as on standard error, and nothing else is.
+struct BadPictureFile {
+    const char* name;
+    bool present;
+    std::size_t size_bytes; // of the stand-in file, when present
+};
+
+void PrintTo(const BadPictureFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
+class VendrallBadPictureFile : public ::testing::TestWithParam<BadPictureFile> {};
+
+TEST_P(VendrallBadPictureFile, EndsWithStatusOneAndTheMessageOnTheScreen)
 {
     ScratchDirectory scratch;
+    if (GetParam().present) {
+        std::vector<std::uint8_t> bytes = stand_in_picture_file(16);
+        bytes.resize(GetParam().size_bytes);
+        ScratchDirectory::write_file(PICTURE_FILE_NAME, bytes);
+    }
     // A copy of the program with no share/tarvell/ beside it, which the
     // build tree's own has.
     std::filesystem::create_directory("bin");
     std::filesystem::copy_file(testing::built_program("bin/vendrall"), "bin/vendrall");
-    ProcessRequest request;
-    request.program = scratch.path() + "/bin/vendrall";
-    request.working_directory = scratch.path();
-    request.environment = {{"TARVELL_DISPLAY", "headless"}, {"TARVELL_KEYS", "a"}, {"TARVELL_KEYS_FILE", ""}};
-    const ProcessResult result = testing::run_process(request);
+    const ProcessResult result = run_vendrall(scratch, {}, "a", scratch.path() + "/bin/vendrall");
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_NE(result.errors.find("error: vendrall.cg2\n"), std::string::npos) << result.errors;
+    const FrameBuffer last = screenshot("last.png");
+    EXPECT_EQ(console_text(last, 0, 0, 19), "error: vendrall.cg2");
+    EXPECT_EQ(lit_count(last, 152, 0, 639, 7) + lit_count(last, 0, 8, 639, 199), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, VendrallBadPictureFile,
+                         ::testing::Values(BadPictureFile{"missing", false, 0}, BadPictureFile{"short", true, 500}),
+                         [](const ::testing::TestParamInfo<BadPictureFile>& test) {
+                             return std::string(test.param.name);
+                         });
 
 // The road of one hole: coursegen makes an 18-hole course; the editor
 // opens it, loads hole 7, paints a cell, moves the green, moves the cup in

@@ -6,6 +6,7 @@
 // program ends, the pane is left as it was before: its title, its modes,
 // the cursor and what the main screen shows.
 
+#include "courseutil/tests/screen_reading.hpp"
 #include "platform/testing/braille_capture.hpp"
 #include "platform/testing/screen_png_reader.hpp"
 #include "platform/testing/process_runner.hpp"
@@ -106,6 +107,17 @@ std::vector<std::uint8_t> expected_hole()
         terrain(x, 5) = 5; // woods, dragged
     slope(5, 5) = 4;       // the cup
     return record;
+}
+
+// A course of that many holes: the hole those keys make, over and over.
+std::vector<std::uint8_t> joined_holes(int holes)
+{
+    std::vector<std::uint8_t> course;
+    for (int i = 0; i < holes; ++i) {
+        const std::vector<std::uint8_t> hole = expected_hole();
+        course.insert(course.end(), hole.begin(), hole.end());
+    }
+    return course;
 }
 
 // What a pane's program is and how its standard error is connected.
@@ -359,9 +371,10 @@ TEST_P(TmuxTerminalExit, TerminalIsRestored)
     const ExitPath& path = GetParam();
     PaneProgram program = editor();
     if (path.how == Leaving::BROKEN_PIPE) {
-        // Without its pictures the editor ends at once, with a message
-        // that it writes once the terminal is given back. A copy of it in a
-        // folder of its own has no installed pictures beside it either.
+        // Without its pictures the editor ends at once, with a message on
+        // the screen, which it also writes to standard error once the
+        // terminal is given back. A copy of it in a folder of its own has
+        // no installed pictures beside it either.
         fs::remove("terminal/vendrall.cg2");
         fs::create_directories("lone/bin");
         fs::copy_file(vendrall_, "lone/bin/vendrall");
@@ -378,7 +391,11 @@ TEST_P(TmuxTerminalExit, TerminalIsRestored)
         EXPECT_NE(pane_state().find(std::string("title=") + SHELL_TITLE + " "), std::string::npos)
             << "the title while the editor runs";
     }
-    if (path.how == Leaving::KEYS) {
+    if (path.how == Leaving::BROKEN_PIPE) {
+        // The message stays on the screen until a key.
+        settled_capture([](const std::string& now) { return now.find("ended: press a key") != std::string::npos; });
+        send("x");
+    } else if (path.how == Leaving::KEYS) {
         send(path.keys);
     } else if (path.how == Leaving::SIGNAL) {
         std::string shell_pid;
@@ -460,6 +477,104 @@ INSTANTIATE_TEST_SUITE_P(Graphics, TmuxCourseUtility,
                          [](const ::testing::TestParamInfo<GraphicsProbe>& test) {
                              return std::string(test.param.graphics);
                          });
+
+// What courseutil is given and asked to do, and the words it ends with.
+struct FinalReport {
+    const char* name;
+    const char* keys;   // for send-keys
+    const char* report; // the console text of the last screen, "" for none
+    int status;
+};
+
+void PrintTo(const FinalReport& report, std::ostream* out)
+{
+    *out << report.name;
+}
+
+class TmuxFinalReport : public TmuxTerminal, public ::testing::WithParamInterface<FinalReport> {};
+
+// courseutil's last words after Connect or Divide stay on the screen with
+// "courseutil ended: press a key" on the last row, until a key; only then
+// is the terminal given back, as it was. A run that wrote nothing since
+// its last key leaves at once.
+TEST_P(TmuxFinalReport, StaysUntilAKey)
+{
+    const FinalReport& report = GetParam();
+    testing::ScratchDirectory::write_file("terminal/TOUR.DAT", joined_holes(3));
+    ASSERT_TRUE(start(330, 55, PaneProgram{courseutil_, "braille"}));
+    settled_capture(shows_braille);
+    send(report.keys);
+    if (report.report[0] == '\0') {
+        EXPECT_EQ(editor_status(), std::to_string(report.status) + "\n");
+        expect_pane_as_before();
+        return;
+    }
+    const std::string shown =
+        settled_capture([](const std::string& now) { return now.find("ended: press a key") != std::string::npos; });
+    const std::vector<std::u32string> rows = testing::utf8_lines(shown);
+    ASSERT_GE(rows.size(), 55u) << shown;
+    EXPECT_EQ(rows[54].substr(0, 29), U"courseutil ended: press a key") << shown;
+    FrameBuffer screen;
+    std::string error;
+    ASSERT_TRUE(
+        testing::pixels_from_braille(std::vector<std::u32string>(rows.begin(), rows.begin() + 50), screen, error))
+        << error;
+    EXPECT_EQ(courseutil_testing::console_text(screen), report.report);
+    EXPECT_EQ(modes().substr(0, 2), "1 ") << "still on the alternate screen";
+    EXPECT_FALSE(fs::exists("terminal/status.txt")) << "courseutil waits for the key";
+
+    send("x");
+    EXPECT_EQ(editor_status(), std::to_string(report.status) + "\n");
+    expect_pane_as_before();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, TmuxFinalReport,
+    ::testing::Values(FinalReport{"divide", "e",
+                                  "\nCOURSE1.DAT is created.\nCOURSE2.DAT is created.\nCOURSE3.DAT is created.", 1},
+                      FinalReport{"connect_refused", "a c Enter",
+                                  "[Connect] filename :\nFile Write Error\n[Error] Output file cannot be accessed.", 1},
+                      FinalReport{"quit", "q", "", 0}),
+    [](const ::testing::TestParamInfo<FinalReport>& test) { return std::string(test.param.name); });
+
+// A picture file that is not there or cut short: the editor's message
+// stays on the screen until a key.
+class TmuxBadPictureFile : public TmuxTerminal, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TmuxBadPictureFile, MessageStaysUntilAKey)
+{
+    if (std::string(GetParam()) == "missing") {
+        fs::remove("terminal/vendrall.cg2");
+    } else {
+        std::vector<std::uint8_t> bytes = testing::ScratchDirectory::read_file("terminal/vendrall.cg2");
+        bytes.resize(bytes.size() / 2);
+        testing::ScratchDirectory::write_file("terminal/vendrall.cg2", bytes);
+    }
+    // A copy of the editor in a folder of its own, with no installed
+    // pictures beside it.
+    PaneProgram program = editor("braille");
+    fs::create_directories("lone/bin");
+    fs::copy_file(vendrall_, "lone/bin/vendrall");
+    program.path = fs::absolute("lone/bin/vendrall").string();
+    ASSERT_TRUE(start(330, 55, program));
+    const std::string shown = settled_capture(
+        [](const std::string& now) { return now.find("vendrall ended: press a key") != std::string::npos; });
+    const std::vector<std::u32string> rows = testing::utf8_lines(shown);
+    ASSERT_GE(rows.size(), 50u) << shown;
+    FrameBuffer screen;
+    std::string error;
+    ASSERT_TRUE(
+        testing::pixels_from_braille(std::vector<std::u32string>(rows.begin(), rows.begin() + 50), screen, error))
+        << error;
+    EXPECT_EQ(courseutil_testing::console_text(screen), "error: vendrall.cg2");
+    EXPECT_FALSE(fs::exists("terminal/status.txt")) << "vendrall waits for the key";
+    send("x");
+    EXPECT_EQ(editor_status(), "1\n");
+    EXPECT_EQ(modes().substr(0, 2), "0 ") << "back on the main screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TmuxBadPictureFile, ::testing::Values("missing", "short"),
+                         [](const ::testing::TestParamInfo<const char*>& test) { return std::string(test.param); });
 
 TEST_F(TmuxTerminal, ClosedTerminalEndsTheEditor)
 {
