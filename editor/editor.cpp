@@ -88,6 +88,7 @@ int run_editor(Machine& machine, Editor& state, int argc, const char* const* arg
     toggle_view(machine, state);
     draw_panel(machine, state);
     show_file_name(machine, state);
+    tell_document(machine, state);
 
     run_command_loop(machine, state);
     return leave_editor(machine, 0);

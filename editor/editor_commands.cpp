@@ -70,6 +70,7 @@ void confirm_new_course(Machine& machine, Editor& state)
         new_course(machine, state);
         state.edited.course_file_name[0] = '\0';
         show_file_name(machine, state);
+        tell_document(machine, state);
     }
     write_text_at(machine, 0, prompt_row(state), BLANKS_19);
 }
@@ -110,6 +111,7 @@ void choose_hole(Machine& machine, Editor& state)
         for (std::int16_t x = 0; x < GRID_COLUMNS; ++x)
             draw_cell(machine, state, x, y, edited.hole.terrain[x][y]);
     draw_panel(machine, state);
+    tell_document(machine, state);
 }
 
 void ask_par(Machine& machine, Editor& state)
@@ -129,6 +131,8 @@ void save_when_complete(Machine& machine, Editor& state)
         return;
     save_hole(machine, state.console_input, state.edited, state.current_hole, prompt_row(state));
     show_file_name(machine, state);
+    // A save may give the course a name, or leave it without one.
+    tell_document(machine, state);
 }
 
 CommandResult run_command(Machine& machine, Editor& state, std::uint8_t character)

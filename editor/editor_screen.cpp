@@ -104,6 +104,11 @@ void show_file_name(Machine& machine, const Editor& state)
     draw_text(machine.video(), text, FILE_NAME_X, FILE_NAME_Y);
 }
 
+void tell_document(Machine& machine, const Editor& state)
+{
+    machine.set_document(state.edited.course_file_name, state.current_hole, state.total_holes);
+}
+
 void toggle_view(Machine& machine, Editor& state)
 {
     state.view = state.view == View::TERRAIN ? View::SLOPE : View::TERRAIN;

@@ -47,6 +47,10 @@ void draw_panel(Machine& machine, const Editor& state);
 // The course file name in its 12-character area, or 12 blanks without one.
 void show_file_name(Machine& machine, const Editor& state);
 
+// Tells the host the course file and the hole shown, for a window's title;
+// called wherever either changes.
+void tell_document(Machine& machine, const Editor& state);
+
 // Switches the view, clears the screen and draws every cell of the new
 // view's plane; the panel is its caller's.
 void toggle_view(Machine& machine, Editor& state);

@@ -58,6 +58,13 @@ public:
     // keeps the last screen open when a program ends with text unread.
     virtual void console_text_unread(bool unread);
 
+    // Called by the program (Machine::set_document) when the file it works
+    // on or its place in that file changes: name is the file as the program
+    // now knows it ("" before one is named), hole and holes its place (the
+    // editor's "hole 3 of 18"; 0 and 0 for a program without holes). The
+    // default does nothing; the window host names them in its title.
+    virtual void set_document(const char* name, std::int16_t hole, std::int16_t holes);
+
     // Called once after the program has ended, with its exit status, before
     // the process ends: a host may show the last screen or write pictures.
     virtual void program_ended(Machine& machine, int status);

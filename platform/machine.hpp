@@ -57,6 +57,14 @@ public:
     // Whether line input shows what is typed, as the host said at attach.
     bool echo_line_input() const { return echo_line_input_; }
 
+    // --- what the programs tell the host ---
+    // The file the program works on and its place in it, for the host to
+    // show (Host::set_document); the host keeps its own copy of name.
+    void set_document(const char* name, std::int16_t hole, std::int16_t holes)
+    {
+        host_->set_document(name, hole, holes);
+    }
+
     // --- video memory, which the screen library and the programs draw into ---
     FrameBuffer& video() { return video_; }
     const FrameBuffer& video() const { return video_; }

@@ -94,7 +94,7 @@ bool XvfbSession::tools_available()
     return !find_tool("Xvfb").empty() && !find_tool("xdotool").empty() && !find_tool("import").empty();
 }
 
-XvfbSession::XvfbSession()
+XvfbSession::XvfbSession(const std::string& screen_size)
 {
     // -displayfd: Xvfb takes a free display number and writes it to the
     // pipe, so that tests running at the same time never share a server.
@@ -105,7 +105,7 @@ XvfbSession::XvfbSession()
         return;
     server_ = std::make_unique<ChildProcess>(std::vector<std::string>{find_tool("Xvfb"), "-displayfd",
                                                                       std::to_string(fds[1]), "-screen", "0",
-                                                                      "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                                                                      screen_size, "-nolisten", "tcp", "-noreset"},
                                              Environment{}, "", "");
     ::close(fds[1]);
     std::string number;
@@ -192,6 +192,70 @@ bool XvfbSession::close_window(const std::string& window) const
     XSync(x, False);
     XCloseDisplay(x);
     return sent != 0;
+}
+
+bool XvfbSession::window_size(const std::string& window, int& width_px, int& height_px) const
+{
+    const ProcessResult geometry = xdotool({"getwindowgeometry", "--shell", window});
+    if (geometry.exit_status != 0)
+        return false;
+    width_px = height_px = -1;
+    std::size_t at = 0;
+    while (at < geometry.output.size()) {
+        std::size_t end = geometry.output.find('\n', at);
+        if (end == std::string::npos)
+            end = geometry.output.size();
+        const std::string line = geometry.output.substr(at, end - at);
+        if (line.rfind("WIDTH=", 0) == 0)
+            width_px = std::atoi(line.c_str() + 6);
+        if (line.rfind("HEIGHT=", 0) == 0)
+            height_px = std::atoi(line.c_str() + 7);
+        at = end + 1;
+    }
+    return width_px >= 0 && height_px >= 0;
+}
+
+FullScreenRequests::FullScreenRequests(const std::string& display)
+{
+    Display* x = XOpenDisplay(display.c_str());
+    if (x == nullptr)
+        return;
+    // A window manager's requests come to the root window with these masks.
+    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+    XSync(x, False);
+    x_ = x;
+}
+
+FullScreenRequests::~FullScreenRequests()
+{
+    if (x_ != nullptr)
+        XCloseDisplay(static_cast<Display*>(x_));
+}
+
+std::string FullScreenRequests::next(const std::string& window)
+{
+    Display* x = static_cast<Display*>(x_);
+    if (x == nullptr)
+        return "";
+    const Atom state = XInternAtom(x, "_NET_WM_STATE", False);
+    const Atom full_screen = XInternAtom(x, "_NET_WM_STATE_FULLSCREEN", False);
+    const unsigned long id = std::strtoul(window.c_str(), nullptr, 10);
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < end) {
+        while (XPending(x) > 0) {
+            XEvent event{};
+            XNextEvent(x, &event);
+            if (event.type != ClientMessage || event.xclient.message_type != state || event.xclient.window != id)
+                continue;
+            const long* data = event.xclient.data.l;
+            if (static_cast<Atom>(data[1]) != full_screen && static_cast<Atom>(data[2]) != full_screen)
+                continue;
+            // _NET_WM_STATE_REMOVE 0, _NET_WM_STATE_ADD 1, _NET_WM_STATE_TOGGLE 2.
+            return data[0] == 1 ? "on" : data[0] == 0 ? "off" : "toggle";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return "";
 }
 
 bool XvfbSession::screenshot(const std::string& window, const std::string& png, FrameBuffer& screen) const

@@ -47,8 +47,9 @@ public:
     // Whether Xvfb, xdotool and ImageMagick's import are installed.
     static bool tools_available();
 
-    // Starts the server; check started() before use.
-    XvfbSession();
+    // Starts the server with one screen of that size ("WIDTHxHEIGHTxDEPTH");
+    // check started() before use.
+    explicit XvfbSession(const std::string& screen_size = "1024x768x24");
     bool started() const { return !display_.empty(); }
     const std::string& display() const { return display_; }
 
@@ -70,6 +71,9 @@ public:
     std::string focused_window(const std::string& title_pattern) const;
     // Asks the window to close, as a window manager's close button does.
     bool close_window(const std::string& window) const;
+    // The window's size in pixels as the X server has it; false when it
+    // cannot be read.
+    bool window_size(const std::string& window, int& width_px, int& height_px) const;
     // Photographs the window into png and reads it as a 640 x 200 screen.
     bool screenshot(const std::string& window, const std::string& png, FrameBuffer& screen) const;
     // Waits up to 10 s for the window to show the expected screen; the last
@@ -79,6 +83,26 @@ public:
 private:
     std::unique_ptr<ChildProcess> server_;
     std::string display_;
+};
+
+// Watches what windows ask of a window manager about full screen: the
+// _NET_WM_STATE client messages they send to the root window. The server
+// runs no window manager that would carry them out, so this is what shows
+// that a window asked for full screen, and for its end.
+class FullScreenRequests {
+public:
+    explicit FullScreenRequests(const std::string& display);
+    ~FullScreenRequests();
+    FullScreenRequests(const FullScreenRequests&) = delete;
+    FullScreenRequests& operator=(const FullScreenRequests&) = delete;
+
+    bool watching() const { return x_ != nullptr; }
+    // The next request about full screen from the window, waiting up to
+    // 5 s: "on", "off" or "toggle", or "" when none came.
+    std::string next(const std::string& window);
+
+private:
+    void* x_ = nullptr; // the Display connection
 };
 
 // An installed program by name, "" when there is none.

@@ -1,12 +1,15 @@
 // The window host on SDL2. This is the one file of the system that sees
 // SDL: the window, its renderer, and the event loop that feeds the
-// keyboard buffer.
+// keyboard buffer and takes the window's own keys (full screen, screenshot).
 #include "platform/window/window_host.hpp"
 
 #include "platform/environment.hpp"
+#include "platform/file_calls.hpp"
 #include "platform/window/key_translation.hpp"
 #include "platform/machine.hpp"
+#include "platform/pc_keyboard.hpp"
 #include "platform/window/screen_image.hpp"
+#include "platform/window/screenshot_file.hpp"
 #include "platform/window/window_layout.hpp"
 #include "platform/window/window_title.hpp"
 
@@ -135,13 +138,20 @@ public:
 
     void console_text_unread(bool unread) override { text_unread_ = unread; }
 
+    void set_document(const char* name, std::int16_t hole, std::int16_t holes) override
+    {
+        document_name_ = name != nullptr ? name : "";
+        hole_ = hole;
+        holes_ = holes;
+        show_title(false);
+    }
+
     void program_ended(Machine& machine, int) override
     {
         if (closed_ || !text_unread_)
             return;
         // Keep the last words on the screen until the user has read them.
-        const std::string title = window_title(program_name_.c_str(), document_name_.c_str(), true);
-        SDL_SetWindowTitle(window_, title.c_str());
+        show_title(true);
         // Nothing blinks on a screen that only waits to be read.
         program_over_ = true;
         shown_.forget();
@@ -151,6 +161,8 @@ public:
             if (event.type == SDL_QUIT ||
                 (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
                 return;
+            if (event.type == SDL_KEYDOWN && window_key(machine, event.key))
+                continue;
             if (event.type == SDL_KEYDOWN && !is_modifier_or_lock(physical_key(event.key.keysym.scancode)))
                 return;
             if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
@@ -165,11 +177,11 @@ private:
     bool handle_event(Machine& machine, const SDL_Event& event)
     {
         switch (event.type) {
-        case SDL_QUIT: closed_ = true; return false;
+        case SDL_QUIT: closed_ = true; return false; // a signal (SIGINT, SIGTERM): end now
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-                closed_ = true;
-            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                return close_asked(machine);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                 modifiers_ = SDL_GetModState(); // keys may have changed while away
             else
                 shown_.forget(); // exposed, resized, restored: draw again
@@ -198,11 +210,90 @@ private:
         return static_cast<PhysicalKey>(scancode);
     }
 
+    // The close button. The first close gives the program Esc, the key that
+    // asks it to leave (the editor then asks " Exit OK? (Y/N)"); a close
+    // that comes while the Esc of the one before is the last key given
+    // (still waiting, or taken with no key typed since) ends the program, as
+    // does a close when the keyboard buffer is full: two closes in a row
+    // always end it. True when it put the Esc into the keyboard buffer.
+    bool close_asked(Machine& machine)
+    {
+        // Esc alone, whatever modifier is held while the mouse closes.
+        const auto locks = static_cast<std::uint8_t>(shift_state_of(SDL_GetModState()) &
+                                                     (SHIFT_NUM_LOCK | SHIFT_CAPS_LOCK | SHIFT_SCROLL_LOCK));
+        const KeyEntry esc{pc_named_key_code(NamedKey::ESC, locks), translator_.shift_state(locks)};
+        if (!esc_for_close_ && machine.put_key(esc)) {
+            esc_for_close_ = true;
+            return true;
+        }
+        closed_ = true;
+        return false;
+    }
+
+    // The keys the window keeps for itself, which the program never sees:
+    // Alt+Enter turns full screen on and off, Print Screen saves the
+    // screen. True when the key was one of them.
+    bool window_key(const Machine& machine, const SDL_KeyboardEvent& key)
+    {
+        const SDL_Scancode scancode = key.keysym.scancode;
+        const bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+        if (enter && (key.keysym.mod & KMOD_ALT) != 0 && (key.keysym.mod & (KMOD_CTRL | KMOD_SHIFT)) == 0) {
+            if (key.repeat == 0)
+                toggle_full_screen();
+            return true;
+        }
+        if (scancode == SDL_SCANCODE_PRINTSCREEN) {
+            if (key.repeat == 0)
+                save_screen(machine);
+            return true;
+        }
+        return false;
+    }
+
+    void toggle_full_screen()
+    {
+        const bool full =
+            (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // The logical size keeps the picture's shape with black bars, and
+        // nearest pixels keep it sharp, at the desktop's size too.
+        if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            report(std::string("cannot change to full screen: ") + SDL_GetError());
+        shown_.forget();
+    }
+
+    // Saves video memory as the next free screenshot of the course and says
+    // where it went (or why it could not) on standard error.
+    void save_screen(const Machine& machine)
+    {
+        std::string saved, error;
+        const std::string stem = screenshot_stem(program_name_.c_str(), document_name_.c_str());
+        if (save_screenshot(host_file_calls(), machine.video(), stem, saved, error))
+            report("screen saved in " + saved);
+        else
+            report(error);
+    }
+
+    // One line on standard error, headed by the program's name.
+    void report(const std::string& text)
+    {
+        const std::string line = (program_name_.empty() ? std::string("tarvell") : program_name_) + ": " + text + "\n";
+        write_error(line.data(), line.size());
+    }
+
+    void show_title(bool program_ended)
+    {
+        const std::string title =
+            window_title(program_name_.c_str(), document_name_.c_str(), hole_, holes_, program_ended);
+        SDL_SetWindowTitle(window_, title.c_str());
+    }
+
     bool key_down(Machine& machine, const SDL_KeyboardEvent& key)
     {
         modifiers_ = key.keysym.mod;
         if (present_log_ != nullptr)
             std::fprintf(present_log_, "key %llu\n", static_cast<unsigned long long>(wall_clock_us()));
+        if (window_key(machine, key))
+            return false;
         // The character the layout typed comes as the next event.
         SDL_Event next;
         std::array<std::uint8_t, sizeof next.text.text> characters{};
@@ -257,8 +348,13 @@ private:
         return pushed;
     }
 
-    // A full buffer drops the key, as the PC's does.
-    static bool push(Machine& machine, const KeyEntry& entry) { return machine.put_key(entry); }
+    // A full buffer drops the key, as the PC's does. A key the user gives
+    // makes the next close a first one again.
+    bool push(Machine& machine, const KeyEntry& entry)
+    {
+        esc_for_close_ = false;
+        return machine.put_key(entry);
+    }
 
     void present_if_changed(const Machine& machine)
     {
@@ -285,6 +381,8 @@ private:
 
     std::string program_name_;
     std::string document_name_;
+    std::int16_t hole_ = 0;
+    std::int16_t holes_ = 0;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_;
@@ -292,6 +390,8 @@ private:
     KeyTranslator translator_;
     Uint16 modifiers_;
     bool closed_ = false;
+    // The last key given is the Esc of a close (close_asked).
+    bool esc_for_close_ = false;
     bool program_over_ = false;
     bool text_unread_ = false;
     ShownScreenMemory shown_;
@@ -322,6 +422,9 @@ std::unique_ptr<Host> open_window_host(const HostRequest& request, std::string& 
     }
     // Nearest pixels: the screen's pixels stay sharp at any size.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // The close button is the program's to answer (close_asked): SDL would
+    // otherwise also report it as a request to quit.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // Only the desktop that is named will do: otherwise SDL would fall back
     // to the console's frame buffer or an invisible screen, where nobody
     // sees the program wait. SDL_VIDEODRIVER, when set, has the last word.
@@ -336,6 +439,16 @@ std::unique_ptr<Host> open_window_host(const HostRequest& request, std::string& 
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
         usable = SDL_Rect{};
+    if (options.scale > 0) {
+        const int fitted = fitted_scale(options.scale, options.aspect, {usable.w, usable.h});
+        if (fitted != options.scale) {
+            const char* program =
+                request.program_name != nullptr && request.program_name[0] != '\0' ? request.program_name : "tarvell";
+            std::fprintf(stderr, "%s: TARVELL_WINDOW_SCALE=%d is larger than the desktop (%d x %d); using %d\n",
+                         program, options.scale, usable.w, usable.h, fitted);
+            options.scale = fitted;
+        }
+    }
     const SizePx size = initial_window_size(options, {usable.w, usable.h});
     const std::string title = window_title(request.program_name, request.document_name, false);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width_px,

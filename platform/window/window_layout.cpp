@@ -25,6 +25,16 @@ SizePx logical_size(PixelAspect aspect)
     return {SCREEN_WIDTH_PX, monitor_shaped_lines(SCREEN_HEIGHT_PX)};
 }
 
+int fitted_scale(int scale, PixelAspect aspect, SizePx usable)
+{
+    if (usable.width_px <= 0 || usable.height_px <= 0)
+        return scale;
+    const SizePx logical = logical_size(aspect);
+    const int widest = usable.width_px / logical.width_px;
+    const int tallest = usable.height_px / logical.height_px;
+    return std::max(1, std::min({scale, widest, tallest}));
+}
+
 SizePx initial_window_size(const WindowOptions& options, SizePx usable)
 {
     const SizePx logical = logical_size(options.aspect);

@@ -11,7 +11,10 @@
 //                         times the logical area (with "square" and 1, a
 //                         640 x 200 window that shows each screen pixel as
 //                         one window pixel, for screenshots); without it the
-//                         window fits the desktop with a margin.
+//                         window fits the desktop with a margin. A scale
+//                         that would make the window larger than the
+//                         desktop's usable area is brought down to the
+//                         largest that fits (fitted_scale).
 
 #include "platform/settings.hpp"
 
@@ -29,6 +32,11 @@ struct SizePx {
 
 // The area the 640 x 200 screen is laid out on.
 SizePx logical_size(PixelAspect aspect);
+
+// The scale to open the window at, for a requested scale of 1 or more:
+// the requested one when its window fits in the desktop's usable area (or
+// that area is not known), otherwise the largest that fits, at least 1.
+int fitted_scale(int scale, PixelAspect aspect, SizePx usable);
 
 // The window's size when it first opens, given the desktop's usable area
 // (any values, also none or nonsense: then the plain logical size).

@@ -1,9 +1,10 @@
 // The window host itself on a private X server, through a small probe
 // program (window_probe.cpp): the key codes that real X key events give,
-// closing the window, the last screen kept after a program's last words,
-// and the blinking cursor.
+// closing the window, the window's own keys (full screen, screenshot), the
+// last screen kept after a program's last words, and the blinking cursor.
 
 #include "platform/testing/process_runner.hpp"
+#include "platform/testing/screen_png_reader.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/skip_or_fail.hpp"
 #include "platform/testing/xvfb_session.hpp"
@@ -206,13 +207,48 @@ TEST_F(WindowProbe, AHeldKeyRepeats)
         EXPECT_EQ(key, "4D00 00");
 }
 
-TEST_F(WindowProbe, ClosingTheWindowEndsTheProgramWithStatusZero)
+TEST_F(WindowProbe, ClosingTheWindowGivesEscAndASecondCloseEndsTheWaitForAKey)
 {
     start_probe();
+    ASSERT_TRUE(x_->close_window(window_));
+    // Esc makes the probe say "Bye." and end; the window then waits for a
+    // key, and a close ends that wait too.
+    const std::string ended_title = "probe - PROBE.DAT - ended: press a key or close the window";
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (x_->window_title(window_) != ended_title && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(x_->window_title(window_), ended_title);
+    EXPECT_EQ(keys_read(), (std::vector<std::string>{"011B 00"})) << log();
+    EXPECT_TRUE(probe_->running()) << "the window closed before the user could read it";
     ASSERT_TRUE(x_->close_window(window_));
     ASSERT_TRUE(probe_->wait_for_exit(std::chrono::seconds(10))) << log();
     EXPECT_EQ(probe_->exit_status(), 0);
     EXPECT_NE(log().find("ended 0"), std::string::npos) << log();
+}
+
+TEST_F(WindowProbe, AltEnterTurnsFullScreenOnAndOffAndIsNoKey)
+{
+    testing::FullScreenRequests requests(x_->display());
+    ASSERT_TRUE(requests.watching());
+    start_probe();
+    press({"alt+Return"});
+    EXPECT_EQ(requests.next(window_), "on");
+    press({"alt+KP_Enter"});
+    EXPECT_EQ(requests.next(window_), "off");
+    EXPECT_EQ(keys_for({"c"}), (std::vector<std::string>{"2E63 00"})) << log();
+}
+
+TEST_F(WindowProbe, PrintScreenSavesTheScreenAndIsNoKey)
+{
+    start_probe();
+    press({"o"}); // the cursor blinks on the window, but is not in the picture
+    press({"Print"});
+    ASSERT_TRUE(wait_for_log("probe: screen saved in PROBE-1.png\n")) << log();
+    EXPECT_EQ(keys_for({}), (std::vector<std::string>{"186F 00"})) << log();
+    FrameBuffer saved;
+    std::string error;
+    ASSERT_TRUE(read_screen_png((scratch_.path() + "/PROBE-1.png").c_str(), saved, error)) << error;
+    EXPECT_EQ(saved.bytes, FrameBuffer{}.bytes);
 }
 
 TEST_F(WindowProbe, LastWordsStayOnTheScreenUntilAKey)

@@ -49,5 +49,35 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{SQUARE, 1, {1920, 1040}, {640, 200}}, // a set scale ignores the desktop
                       SizeCase{TALL, 3, {0, 0}, {1920, 1440}}));
 
+struct ScaleCase {
+    const char* name;
+    PixelAspect aspect;
+    int scale;
+    SizePx usable;
+    int expected;
+};
+
+class FittedScale : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(FittedScale, IsTheLargestUpToTheRequestedThatFitsTheDesktop)
+{
+    const ScaleCase& c = GetParam();
+    EXPECT_EQ(fitted_scale(c.scale, c.aspect, c.usable), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FittedScale,
+                         // clang-format off
+    ::testing::Values(
+        ScaleCase{"fits_as_asked", TALL, 2, {1920, 1080}, 2},
+        ScaleCase{"exactly_the_desktop", TALL, 2, {1280, 960}, 2},
+        ScaleCase{"too_tall", TALL, 16, {1280, 1024}, 2},
+        ScaleCase{"too_wide", SQUARE, 16, {1280, 1024}, 2},
+        ScaleCase{"one_pixel_short", TALL, 2, {1279, 960}, 1},
+        ScaleCase{"smaller_than_one_area", TALL, 4, {600, 400}, 1},
+        ScaleCase{"desktop_not_known", TALL, 16, {0, 0}, 16},
+        ScaleCase{"nonsense_desktop", SQUARE, 5, {-5, 900}, 5}),
+                         // clang-format on
+                         [](const ::testing::TestParamInfo<ScaleCase>& test) { return std::string(test.param.name); });
+
 } // namespace
 } // namespace tarvell

@@ -53,6 +53,36 @@ INSTANTIATE_TEST_SUITE_P(
     // clang-format on
     [](const ::testing::TestParamInfo<TitleCase>& test) { return std::string(test.param.name); });
 
+struct HoleTitleCase {
+    const char* name;
+    const char* document;
+    std::int16_t hole;
+    std::int16_t holes;
+    bool ended;
+    std::string expected;
+};
+
+class WindowTitleWithHole : public ::testing::TestWithParam<HoleTitleCase> {};
+
+TEST_P(WindowTitleWithHole, NamesTheHoleAfterTheFile)
+{
+    const HoleTitleCase& c = GetParam();
+    EXPECT_EQ(window_title("vendrall", c.document, c.hole, c.holes, c.ended), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowTitleWithHole,
+    // clang-format off
+    ::testing::Values(
+        HoleTitleCase{"file_and_hole", "demo.dat", 3, 18, false, "vendrall - demo.dat - hole 3/18"},
+        HoleTitleCase{"no_file_yet", "", 1, 1, false, "vendrall - hole 1/1"},
+        HoleTitleCase{"no_holes", "demo.dat", 0, 0, false, "vendrall - demo.dat"},
+        HoleTitleCase{"escaped_file_then_hole", "a" "b", 2, 2, false, "vendrall - a?b - hole 2/2"},
+        HoleTitleCase{"ended", "demo.dat", 1, 2, true,
+                      "vendrall - demo.dat - hole 1/2 - ended: press a key or close the window"}),
+    // clang-format on
+    [](const ::testing::TestParamInfo<HoleTitleCase>& test) { return std::string(test.param.name); });
+
 TEST(WindowTitleLength, LongNamesAreCut)
 {
     const std::string name(5000, 'x');

@@ -1,6 +1,8 @@
 // The editor in a real window on a private X server: keys typed through
 // the X server, the course file it saves, and the screen it shows, compared
-// with the headless host's run of the same keys.
+// with the headless host's run of the same keys; the title that follows the
+// course file and the hole, Print Screen's pictures, and a scale too large
+// for the desktop.
 //
 // Needs Xvfb, xdotool and ImageMagick's import, and the built editor and
 // picture file; skips when one is missing.
@@ -197,6 +199,158 @@ TEST_F(WindowEndToEnd, BadWindowSettingIsRefusedInOneLine)
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_NE(run.errors.find("TARVELL_ASPECT"), std::string::npos) << run.errors;
     EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+}
+
+// A course of three holes, all rough, in dir/demo.dat.
+void write_demo_course(const std::string& dir)
+{
+    std::vector<std::uint8_t> course;
+    for (int hole = 0; hole < 3; ++hole) {
+        std::vector<std::uint8_t> record(HOLE_RECORD_SIZE, TERRAIN_ROUGH);
+        record[0] = RECORD_MARKER;
+        record[RECORD_PAR_OFFSET] = 4;
+        for (int at = RECORD_SLOPE_OFFSET; at < HOLE_RECORD_SIZE; ++at)
+            record[static_cast<std::size_t>(at)] = SLOPE_LEVEL;
+        course.insert(course.end(), record.begin(), record.end());
+    }
+    ScratchDirectory::write_file(dir + "/demo.dat", course);
+}
+
+class EditorWindow : public WindowEndToEnd {
+protected:
+    void start(const std::vector<std::string>& arguments, const testing::Environment& settings)
+    {
+        ScratchDirectory::write_file(scratch_.path() + "/vendrall.cg2", ScratchDirectory::read_file(pictures_));
+        write_demo_course(scratch_.path());
+        std::vector<std::string> argv = {editor_};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        testing::Environment environment = {{"DISPLAY", x_->display()}, {"TARVELL_DISPLAY", "window"}};
+        environment.insert(environment.end(), settings.begin(), settings.end());
+        editor_run_ =
+            std::make_unique<ChildProcess>(argv, environment, scratch_.path(), scratch_.path() + "/editor.log");
+        window_ = x_->wait_for_window("^vendrall");
+        ASSERT_FALSE(window_.empty()) << "no editor window appeared: " << log();
+        ASSERT_TRUE(x_->focus(window_));
+    }
+
+    // Waits up to 10 s for the window's title to be title; the title then.
+    std::string wait_for_title(const std::string& title) const
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (x_->window_title(window_) != title && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return x_->window_title(window_);
+    }
+
+    bool wait_for_log(const std::string& text) const
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (log().find(text) == std::string::npos && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return log().find(text) != std::string::npos;
+    }
+
+    std::string log() const
+    {
+        const std::vector<std::uint8_t> text = ScratchDirectory::read_file(scratch_.path() + "/editor.log");
+        return std::string(text.begin(), text.end());
+    }
+
+    void leave()
+    {
+        ASSERT_EQ(x_->xdotool({"key", "--delay", "50", "Escape", "y"}).exit_status, 0);
+        ASSERT_TRUE(editor_run_->wait_for_exit(std::chrono::seconds(10))) << "the editor did not end";
+        EXPECT_EQ(editor_run_->exit_status(), 0) << log();
+    }
+
+    ScratchDirectory scratch_;
+    std::unique_ptr<ChildProcess> editor_run_;
+    std::string window_;
+};
+
+TEST_F(EditorWindow, TitleFollowsTheCourseFileAndTheHole)
+{
+    start({"demo.dat"}, {});
+    EXPECT_EQ(wait_for_title("vendrall - demo.dat - hole 1/3"), "vendrall - demo.dat - hole 1/3");
+    press({"slash"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    press({"2", "Return"});
+    EXPECT_EQ(wait_for_title("vendrall - demo.dat - hole 2/3"), "vendrall - demo.dat - hole 2/3");
+    press({"n", "y"});
+    EXPECT_EQ(wait_for_title("vendrall - hole 1/1"), "vendrall - hole 1/1");
+    // A complete hole, saved under a typed name.
+    press(TERRAIN_KEYS);
+    press(SLOPE_KEYS);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(x_->xdotool({"type", "--delay", "20", "other.dat"}).exit_status, 0);
+    press({"Return"});
+    // The title takes the name with the screen's name area, once a key
+    // has cleared "Saved.".
+    press({"space"});
+    EXPECT_EQ(wait_for_title("vendrall - other.dat - hole 1/1"), "vendrall - other.dat - hole 1/1");
+    EXPECT_TRUE(ScratchDirectory::exists(scratch_.path() + "/other.dat"));
+    leave();
+}
+
+TEST_F(EditorWindow, PrintScreenWritesTheScreenBesideTheCourseAndNeverOverAFile)
+{
+    // The same start on the headless host: the screen to expect.
+    const std::string headless_dir = scratch_.path() + "/headless";
+    ASSERT_EQ(::mkdir(headless_dir.c_str(), 0700), 0);
+    ScratchDirectory::write_file(headless_dir + "/vendrall.cg2", ScratchDirectory::read_file(pictures_));
+    write_demo_course(headless_dir);
+    ProcessRequest headless;
+    headless.program = editor_;
+    headless.arguments = {"demo.dat"};
+    headless.working_directory = headless_dir;
+    headless.environment = {
+        {"TARVELL_DISPLAY", "headless"}, {"TARVELL_KEYS", "{shot:start.png}{Esc}y"}, {"DISPLAY", ""}};
+    const ProcessResult headless_run = run_process(headless);
+    FrameBuffer expected;
+    std::string error;
+    ASSERT_TRUE(read_screen_png((headless_dir + "/start.png").c_str(), expected, error))
+        << error << headless_run.errors;
+
+    const std::vector<std::uint8_t> taken = {'k', 'e', 'e', 'p'};
+    ScratchDirectory::write_file(scratch_.path() + "/demo-2.png", taken);
+    start({"demo.dat"}, {});
+    EXPECT_EQ(wait_for_title("vendrall - demo.dat - hole 1/3"), "vendrall - demo.dat - hole 1/3");
+    press({"Print"});
+    ASSERT_TRUE(wait_for_log("vendrall: screen saved in demo-1.png\n")) << log();
+    press({"Print"});
+    ASSERT_TRUE(wait_for_log("vendrall: screen saved in demo-3.png\n")) << log();
+    EXPECT_EQ(ScratchDirectory::read_file(scratch_.path() + "/demo-2.png"), taken);
+    for (const char* name : {"demo-1.png", "demo-3.png"}) {
+        FrameBuffer saved;
+        ASSERT_TRUE(read_screen_png((scratch_.path() + "/" + name).c_str(), saved, error)) << name << ": " << error;
+        EXPECT_EQ(saved.bytes, expected.bytes) << name << " is not the headless screen";
+    }
+    // Print Screen never reached the editor: Esc and y leave at once.
+    leave();
+}
+
+// Scale 16 on a 1280 x 1024 screen is brought down to 2, said once.
+class SmallDesktop : public EditorProgram {};
+
+TEST_F(SmallDesktop, TooLargeAScaleIsFittedToTheDesktop)
+{
+    TARVELL_SKIP_OR_FAIL_WITHOUT(XvfbSession::tools_available(), "Xvfb, xdotool and ImageMagick's import");
+    XvfbSession x("1280x1024x24");
+    ASSERT_TRUE(x.started()) << "Xvfb did not start";
+    ScratchDirectory scratch;
+    ScratchDirectory::write_file(scratch.path() + "/vendrall.cg2", ScratchDirectory::read_file(pictures_));
+    ChildProcess editor({editor_},
+                        {{"DISPLAY", x.display()}, {"TARVELL_DISPLAY", "window"}, {"TARVELL_WINDOW_SCALE", "16"}},
+                        scratch.path(), scratch.path() + "/editor.log");
+    const std::string window = x.wait_for_window("^vendrall");
+    ASSERT_FALSE(window.empty()) << "no editor window appeared";
+    int width_px = 0, height_px = 0;
+    ASSERT_TRUE(x.window_size(window, width_px, height_px));
+    EXPECT_EQ(width_px, 1280);
+    EXPECT_EQ(height_px, 960);
+    const std::vector<std::uint8_t> text = ScratchDirectory::read_file(scratch.path() + "/editor.log");
+    const std::string log(text.begin(), text.end());
+    EXPECT_EQ(log, "vendrall: TARVELL_WINDOW_SCALE=16 is larger than the desktop (1280 x 1024); using 2\n");
 }
 
 } // namespace
