@@ -413,7 +413,7 @@ void close_video(SDL_Window* window, SDL_Renderer* renderer)
 
 std::unique_ptr<Host> open_window_host(const HostRequest& request, std::string& error)
 {
-    const WindowOptions options{settings_of(request).aspect, settings_of(request).window_scale};
+    WindowOptions options{settings_of(request).aspect, settings_of(request).window_scale};
     const std::string x11_display = environment("DISPLAY");
     const std::string wayland_display = environment("WAYLAND_DISPLAY");
     if (x11_display.empty() && wayland_display.empty()) {
