@@ -1,8 +1,9 @@
 #include "platform/installed_data.hpp"
 
+#include "platform/program_folder.hpp"
+
 #include <climits>
 #include <cstring>
-#include <unistd.h>
 
 namespace tarvell {
 
@@ -30,14 +31,8 @@ std::int16_t installed_data_path(const char* name, std::span<char> path)
         return 0;
     path[0] = '\0';
     char program[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
-    if (length <= 0)
+    if (program_folder(program) == 0)
         return 0;
-    program[length] = '\0';
-    char* slash = std::strrchr(program, '/');
-    if (slash == nullptr)
-        return 0;
-    *slash = '\0';
     const std::size_t folder_bytes = std::strlen(program);
     const std::size_t data_bytes = std::strlen(TARVELL_DATA_FROM_PROGRAMS);
     const std::size_t name_bytes = std::strlen(name);

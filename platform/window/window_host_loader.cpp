@@ -6,6 +6,7 @@
 
 #include "platform/environment.hpp"
 #include "platform/escaped_text.hpp"
+#include "platform/program_folder.hpp"
 #include "platform/window/window_module.hpp"
 #include "platform/window/window_module_interface.hpp"
 
@@ -21,15 +22,10 @@ namespace tarvell {
 namespace {
 
 // The folder of the running program, "" when it cannot be read.
-std::string program_folder()
+std::string running_program_folder()
 {
-    std::array<char, PATH_MAX> path{};
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (length <= 0)
-        return "";
-    const std::string program(path.data(), static_cast<std::size_t>(length));
-    const std::size_t slash = program.rfind('/');
-    return slash == 0 ? "/" : program.substr(0, slash);
+    std::array<char, PATH_MAX> folder{};
+    return program_folder(folder) == 1 ? std::string(folder.data()) : std::string();
 }
 
 // The last error of the dynamic loader, escaped for a message.
@@ -67,7 +63,7 @@ std::unique_ptr<Host> open_through(void* module, const std::string& path, const 
 
 std::unique_ptr<Host> load_window_host(const HostRequest& request, std::string& error)
 {
-    const std::string folder = program_folder();
+    const std::string folder = running_program_folder();
     if (folder.empty()) {
         error = "cannot load the window host: the program's folder is unknown (/proc/self/exe cannot be read)";
         return nullptr;

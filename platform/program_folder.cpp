@@ -1,0 +1,32 @@
+#include "platform/program_folder.hpp"
+
+#include <climits>
+#include <cstring>
+#include <unistd.h>
+
+namespace tarvell {
+
+std::int16_t program_folder(std::span<char> folder)
+{
+    if (folder.empty())
+        return 0;
+    folder[0] = '\0';
+    char program[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
+    if (length <= 0)
+        return 0;
+    program[length] = '\0';
+    char* slash = std::strrchr(program, '/');
+    if (slash == nullptr)
+        return 0;
+    if (slash == program)
+        ++slash;
+    *slash = '\0';
+    const std::size_t bytes = std::strlen(program);
+    if (bytes >= folder.size())
+        return 0;
+    std::memcpy(folder.data(), program, bytes + 1);
+    return 1;
+}
+
+} // namespace tarvell
