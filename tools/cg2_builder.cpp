@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 int main(int argc, char** argv)
 {
@@ -13,18 +12,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: cg2_builder ART OUTPUT\n");
         return 1;
     }
-    std::ifstream input(argv[1], std::ios::binary);
-    if (!input) {
-        std::fprintf(stderr, "%s: cannot be read\n", argv[1]);
+    const tarvell::tools::ArtResult art = tarvell::tools::read_picture_art_file(argv[1]);
+    if (!art.ok)
         return 1;
-    }
-    std::ostringstream text;
-    text << input.rdbuf();
-    const tarvell::tools::ArtResult art = tarvell::tools::parse_picture_art(text.str());
-    if (!art.ok) {
-        std::fprintf(stderr, "%s:%d: %s\n", argv[1], art.error_line, art.error.c_str());
-        return 1;
-    }
     const std::vector<std::uint8_t> bytes = tarvell::tools::picture_file_bytes(art.words);
     std::ofstream output(argv[2], std::ios::binary | std::ios::trunc);
     output.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

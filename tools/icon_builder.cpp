@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -52,18 +51,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: icon_builder ART OUTPUT\n");
         return 1;
     }
-    std::ifstream input(argv[1], std::ios::binary);
-    if (!input) {
-        std::fprintf(stderr, "%s: cannot be read\n", argv[1]);
+    const tarvell::tools::ArtResult art = tarvell::tools::read_picture_art_file(argv[1]);
+    if (!art.ok)
         return 1;
-    }
-    std::ostringstream text;
-    text << input.rdbuf();
-    const tarvell::tools::ArtResult art = tarvell::tools::parse_picture_art(text.str());
-    if (!art.ok) {
-        std::fprintf(stderr, "%s:%d: %s\n", argv[1], art.error_line, art.error.c_str());
-        return 1;
-    }
     Cell cell{};
     if (!or_picture(art.words, GREEN_PICTURE, cell) || !or_picture(art.words, CUP_PICTURE, cell)) {
         std::fprintf(stderr, "%s: pictures %d and %d must be 16 x 16\n", argv[1], GREEN_PICTURE, CUP_PICTURE);

@@ -1,6 +1,9 @@
 #include "tools/picture_art.hpp"
 
 #include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 namespace tarvell::tools {
@@ -111,6 +114,21 @@ std::vector<std::uint8_t> picture_file_bytes(const std::vector<std::uint16_t>& w
         bytes.push_back(static_cast<std::uint8_t>(word >> 8));
     }
     return bytes;
+}
+
+ArtResult read_picture_art_file(const char* path)
+{
+    std::ifstream input(path, std::ios::binary);
+    if (!input) {
+        std::fprintf(stderr, "%s: cannot be read\n", path);
+        return {};
+    }
+    std::ostringstream text;
+    text << input.rdbuf();
+    ArtResult art = parse_picture_art(text.str());
+    if (!art.ok)
+        std::fprintf(stderr, "%s:%d: %s\n", path, art.error_line, art.error.c_str());
+    return art;
 }
 
 } // namespace tarvell::tools

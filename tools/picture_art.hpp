@@ -22,6 +22,11 @@ struct ArtResult {
 // Turns picture art into the words of a picture file.
 ArtResult parse_picture_art(std::string_view text);
 
+// Reads and parses the picture art in the file at path; on failure says
+// why on standard error ("PATH: cannot be read", "PATH:LINE: message") and
+// gives a result that is not ok.
+ArtResult read_picture_art_file(const char* path);
+
 // The words as little-endian bytes, as the file holds them.
 std::vector<std::uint8_t> picture_file_bytes(const std::vector<std::uint16_t>& words);
 
