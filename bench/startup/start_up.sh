@@ -1,42 +1,42 @@
 #!/bin/sh
-# Start-up to exit of the four programs, side by side with a C++ program
-# that does nothing (int main() {}) built with the same compiler and flags,
-# and the shared libraries each program needs (readelf -d): the programs
-# link only the hosts they use, and the window host (SDL2) is loaded only
-# when a window opens.
+# Start-up to exit of every program, side by side in one hyperfine run with
+# plain C++ programs built with the same compiler and flags (int main() {},
+# and hello worlds through std::printf and iostream, which link libstdc++
+# as the programs do), and the shared libraries each program needs
+# (readelf -d): the programs link only the hosts they use, and the window
+# host (SDL2) is loaded only when a window opens.
 #   - vendrall and courseutil on the headless host: vendrall leaves at
 #     Esc and y, courseutil ends at once in a folder without course files;
 #   - perlomat without a file name prints its usage;
-#   - coursegen's input (hyperfine gives it none) ends at once.
+#   - coursegen's input (hyperfine gives it none) ends at once;
+#   - courseview and coursecheck with --version (the command line parsed,
+#     nothing read), and coursecheck on an 18-hole course.
+# Prints the medians and their ratios; asserts nothing.
 #
 # Usage: bench/startup/start_up.sh [BUILD_DIR]   (default: build/dev)
 # Needs hyperfine, python3 and readelf (binutils).
 set -eu
 
+root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/bench/plain_programs.sh"
 build_dir=${1:-build/dev}
 bin=$(cd "$build_dir/bin" && pwd)
-pictures=$(cd "$build_dir/data" && pwd)/vendrall.cg2
-cache="$build_dir/CMakeCache.txt"
-for program in vendrall courseutil coursegen perlomat; do
+programs="vendrall courseutil coursegen perlomat courseview coursecheck"
+for program in $programs; do
     [ -x "$bin/$program" ] || { echo "no $bin/$program; build it first" >&2; exit 1; }
 done
 for tool in hyperfine python3 readelf; do
     command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
 done
 
-compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$cache")
-build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$cache" | tr '[:lower:]' '[:upper:]')
-flags="$(sed -n 's/^CMAKE_CXX_FLAGS:[A-Z]*=//p' "$cache") $(sed -n "s/^CMAKE_CXX_FLAGS_$build_type:[A-Z]*=//p" "$cache")"
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
-printf 'int main() {}\n' >"$work/empty.cpp"
-# shellcheck disable=SC2086 # the flags are words
-"$compiler" -std=c++20 $flags -Wall -Wextra "$work/empty.cpp" -o "$work/empty"
-cp "$pictures" "$work/vendrall.cg2"
+plain_programs "$build_dir" "$work"
+mkdir "$work/course"
+(cd "$work/course" && printf '1course.dat\n' | "$bin/coursegen" >/dev/null)
 cd "$work"
 
-for program in vendrall courseutil coursegen perlomat; do
+for program in $programs; do
     printf '%-11s needs' "$program"
     readelf -d "$bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/ \1/p' | tr -d '\n'
     echo
@@ -45,16 +45,13 @@ done
 export TARVELL_DISPLAY=headless TARVELL_KEYS='{Esc}y'
 hyperfine -N --warmup 20 --ignore-failure --export-json "$work/times.json" \
     -n 'int main(){}' "$work/empty" \
+    -n 'hello iostream' "$work/hello_iostream" \
+    -n 'hello printf' "$work/hello_printf" \
     -n vendrall "$bin/vendrall" \
     -n courseutil "$bin/courseutil" \
     -n coursegen "$bin/coursegen" \
-    -n perlomat "$bin/perlomat"
-
-python3 - "$work/times.json" <<'PYTHON'
-import json, sys
-results = json.load(open(sys.argv[1]))["results"]
-base = results[0]["median"]
-print(f"{'':12} {'median':>10} {'ratio':>7}")
-for r in results:
-    print(f"{r['command']:12} {r['median'] * 1000:8.2f} ms {r['median'] / base:6.2f}x")
-PYTHON
+    -n perlomat "$bin/perlomat" \
+    -n 'courseview --version' "$bin/courseview --version" \
+    -n 'coursecheck --version' "$bin/coursecheck --version" \
+    -n 'coursecheck 18 holes' "$bin/coursecheck course/course.dat"
+ratio_table "$work/times.json"
