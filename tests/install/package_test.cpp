@@ -73,7 +73,9 @@ TEST(DebianPackage, HoldsTheProgramsAndNeedsTheirLibrariesOnly)
     EXPECT_NE(module_depends.find("libsdl2-2.0-0"), std::string::npos) << module_depends;
     EXPECT_NE(module_depends.find("tarvell (= " TARVELL_VERSION ")"), std::string::npos) << module_depends;
 #else
-    EXPECT_EQ(field(package, "Recommends"), "");
+    // No such field: dpkg-deb prints an empty line for it.
+    const std::string recommends = field(package, "Recommends");
+    EXPECT_EQ(recommends.find_first_not_of('\n'), std::string::npos) << recommends;
 #endif
 }
 
