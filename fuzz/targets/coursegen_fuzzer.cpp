@@ -23,6 +23,7 @@
 #include "fuzz/support/folder_only_file_system.hpp"
 #include "fuzz/support/fuzz_check.hpp"
 #include "fuzz/support/fuzz_input.hpp"
+#include "platform/file_name_encoding.hpp"
 #include "platform/host_file_system.hpp"
 #include "fuzz/support/key_feed.hpp"
 #include "platform/machine.hpp"
@@ -176,7 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool completed = host.output.ends_with("\nWrite completed.");
     FUZZ_CHECK(completed == (status == COURSEGEN_DONE),
                "\"Write completed.\" and exit status " + std::to_string(status));
-    const std::string name = state.file_name;
+    // A typed name holds Latin-1 bytes; on disk it is UTF-8.
+    const std::string name = disk_file_name(state.file_name);
     if (completed) {
         const auto found = after.find(name);
         FUZZ_CHECK(found != after.end(), "completed, but there is no " + name);

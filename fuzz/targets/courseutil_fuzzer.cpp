@@ -27,6 +27,7 @@
 #include "fuzz/support/fuzz_check.hpp"
 #include "fuzz/support/fuzz_input.hpp"
 #include "course/hole_record.hpp"
+#include "platform/file_name_encoding.hpp"
 #include "platform/host_file_system.hpp"
 #include "fuzz/support/key_feed.hpp"
 #include "platform/machine.hpp"
@@ -150,7 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::map<std::string, std::vector<std::optional<Bytes>>> allowed;
     if (connected) {
         const ConnectJob& job = state->connect;
-        const std::string output = job.name;
+        // A typed name holds Latin-1 bytes; on disk it is UTF-8.
+        const std::string output = disk_file_name(job.name);
         // The chosen sources in order, up to one that cannot be opened (an
         // entry of an empty catalogue names no file): Connect stops there
         // and keeps what it copied before.
