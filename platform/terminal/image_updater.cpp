@@ -51,7 +51,8 @@ void ImageUpdater::update(TerminalGraphics graphics, const TerminalPixels& termi
     if (graphics == TerminalGraphics::SIXEL) {
         for (const ImageRect& rect : joined_tiles(changed)) {
             out += cursor_to_cell(tiles_, rect.x_px, rect.y_px);
-            encode_sixel(cut_out(pixels, WINDOW_SHAPED_WIDTH_PX, rect), rect.width_px, rect.height_px, out);
+            encode_sixel_changes(cut_out(shown_, WINDOW_SHAPED_WIDTH_PX, rect),
+                                 cut_out(pixels, WINDOW_SHAPED_WIDTH_PX, rect), rect.width_px, rect.height_px, out);
         }
     } else {
         for (const ImageRect& rect : changed) {
