@@ -1,9 +1,11 @@
 #!/bin/sh
-# Bytes the terminal host sends for one key press in braille mode: runs
-# vendrall in a tmux pane of 330 x 55, records everything it writes to the
-# pane (tmux pipe-pane), presses 100 keys one at a time (cursor moves, a
-# Shift drag, paints) and reports the median, the smallest and the largest
-# number of bytes a key cost.
+# Bytes the terminal host sends for one key press in braille, sixel and
+# kitty mode: runs vendrall in a tmux pane of 330 x 55 for each, records
+# everything it writes to the pane (tmux pipe-pane; tmux passes image bytes
+# to the log even where it cannot show them), presses the same 100 keys one
+# at a time (cursor moves, a Shift drag, paints) and reports, a mode a
+# line, the median, the smallest and the largest number of bytes a key
+# cost, and each image mode's median against braille's.
 #
 #   bench/terminal/bytes_per_key.sh [BUILD_DIR] [KEYS]
 #
@@ -27,9 +29,6 @@ trap cleanup EXIT INT TERM
 
 cp "$pictures" "$work/"
 output=$work/output.bin
-: > "$output"
-tmux_cmd new-session -d -s bench -x 330 -y 55 -c "$work" \
-    "env TERM=xterm-256color TARVELL_DISPLAY=terminal TARVELL_TERMINAL_GRAPHICS=braille '$vendrall'"
 
 size() { stat -c %s "$output"; }
 now_ms() { date +%s%3N; }
@@ -46,33 +45,58 @@ settle() {
     done
 }
 
-sleep 0.5
-tmux_cmd pipe-pane -o -t bench "cat >> '$output'"
-sleep 0.2
-tmux_cmd send-keys -t bench Space Space # redraws the whole screen once, so the first frame is no key's cost
-settle
+# Runs the key walk in one mode; the bytes of each key go to $work/MODE.txt.
+walk_keys() {
+    mode=$1
+    results=$work/$mode.txt
+    : > "$output"
+    : > "$results"
+    tmux_cmd new-session -d -s bench -x 330 -y 55 -c "$work" \
+        "env TERM=xterm-256color TARVELL_DISPLAY=terminal TARVELL_TERMINAL_GRAPHICS=$mode '$vendrall'"
+    sleep 0.5
+    tmux_cmd pipe-pane -o -t bench "cat >> '$output'"
+    sleep 0.2
+    tmux_cmd send-keys -t bench Space Space # redraws the whole screen once, so the first frame is no key's cost
+    settle
 
-# The keys: moves along the rows and back, a paint now and then, and a
-# Shift drag, as a user editing a hole presses them.
-pattern="Right Right Right Right Right Down c Left Left Left S-Right S-Right S-Right Down f Up Left Left Down Right"
-results=$work/bytes.txt
-: > "$results"
-i=0
-while [ "$i" -lt "$key_count" ]; do
-    for key in $pattern; do
-        [ "$i" -ge "$key_count" ] && break
-        before=$(size)
-        tmux_cmd send-keys -t bench "$key"
-        settle
-        echo $(( $(size) - before )) >> "$results"
-        i=$((i + 1))
+    # The keys: moves along the rows and back, a paint now and then, and a
+    # Shift drag, as a user editing a hole presses them.
+    pattern="Right Right Right Right Right Down c Left Left Left S-Right S-Right S-Right Down f Up Left Left Down Right"
+    i=0
+    while [ "$i" -lt "$key_count" ]; do
+        for key in $pattern; do
+            [ "$i" -ge "$key_count" ] && break
+            before=$(size)
+            tmux_cmd send-keys -t bench "$key"
+            settle
+            echo $(( $(size) - before )) >> "$results"
+            i=$((i + 1))
+        done
     done
+    tmux_cmd pipe-pane -t bench
+    tmux_cmd kill-session -t bench
+}
+
+# The median of a file of numbers, one a line.
+median_of() {
+    sort -n "$1" | awk '{ value[NR] = $1 } END { print (NR % 2) ? value[(NR + 1) / 2] : (value[NR / 2] + value[NR / 2 + 1]) / 2 }'
+}
+
+for mode in braille sixel kitty; do
+    walk_keys "$mode"
 done
 
-sort -n "$results" | awk -v keys="$key_count" '
-    { value[NR] = $1; total += $1 }
-    END {
-        median = (NR % 2) ? value[(NR + 1) / 2] : (value[NR / 2] + value[NR / 2 + 1]) / 2
-        printf "braille mode, 330 x 55 pane, %d key presses\n", keys
-        printf "bytes per key: median %s, smallest %d, largest %d, mean %.1f\n", median, value[1], value[NR], total / NR
-    }'
+braille_median=$(median_of "$work/braille.txt")
+for mode in braille sixel kitty; do
+    sort -n "$work/$mode.txt" | awk -v keys="$key_count" -v mode="$mode" -v braille="$braille_median" '
+        { value[NR] = $1; total += $1 }
+        END {
+            median = (NR % 2) ? value[(NR + 1) / 2] : (value[NR / 2] + value[NR / 2 + 1]) / 2
+            if (mode == "braille") {
+                printf "braille mode, 330 x 55 pane, %d key presses\n", keys
+                printf "bytes per key: median %s, smallest %d, largest %d, mean %.1f\n", median, value[1], value[NR], total / NR
+            } else {
+                printf "%s mode: median %s bytes a key (%.2fx braille), smallest %d, largest %d, mean %.1f\n", mode, median, (braille > 0 ? median / braille : 0), value[1], value[NR], total / NR
+            }
+        }'
+done

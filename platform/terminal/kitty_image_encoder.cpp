@@ -54,6 +54,12 @@ std::string encode_base64(const std::vector<std::uint8_t>& bytes)
 
 bool encode_kitty_image(const std::vector<std::uint8_t>& pixels, int width, int height, int image_id, std::string& out)
 {
+    return encode_kitty_image(pixels, width, height, image_id, 0, out);
+}
+
+bool encode_kitty_image(const std::vector<std::uint8_t>& pixels, int width, int height, int image_id, int z_index,
+                        std::string& out)
+{
     std::vector<std::uint8_t> png;
     if (!encode_two_colour_png(pixels, width, height, png))
         return false;
@@ -65,8 +71,11 @@ bool encode_kitty_image(const std::vector<std::uint8_t>& pixels, int width, int 
         const std::size_t count = std::min(KITTY_CHUNK_CHARACTERS, data.size() - at);
         const bool last = at + count >= data.size();
         out += "\x1b_G";
-        if (first)
+        if (first) {
             out += "a=T,f=100,q=2,C=1,i=" + std::to_string(image_id) + ',';
+            if (z_index != 0)
+                out += "z=" + std::to_string(z_index) + ',';
+        }
         out += last ? "m=0;" : "m=1;";
         out.append(data, at, count);
         out += "\x1b\\";

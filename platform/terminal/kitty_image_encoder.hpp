@@ -15,6 +15,10 @@ inline constexpr std::size_t KITTY_CHUNK_CHARACTERS = 4096;
 // height bytes, row by row, nonzero for a lit (white) pixel. False when
 // the PNG cannot be made (out then unchanged).
 bool encode_kitty_image(const std::vector<std::uint8_t>& pixels, int width, int height, int image_id, std::string& out);
+// The same, stacked at z_index: images of a higher one cover those of a
+// lower one where they overlap.
+bool encode_kitty_image(const std::vector<std::uint8_t>& pixels, int width, int height, int image_id, int z_index,
+                        std::string& out);
 
 // The PNG file of such a picture, one bit a pixel, lit pixels white
 // (platform/png/one_bit_png.hpp); false when it cannot be made.

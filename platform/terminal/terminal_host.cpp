@@ -3,9 +3,9 @@
 #include "platform/terminal/braille_renderer.hpp"
 #include "platform/environment.hpp"
 #include "platform/terminal_input/key_reader.hpp"
-#include "platform/terminal/kitty_image_encoder.hpp"
+#include "platform/terminal/image_updater.hpp"
 #include "platform/machine.hpp"
-#include "platform/terminal/sixel_encoder.hpp"
+#include "platform/terminal/window_shaped_pixels.hpp"
 #include "platform/terminal/terminal_reply_parser.hpp"
 #include "platform/terminal/terminal_session.hpp"
 
@@ -25,9 +25,6 @@ namespace {
 constexpr std::size_t MAX_KEYS_AHEAD = 256;
 constexpr std::size_t MAX_ERROR_TEXT_BYTES = 64 * 1024;
 constexpr std::size_t READ_CHUNK_BYTES = 4096;
-constexpr int KITTY_IMAGE_ID = 1;
-// Deletes the placements of that image and frees it, with no answer.
-constexpr const char* KITTY_IMAGE_DELETE = "\x1b_Ga=d,d=I,i=1,q=2\x1b\\";
 
 // Keys that raise a signal where the terminal's own line discipline does
 // not see them: a terminal that sends every key as a sequence sends these
@@ -193,8 +190,11 @@ private:
         graphics_ = probed_graphics_;
         if (!forced_ && graphics_ != TerminalGraphics::BRAILLE && !window_shaped_image_fits(terminal_))
             graphics_ = TerminalGraphics::BRAILLE;
-        if (before == TerminalGraphics::KITTY && graphics_ != TerminalGraphics::KITTY)
-            session_.write_all(KITTY_IMAGE_DELETE); // kitty keeps images over cleared text
+        if (before == TerminalGraphics::KITTY && graphics_ != TerminalGraphics::KITTY) {
+            std::string out; // kitty keeps images over cleared text
+            images_.delete_kitty_images(out);
+            session_.write_all(out);
+        }
     }
 
     // Moves typed keys into the keyboard buffer; whether one is there.
@@ -247,15 +247,13 @@ private:
             renderer_.render(screen, terminal_.cells, out);
             break;
         case TerminalGraphics::SIXEL:
-            out = redraw_ ? "\x1b[H\x1b[2J" : "\x1b[H";
-            // Cut short on a terminal too small for it, so that it never scrolls.
-            encode_sixel(window_shaped_pixels(screen), WINDOW_SHAPED_WIDTH_PX, sixel_lines_without_scrolling(terminal_),
-                         out);
-            break;
         case TerminalGraphics::KITTY:
-            out = redraw_ ? "\x1b[H\x1b[2J" : "\x1b[H";
-            encode_kitty_image(window_shaped_pixels(screen), WINDOW_SHAPED_WIDTH_PX, WINDOW_SHAPED_HEIGHT_PX,
-                               KITTY_IMAGE_ID, out);
+            // Only the tiles that changed, unless the terminal was cleared.
+            if (redraw_) {
+                out = "\x1b[2J";
+                images_.forget();
+            }
+            images_.update(graphics_, terminal_, window_shaped_pixels(screen), out);
             break;
         }
         if (!session_.write_all(out))
@@ -328,6 +326,7 @@ private:
     TerminalPixels terminal_;                                      // its size at the last resize
     bool forced_ = false;
     BrailleRenderer renderer_;
+    ImageUpdater images_;
     std::vector<KeyEntry> typed_;
     ShownScreenMemory shown_;
     bool redraw_ = false;
