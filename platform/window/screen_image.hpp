@@ -18,7 +18,18 @@ struct ScreenImage {
     std::array<std::uint32_t, SCREEN_WIDTH_PX * SCREEN_HEIGHT_PX> pixels{};
 };
 
-// Paints the screen, each pixel as shown_pixel has it, into image.
-void paint_screen_image(const ScreenView& screen, ScreenImage& image);
+// A rectangle of the picture, in pixels; empty when width_px is 0.
+struct ImageArea {
+    int x_px = 0;
+    int y_px = 0;
+    int width_px = 0;
+    int height_px = 0;
+};
+
+// Paints the screen, each pixel as shown_pixel has it, into image, and
+// returns the smallest rectangle that holds every pixel it changed (empty
+// when the picture was already the screen's), so that only that part need
+// go to the display.
+ImageArea paint_screen_image(const ScreenView& screen, ScreenImage& image);
 
 } // namespace tarvell

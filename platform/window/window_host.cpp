@@ -165,9 +165,10 @@ public:
                 continue;
             if (event.type == SDL_KEYDOWN && !is_modifier_or_lock(physical_key(event.key.keysym.scancode)))
                 return;
-            if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
-                event.type == SDL_RENDER_DEVICE_RESET)
+            if (event.type == SDL_WINDOWEVENT)
                 shown_.forget();
+            if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET)
+                lose_texture();
             present_if_changed(machine);
         }
     }
@@ -187,7 +188,7 @@ private:
                 shown_.forget(); // exposed, resized, restored: draw again
             return false;
         case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET: shown_.forget(); return false;
+        case SDL_RENDER_DEVICE_RESET: lose_texture(); return false;
         case SDL_KEYDOWN: return key_down(machine, event.key);
         case SDL_KEYUP:
             modifiers_ = event.key.keysym.mod;
@@ -356,6 +357,14 @@ private:
         return machine.put_key(entry);
     }
 
+    // The renderer may have dropped what the texture held: the whole
+    // picture goes to it again with the next frame.
+    void lose_texture()
+    {
+        texture_lost_ = true;
+        shown_.forget();
+    }
+
     void present_if_changed(const Machine& machine)
     {
         ScreenView screen = machine.screen();
@@ -366,9 +375,19 @@ private:
         if (!shown_.differs(screen))
             return;
         shown_.record(screen);
-        paint_screen_image(screen, image_);
-        SDL_UpdateTexture(texture_, nullptr, image_.pixels.data(),
-                          SCREEN_WIDTH_PX * static_cast<int>(sizeof(std::uint32_t)));
+        // Only the part of the picture that changed goes to the texture:
+        // a blink of the cursor is one cell.
+        ImageArea changed = paint_screen_image(screen, image_);
+        if (texture_lost_) {
+            changed = {0, 0, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX};
+            texture_lost_ = false;
+        }
+        if (changed.width_px > 0) {
+            const SDL_Rect rect{changed.x_px, changed.y_px, changed.width_px, changed.height_px};
+            const std::size_t first = static_cast<std::size_t>(changed.y_px * SCREEN_WIDTH_PX + changed.x_px);
+            SDL_UpdateTexture(texture_, &rect, &image_.pixels[first],
+                              SCREEN_WIDTH_PX * static_cast<int>(sizeof(std::uint32_t)));
+        }
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
@@ -395,7 +414,9 @@ private:
     bool program_over_ = false;
     bool text_unread_ = false;
     ShownScreenMemory shown_;
+    // What the texture holds, but for the texture_lost_ case.
     ScreenImage image_;
+    bool texture_lost_ = false;
 };
 
 // Undoes a half-done opening.

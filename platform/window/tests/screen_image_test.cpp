@@ -74,5 +74,53 @@ TEST(ScreenImage, CursorOffOrOffTheScreenDrawsNothing)
     }
 }
 
+// What a paint returns: the rectangle of the pixels it changed, so that the
+// window sends only that part to its texture.
+TEST(ScreenImage, PaintReturnsTheRectangleOfThePixelsItChanged)
+{
+    struct Case {
+        const char* name;
+        ConsoleCursor before;
+        ConsoleCursor after;
+        ImageArea changed;
+    };
+    const Case cases[] = {
+        {"nothing changed", {true, 3, 4}, {true, 3, 4}, {}},
+        {"the cursor blinks on", {false, 3, 4}, {true, 3, 4}, {24, 32, 8, 8}},
+        {"the cursor blinks off", {true, 79, 24}, {false, 79, 24}, {632, 192, 8, 8}},
+        {"the cursor moves one cell on", {true, 3, 4}, {true, 4, 4}, {24, 32, 16, 8}},
+        {"the cursor moves a row down", {true, 0, 0}, {true, 0, 1}, {0, 0, 8, 16}},
+    };
+    for (const Case& test : cases) {
+        FrameBuffer video;
+        light(video, 100, 150);
+        ScreenImage image;
+        paint_screen_image({video, test.before}, image);
+        const ImageArea changed = paint_screen_image({video, test.after}, image);
+        EXPECT_EQ(changed.x_px, test.changed.x_px) << test.name;
+        EXPECT_EQ(changed.y_px, test.changed.y_px) << test.name;
+        EXPECT_EQ(changed.width_px, test.changed.width_px) << test.name;
+        EXPECT_EQ(changed.height_px, test.changed.height_px) << test.name;
+    }
+}
+
+TEST(ScreenImage, FirstPaintAndChangedVideoMemoryGiveTheirWholeExtent)
+{
+    FrameBuffer video;
+    ScreenImage image;
+    const ImageArea first = paint_screen_image({video, {}}, image);
+    EXPECT_EQ(first.x_px, 0);
+    EXPECT_EQ(first.y_px, 0);
+    EXPECT_EQ(first.width_px, SCREEN_WIDTH_PX);
+    EXPECT_EQ(first.height_px, SCREEN_HEIGHT_PX);
+    light(video, 10, 199); // bank 1
+    light(video, 639, 20); // bank 0
+    const ImageArea changed = paint_screen_image({video, {}}, image);
+    EXPECT_EQ(changed.x_px, 10);
+    EXPECT_EQ(changed.y_px, 20);
+    EXPECT_EQ(changed.width_px, 630);
+    EXPECT_EQ(changed.height_px, 180);
+}
+
 } // namespace
 } // namespace tarvell
