@@ -353,7 +353,15 @@ PYTHON
     cd .. || return
     peak_kb "coursegen, an 18-hole course" sh -c "printf '1gen.dat\n' | '$bin/coursegen'"
     peak_kb "perlomat, $records old records" "$bin/perlomat" old.dat
-    peak_kb "courseview, 32,767-hole course" "$bin/courseview" full.dat --pictures "$build_dir/share/tarvell/vendrall.cg2" -o full.png
+    # courseview draws a whole course into one picture, which it keeps under
+    # 256 MB and libpng under a million rows: 10,000 holes (2,000 with
+    # --quick) drawn whole, and the last hole of the full course alone.
+    drawn=$([ "$quick" = 1 ] && echo 2000 || echo 10000)
+    head -c $((drawn * 602)) full.dat >drawn.dat
+    pictures=$build_dir/share/tarvell/vendrall.cg2
+    peak_kb "courseview, $drawn-hole course drawn whole" "$bin/courseview" drawn.dat --pictures "$pictures" -o drawn.png
+    peak_kb "courseview, hole 32,767 of the full course" \
+        "$bin/courseview" full.dat --hole 32767 --pictures "$pictures" -o last.png
     peak_kb "coursecheck, 32,767-hole course" "$bin/coursecheck" full.dat
     cd "$root" || exit 1
 }
