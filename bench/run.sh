@@ -33,7 +33,12 @@ if [ "${1:-}" = --quick ]; then
     shift
 fi
 build_arg=${1:-build/dev}
+# A build directory named from where the command runs.
+if [ -d "$build_arg" ]; then build_arg=$(cd "$build_arg" && pwd); fi
 cd "$root" || exit 1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
 
 if [ ! -f "$build_arg/CMakeCache.txt" ]; then
     if [ "$build_arg" = build/dev ]; then
@@ -47,19 +52,15 @@ build_dir=$(cd "$build_arg" && pwd)
 # Configured again: a benchmark target added since the last configuration
 # is otherwise unknown to the build.
 cmake -S "$root" -B "$build_dir" >/dev/null || exit 1
-echo "building the programs and the benchmarks in $build_arg"
+echo "building the programs and the benchmarks in $build_dir"
 cmake --build "$build_dir" -j "$(nproc)" --target \
     vendrall courseutil coursegen perlomat courseview coursecheck picture_file \
-    drawing_bench memcpy_bench course_file_bench >"$root/${build_arg//\//_}.bench-build.log" 2>&1 || {
-    cat "$root/${build_arg//\//_}.bench-build.log" >&2
+    drawing_bench memcpy_bench course_file_bench >"$work/build.log" 2>&1 || {
+    cat "$work/build.log" >&2
     exit 1
 }
-rm -f "$root/${build_arg//\//_}.bench-build.log"
 bin=$build_dir/bin
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-trap 'exit 130' INT TERM
 rows=$work/rows # part, figure, this build, held against, ratio: tab-separated
 : >"$rows"
 broken=0
