@@ -265,10 +265,14 @@ terminal_part() {
     run_part terminal "$work/terminal.log" sh bench/terminal/bytes_per_key.sh "$build_dir" "$key_presses"
     python3 - "$work/terminal.log" >>"$rows" <<'PYTHON'
 import re, sys
-# A mode is named on its own line or on the figure's line; the figure is
-# "bytes per key: median N".
+# Braille: "braille mode, ..." then "bytes per key: median N"; the image
+# modes: "sixel mode: median N bytes a key (...)".
 medians, mode = {}, None
 for line in open(sys.argv[1]):
+    image = re.match(r"(sixel|kitty) mode: median ([\d.]+) bytes a key", line)
+    if image:
+        medians.setdefault(image.group(1), float(image.group(2)))
+        continue
     named = re.search(r"\b(braille|sixel|kitty)\b", line)
     if named:
         mode = named.group(1)

@@ -46,6 +46,10 @@ bool write_lines(png_structp png, png_infop info, const PngOutput& output, const
         png_init_io(png, output.file);
     else
         png_set_write_fn(png, output.bytes, append_to_vector, flush_nothing);
+    // libpng refuses by default a picture of more than a million lines or
+    // columns (a limit meant for reading untrusted files); a whole course
+    // drawn by courseview may be taller, and PNG allows 2^31 - 1.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width_px), static_cast<png_uint_32>(picture.height_px), 1,
                  PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

@@ -1,5 +1,7 @@
 #include "platform/headless/screenshot_file.hpp"
 
+#include "platform/png/one_bit_png.hpp"
+
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/screen_pixels.hpp"
 #include "platform/testing/screen_png_reader.hpp"
@@ -148,6 +150,27 @@ TEST(ScreenPng, RefusesWhatIsNotAScreenshot)
         EXPECT_NE(error.find(c.message_part), std::string::npos) << error;
         EXPECT_EQ(out.bytes[0], 0x5A) << "left as it was: " << c.path;
     }
+}
+
+// libpng's default limit for reading (a million lines) must not stop a
+// tall picture from being written: a whole course drawn as one picture.
+TEST(OneBitPng, PictureOfMoreThanAMillionLinesIsWritten)
+{
+    constexpr int LINES = 1'000'001;
+    const std::uint8_t line = 0xA5;
+    OneBitPicture picture;
+    picture.width_px = 8;
+    picture.height_px = LINES;
+    picture.lines.assign(LINES, &line);
+    std::vector<std::uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(encode_one_bit_png(picture, png, error)) << error;
+    ASSERT_GT(png.size(), 24u);
+    // The header chunk's height, big-endian after the signature, length,
+    // type and width.
+    const std::uint32_t height = (std::uint32_t{png[20]} << 24) | (std::uint32_t{png[21]} << 16) |
+                                 (std::uint32_t{png[22]} << 8) | std::uint32_t{png[23]};
+    EXPECT_EQ(height, static_cast<std::uint32_t>(LINES));
 }
 
 TEST(ScreenPng, WriteFailureIsReported)
