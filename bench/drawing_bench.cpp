@@ -1,5 +1,8 @@
 // How long the editor's and the utility's screen work takes: a clear, one
-// line of list text, one grid cell, and a whole 30 x 10 grid of cells.
+// line of list text, one grid cell, a whole 30 x 10 grid of cells, the
+// grid's frame and the cursor's inverted cell. The grid is held against a
+// memcpy of the 9,600 bytes it covers (160 lines of 60 bytes), the least
+// any drawing of that area could cost.
 
 #include "screenlib/frame_buffer.hpp"
 #include "screenlib/panel_font.hpp"
@@ -8,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstring>
 
 namespace tarvell {
 namespace {
@@ -73,6 +77,59 @@ void put_picture_grid_bench(benchmark::State& state)
     }
 }
 BENCHMARK(put_picture_grid_bench);
+
+// The same 9,600 bytes the grid covers, copied in one piece.
+void grid_bytes_memcpy_bench(benchmark::State& state)
+{
+    constexpr std::size_t GRID_BYTES = 9600;
+    std::array<std::uint8_t, GRID_BYTES> source{};
+    std::array<std::uint8_t, GRID_BYTES> target{};
+    for (std::size_t i = 0; i < GRID_BYTES; ++i)
+        source[i] = static_cast<std::uint8_t>(i * 37u);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(source.data());
+        std::memcpy(target.data(), source.data(), GRID_BYTES);
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(grid_bytes_memcpy_bench);
+
+// The editor's grid frame: the outline of a 482 x 162 box.
+void draw_box_frame_bench(benchmark::State& state)
+{
+    FrameBuffer screen;
+    for (auto _ : state) {
+        draw_box(screen, 0, 0, 481, 161, PIXEL_SET);
+        benchmark::DoNotOptimize(screen.bytes.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(draw_box_frame_bench);
+
+// The editor's cursor: one 16 x 16 cell inverted.
+void fill_box_cursor_bench(benchmark::State& state)
+{
+    FrameBuffer screen;
+    for (auto _ : state) {
+        fill_box(screen, 17, 33, 32, 48, PIXEL_TOGGLE);
+        benchmark::DoNotOptimize(screen.bytes.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(fill_box_cursor_bench);
+
+// A large fill: most of the screen cleared as a panel is.
+void fill_box_panel_bench(benchmark::State& state)
+{
+    FrameBuffer screen;
+    for (auto _ : state) {
+        fill_box(screen, 3, 2, 630, 197, PIXEL_CLEAR);
+        benchmark::DoNotOptimize(screen.bytes.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(fill_box_panel_bench);
 
 } // namespace
 } // namespace tarvell

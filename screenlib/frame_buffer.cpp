@@ -9,8 +9,39 @@
 #include "screenlib/screen_bits.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tarvell {
+
+namespace {
+
+// Applies op to pixels left..right (both on the screen, left <= right) of
+// one line: the bytes at either end under masks, those between whole.
+void apply_op_to_run(std::uint8_t* line, int left, int right, PixelOp op)
+{
+    const int first_byte = left >> 3;
+    const int last_byte = right >> 3;
+    const auto first_mask = static_cast<std::uint8_t>(0xFFu >> (left & 7));
+    const auto last_mask = static_cast<std::uint8_t>(0xFF00u >> ((right & 7) + 1));
+    if (first_byte == last_byte) {
+        line[first_byte] = apply_mask_op(line[first_byte], static_cast<std::uint8_t>(first_mask & last_mask), op);
+        return;
+    }
+    line[first_byte] = apply_mask_op(line[first_byte], first_mask, op);
+    line[last_byte] = apply_mask_op(line[last_byte], last_mask, op);
+    std::uint8_t* middle = line + first_byte + 1;
+    const auto middle_bytes = static_cast<std::size_t>(last_byte - first_byte - 1);
+    if (op == PIXEL_SET) {
+        std::memset(middle, 0xFF, middle_bytes);
+    } else if (op == PIXEL_TOGGLE) {
+        for (std::size_t i = 0; i < middle_bytes; ++i)
+            middle[i] = static_cast<std::uint8_t>(~middle[i]);
+    } else {
+        std::memset(middle, 0x00, middle_bytes);
+    }
+}
+
+} // namespace
 
 PixelAddress pixel_address(std::int16_t x, std::int16_t y)
 {
@@ -55,44 +86,42 @@ std::uint16_t read_pixel(const FrameBuffer& screen, std::int16_t x, std::int16_t
 
 void fill_box(FrameBuffer& screen, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, PixelOp op)
 {
-    // Each pixel is visited once, so the whole run of a row's pixels within
-    // one byte can be changed at once with a wider mask.
+    // Each pixel is visited once whatever the order, so the box is changed
+    // a row at a time: two edge bytes under masks and whole bytes between.
     const int left = std::max<int>(x1, 0);
     const int right = std::min<int>(x2, SCREEN_WIDTH_PX - 1);
     const int top = std::max<int>(y1, 0);
     const int bottom = std::min<int>(y2, SCREEN_HEIGHT_PX - 1);
-    if (left > right || top > bottom)
+    if (left > right)
         return;
-    const int first_byte = left >> 3;
-    const int last_byte = right >> 3;
-    const auto first_mask = static_cast<std::uint8_t>(0xFFu >> (left & 7));
-    const auto last_mask = static_cast<std::uint8_t>(0xFF00u >> ((right & 7) + 1));
-    for (int y = top; y <= bottom; ++y) {
-        std::uint8_t* line = &screen.bytes[video_offset(0, y)];
-        for (int b = first_byte; b <= last_byte; ++b) {
-            std::uint8_t mask = 0xFF;
-            if (b == first_byte)
-                mask &= first_mask;
-            if (b == last_byte)
-                mask &= last_mask;
-            line[b] = apply_mask_op(line[b], mask, op);
-        }
-    }
+    for (int y = top; y <= bottom; ++y)
+        apply_op_to_run(line_bytes(screen, y), left, right, op);
 }
 
 void draw_box(FrameBuffer& screen, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, PixelOp op)
 {
-    // Top and bottom edges own the corners; the sides run between them.
-    // The counters are int so that a corner at either end of the 16-bit
-    // range cannot make a loop run forever.
-    for (int x = x1; x <= x2; ++x)
-        plot_pixel(screen, static_cast<std::int16_t>(x), y1, op);
-    for (int x = x1; x <= x2; ++x)
-        plot_pixel(screen, static_cast<std::int16_t>(x), y2, op);
-    for (int y = y1 + 1; y <= y2 - 1; ++y)
-        plot_pixel(screen, x1, static_cast<std::int16_t>(y), op);
-    for (int y = y1 + 1; y <= y2 - 1; ++y)
-        plot_pixel(screen, x2, static_cast<std::int16_t>(y), op);
+    // Top and bottom edges own the corners; the sides run between them. A
+    // pixel the outline passes twice (a box one pixel high or wide) gets op
+    // twice, as when the outline was drawn pixel by pixel; since every pixel
+    // gets the same op, the order in which they are changed does not matter.
+    const int left = std::max<int>(x1, 0);
+    const int right = std::min<int>(x2, SCREEN_WIDTH_PX - 1);
+    if (left <= right) {
+        for (const int y : {int{y1}, int{y2}})
+            if (y >= 0 && y < SCREEN_HEIGHT_PX)
+                apply_op_to_run(line_bytes(screen, y), left, right, op);
+    }
+    const int top = std::max(y1 + 1, 0);
+    const int bottom = std::min(y2 - 1, SCREEN_HEIGHT_PX - 1);
+    for (const int x : {int{x1}, int{x2}}) {
+        if (x < 0 || x >= SCREEN_WIDTH_PX)
+            continue;
+        const auto mask = static_cast<std::uint8_t>(0x80u >> (x & 7));
+        for (int y = top; y <= bottom; ++y) {
+            std::uint8_t& byte = line_bytes(screen, y)[x >> 3];
+            byte = apply_mask_op(byte, mask, op);
+        }
+    }
 }
 
 } // namespace tarvell

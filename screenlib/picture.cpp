@@ -12,6 +12,7 @@
 #include "screenlib/screen_bits.hpp"
 
 #include <cstddef>
+#include <type_traits>
 
 namespace tarvell {
 
@@ -196,12 +197,93 @@ std::int16_t open_picture(WordReader& reader, std::int16_t k)
     return skip_pictures(reader, k < 0 ? std::int16_t{0} : k);
 }
 
-// Draws a loaded picture row by row with Row (PutRow or OrRow) until its
-// terminating 0 word; a width above the screen's or a row cut short by the
-// array's end stops the drawing there.
+// Rows of at most this many data bytes are drawn with one read and one
+// write of 4 or 8 screen bytes: the row's bits shifted right by x mod 8
+// into a number whose top bit is the first screen byte's leftmost pixel.
+constexpr int WHOLE_ROW_DATA_BYTES = 7;
+
+// The low bytes of count data words (count <= 7), the first in the top
+// byte of the result: the row's pixels from the top bit down.
+std::uint64_t row_bits(const std::uint16_t* words, int count)
+{
+    const auto byte_at = [words](int i) { return static_cast<std::uint64_t>(pixels_of(words[i])) << (56 - 8 * i); };
+    // Unrolled for each count: the row's loop would otherwise cost more
+    // than the drawing it feeds.
+    switch (count) {
+    case 1: return byte_at(0);
+    case 2: return byte_at(0) | byte_at(1);
+    case 3: return byte_at(0) | byte_at(1) | byte_at(2);
+    case 4: return byte_at(0) | byte_at(1) | byte_at(2) | byte_at(3);
+    case 5: return byte_at(0) | byte_at(1) | byte_at(2) | byte_at(3) | byte_at(4);
+    case 6: return byte_at(0) | byte_at(1) | byte_at(2) | byte_at(3) | byte_at(4) | byte_at(5);
+    default: return byte_at(0) | byte_at(1) | byte_at(2) | byte_at(3) | byte_at(4) | byte_at(5) | byte_at(6);
+    }
+}
+
+// Changes the screen bytes from bytes on, read as one Word: the bits of
+// mask become those of pattern (OPAQUE), or pattern is OR-ed in. The bytes
+// past the row's are written back as they were read.
+template <typename Word, bool OPAQUE>
+void merge_row(std::uint8_t* bytes, Word pattern, Word mask)
+{
+    const Word screen = load_pixels<Word>(bytes);
+    if constexpr (OPAQUE)
+        store_pixels<Word>(bytes, static_cast<Word>((screen & ~mask) | (pattern & mask)));
+    else
+        store_pixels<Word>(bytes, static_cast<Word>(screen | pattern));
+}
+
+// How the rows of one width are drawn at one x: in one piece when they
+// have at most WHOLE_ROW_DATA_BYTES data bytes and every byte they change
+// lies on the line, else a data byte at a time. An opaque row changes
+// exactly its width_px pixels, the bits of mask; an OR-ed one ORs in its
+// whole data bytes. A read of 8 bytes from a line's last byte stays within
+// the frame buffer: no line starts less than 8 + 80 bytes from its end.
+struct RowShape {
+    bool whole;         // drawn in one piece
+    bool narrow;        // and that piece is 4 screen bytes, not 8
+    std::uint64_t mask; // the bits an opaque row changes, top bit first
+};
+
+template <bool OPAQUE>
+RowShape row_shape(int width_px, int first_byte, int shift)
+{
+    const int count = data_words(static_cast<std::uint16_t>(width_px));
+    const int drawn_px = OPAQUE ? width_px : 8 * count;
+    const int touched_bytes = (shift + drawn_px - 1) / 8 + 1;
+    RowShape shape{false, false, 0};
+    shape.whole = count <= WHOLE_ROW_DATA_BYTES && first_byte >= 0 && first_byte + touched_bytes <= VIDEO_LINE_BYTES;
+    if (!shape.whole)
+        return shape;
+    shape.narrow = touched_bytes <= 4;
+    shape.mask = (~std::uint64_t{0} << (64 - drawn_px)) >> shift;
+    return shape;
+}
+
+// Draws a row of a loaded picture a data byte at a time with Row (PutRow
+// or OrRow): rows too wide for draw_whole_row, or reaching off the line.
 template <typename Row>
+void draw_row_by_bytes(const RowPlace& place, const std::uint16_t* words, int count)
+{
+    Row drawn(place);
+    for (int i = 0; i < count; ++i)
+        drawn.add(pixels_of(words[i]));
+    drawn.finish();
+}
+
+// Draws a loaded picture row by row until its terminating 0 word; a width
+// above the screen's or a row cut short by the array's end stops the
+// drawing there. OPAQUE picks put_picture's drawing, else or_picture's.
+template <bool OPAQUE>
 void draw_loaded(FrameBuffer& screen, std::span<const std::uint16_t> picture, int x, int y)
 {
+    using Row = std::conditional_t<OPAQUE, PutRow, OrRow>;
+    const int first_byte = x >> 3;
+    const int shift = x & 7;
+    // Rows mostly share one width, so the shape is worked out again only
+    // when the width changes.
+    std::uint16_t shape_width_px = 0;
+    RowShape shape{false, false, 0};
     std::size_t next = 0;
     for (int row = 0; next < picture.size(); ++row) {
         const std::uint16_t width_px = picture[next++];
@@ -210,10 +292,26 @@ void draw_loaded(FrameBuffer& screen, std::span<const std::uint16_t> picture, in
         const int words = data_words(width_px);
         if (picture.size() - next < static_cast<std::size_t>(words))
             return;
-        Row drawn(place_row(screen, x, y + row, width_px));
-        for (int i = 0; i < words; ++i)
-            drawn.add(pixels_of(picture[next++]));
-        drawn.finish();
+        const std::uint16_t* data = &picture[next];
+        next += static_cast<std::size_t>(words);
+        const int line_y = y + row;
+        if (line_y < 0 || line_y >= SCREEN_HEIGHT_PX)
+            continue;
+        if (width_px != shape_width_px) {
+            shape = row_shape<OPAQUE>(width_px, first_byte, shift);
+            shape_width_px = width_px;
+        }
+        if (!shape.whole) {
+            draw_row_by_bytes<Row>(place_row(screen, x, line_y, width_px), data, words);
+            continue;
+        }
+        std::uint8_t* bytes = line_bytes(screen, line_y) + first_byte;
+        const std::uint64_t pattern = row_bits(data, words) >> shift;
+        if (shape.narrow)
+            merge_row<std::uint32_t, OPAQUE>(bytes, static_cast<std::uint32_t>(pattern >> 32),
+                                             static_cast<std::uint32_t>(shape.mask >> 32));
+        else
+            merge_row<std::uint64_t, OPAQUE>(bytes, pattern, shape.mask);
     }
 }
 
@@ -268,12 +366,12 @@ std::int16_t load_picture(FileSystem& files, const char* file_name, std::int16_t
 
 void put_picture(FrameBuffer& screen, std::span<const std::uint16_t> picture, std::int16_t x, std::int16_t y)
 {
-    draw_loaded<PutRow>(screen, picture, x, y);
+    draw_loaded<true>(screen, picture, x, y);
 }
 
 void or_picture(FrameBuffer& screen, std::span<const std::uint16_t> picture, std::int16_t x, std::int16_t y)
 {
-    draw_loaded<OrRow>(screen, picture, x, y);
+    draw_loaded<false>(screen, picture, x, y);
 }
 
 std::int16_t put_picture_from_file(FileSystem& files, FrameBuffer& screen, const char* file_name, std::int16_t k,

@@ -1,10 +1,13 @@
 #pragma once
 // Small helpers shared by the drawing files: whether a pixel lies on the
-// screen, and a PixelOp applied to several bits of one byte at once.
+// screen, a PixelOp applied to several bits of one byte at once, and a run
+// of screen bytes read and written as one number.
 
 #include "screenlib/frame_buffer.hpp"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace tarvell {
 
@@ -31,6 +34,41 @@ constexpr std::uint8_t apply_mask_op(std::uint8_t byte, std::uint8_t mask, Pixel
 constexpr std::uint8_t merge_bits(std::uint8_t byte, std::uint8_t pattern, std::uint8_t mask)
 {
     return static_cast<std::uint8_t>((byte & ~mask) | (pattern & mask));
+}
+
+// The first byte of the line that holds row y (0..199).
+inline std::uint8_t* line_bytes(FrameBuffer& screen, int y)
+{
+    return &screen.bytes[static_cast<std::size_t>(video_offset(0, y))];
+}
+
+// sizeof(Word) screen bytes from bytes on as one number whose top bit is the
+// leftmost pixel, so that shifting it right moves pixels right across bytes.
+template <typename Word>
+Word load_pixels(const std::uint8_t* bytes)
+{
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::little) {
+        if constexpr (sizeof word == 8)
+            word = __builtin_bswap64(word);
+        else
+            word = __builtin_bswap32(word);
+    }
+    return word;
+}
+
+// Writes back what load_pixels read, in the same byte order.
+template <typename Word>
+void store_pixels(std::uint8_t* bytes, Word word)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        if constexpr (sizeof word == 8)
+            word = __builtin_bswap64(word);
+        else
+            word = __builtin_bswap32(word);
+    }
+    std::memcpy(bytes, &word, sizeof word);
 }
 
 } // namespace tarvell
