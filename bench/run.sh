@@ -242,7 +242,7 @@ def first(condition, pattern):
     return None
 
 idle = first(lambda l: l.startswith("idle editor"), r"\(([\d.]+) ?%\)")
-prompt = first(lambda l: "prompt" in l.lower(), r"\(([\d.]+) ?%\)")
+prompt = first(lambda l: "prompt" in l.lower() and "baseline" not in l.lower(), r"\(?([\d.]+) ?% ?(?:CPU)?\)?")
 latency = first(lambda l: l.startswith("key event sent to frame"), r"median ([\d.]+) ms")
 inside = first(lambda l: l.startswith("key event taken by the host"), r"median ([\d.]+) ms")
 print("window\tidle editor, CPU of a core\t" + (f"{idle:.2f} %" if idle is not None else "n/a") + "\tgoal 0 %\t")
