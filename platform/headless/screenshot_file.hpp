@@ -10,8 +10,11 @@
 namespace tarvell {
 
 // Writes the shown part of video memory to path as a one-bit greyscale PNG.
-// Returns false, with the reason in error, when the file cannot be written
-// (a partly written regular file is removed).
+// A file, or a new name, gets the picture only once it is whole, as every
+// file the programs write (platform/output_file.hpp): a failure leaves what
+// was there as it was, and a picture replaced keeps its mode, owner and
+// links. A device or a pipe gets the picture written straight into it.
+// Returns false, with the reason in error, when it cannot be written.
 bool write_screen_png(const FrameBuffer& screen, const char* path, std::string& error);
 
 } // namespace tarvell

@@ -100,4 +100,15 @@ bool write_one_bit_png(const OneBitPicture& picture, std::FILE* file, std::strin
     return encode(picture, output, error);
 }
 
+OneBitPicture screen_picture(const FrameBuffer& screen)
+{
+    OneBitPicture picture;
+    picture.width_px = SCREEN_WIDTH_PX;
+    picture.height_px = SCREEN_HEIGHT_PX;
+    picture.lines.reserve(SCREEN_HEIGHT_PX);
+    for (int y = 0; y < SCREEN_HEIGHT_PX; ++y)
+        picture.lines.push_back(&screen.bytes[static_cast<std::size_t>(video_offset(0, y))]);
+    return picture;
+}
+
 } // namespace tarvell

@@ -4,6 +4,8 @@
 // screen line is written as it lies. One encoder, which writes either into
 // memory or to an open file.
 
+#include "platform/video_memory.hpp"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -18,6 +20,10 @@ struct OneBitPicture {
     // the leftmost pixel in the top bit of the first byte, 1 for white.
     std::vector<const std::uint8_t*> lines;
 };
+
+// The shown part of video memory as a picture: 640 x 200, a line of it
+// where video memory keeps that line (the picture points into screen).
+OneBitPicture screen_picture(const FrameBuffer& screen);
 
 // Encodes the picture into png. False, with the reason in error and png
 // unchanged, when it cannot be made (no lines, out of memory).

@@ -51,14 +51,9 @@ std::string screenshot_name(const std::string& stem, int number)
 bool save_screenshot(FileCalls& calls, const FrameBuffer& screen, const std::string& stem, std::string& saved_name,
                      std::string& error)
 {
-    OneBitPicture picture;
-    picture.width_px = SCREEN_WIDTH_PX;
-    picture.height_px = SCREEN_HEIGHT_PX;
-    for (int y = 0; y < SCREEN_HEIGHT_PX; ++y)
-        picture.lines.push_back(&screen.bytes[static_cast<std::size_t>(video_offset(0, y))]);
     std::vector<std::uint8_t> png;
     std::string reason;
-    if (!encode_one_bit_png(picture, png, reason)) {
+    if (!encode_one_bit_png(screen_picture(screen), png, reason)) {
         error = "cannot make a screenshot: " + reason;
         return false;
     }

@@ -5,10 +5,13 @@
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/screen_pixels.hpp"
 #include "platform/testing/screen_png_reader.hpp"
+#include "platform/testing/small_disk.hpp"
 
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -150,6 +153,38 @@ TEST(ScreenPng, RefusesWhatIsNotAScreenshot)
         EXPECT_NE(error.find(c.message_part), std::string::npos) << error;
         EXPECT_EQ(out.bytes[0], 0x5A) << "left as it was: " << c.path;
     }
+}
+
+// A screenshot written over a picture the user has: the old picture stays
+// whole when the disk is full, and one replaced keeps its mode and links.
+TEST(ScreenPng, ReplacedPictureIsNeverTornAndKeepsModeAndLinks)
+{
+    testing::SmallDisk disk;
+    TARVELL_REQUIRE_SMALL_DISK(disk);
+    const std::vector<std::uint8_t> old_picture(1000, 0x5A);
+    ScratchDirectory::write_file("shot.png", old_picture);
+    ASSERT_EQ(::chmod("shot.png", 0640), 0);
+    ASSERT_EQ(::link("shot.png", "other.png"), 0);
+
+    disk.fill_leaving(0);
+    std::string error;
+    EXPECT_FALSE(write_screen_png(known_pattern(), "shot.png", error));
+    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    EXPECT_EQ(ScratchDirectory::read_file("shot.png"), old_picture);
+    disk.unfill();
+
+    ASSERT_TRUE(write_screen_png(known_pattern(), "shot.png", error)) << error;
+    FrameBuffer read;
+    ASSERT_TRUE(read_screen_png("shot.png", read, error)) << error;
+    EXPECT_EQ(differing_pixels(read, known_pattern()), 0);
+    struct stat info {};
+    ASSERT_EQ(::stat("shot.png", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(info.st_nlink, 2u);
+    EXPECT_EQ(ScratchDirectory::read_file("other.png"), ScratchDirectory::read_file("shot.png"));
+    std::vector<std::string> left = ScratchDirectory::list();
+    std::erase(left, ".filler");
+    EXPECT_EQ(left, (std::vector<std::string>{"other.png", "shot.png"})) << "no temporary file is left";
 }
 
 // libpng's default limit for reading (a million lines) must not stop a
