@@ -40,13 +40,33 @@ int FileCalls::ftruncate(int fd, off_t length_bytes)
 
 int FileCalls::reserve(int fd, off_t offset_bytes, off_t length_bytes)
 {
+#if defined(__EMSCRIPTEN__)
+    // The web page's files live in memory, which has no room to reserve.
+    (void)fd;
+    (void)offset_bytes;
+    (void)length_bytes;
+    errno = EOPNOTSUPP;
+    return -1;
+#else
     return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, offset_bytes, length_bytes);
+#endif
 }
 
 int FileCalls::rename(const char* from, const char* to, bool replace)
 {
     if (replace)
         return ::rename(from, to);
+#if defined(__EMSCRIPTEN__)
+    // The web page's file system has neither the no-replace rename nor hard
+    // links; nothing else runs while the program does, so a name that is
+    // free now is still free at the rename.
+    struct stat taken {};
+    if (::lstat(to, &taken) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from, to);
+#else
     if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
@@ -57,6 +77,7 @@ int FileCalls::rename(const char* from, const char* to, bool replace)
         return -1;
     ::unlink(from);
     return 0;
+#endif
 }
 
 int FileCalls::unlink(const char* path)

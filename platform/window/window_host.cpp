@@ -5,13 +5,13 @@
 
 #include "platform/environment.hpp"
 #include "platform/file_calls.hpp"
-#include "platform/window/key_translation.hpp"
+#include "platform/key_translation.hpp"
 #include "platform/machine.hpp"
 #include "platform/pc_keyboard.hpp"
 #include "platform/window/screen_image.hpp"
 #include "platform/window/screenshot_file.hpp"
 #include "platform/window/window_layout.hpp"
-#include "platform/window/window_title.hpp"
+#include "platform/window_title.hpp"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/window/window_title.hpp"
+#include "platform/window_title.hpp"
 
 #include "platform/escaped_text.hpp"
 #include "platform/utf8_decoder.hpp"

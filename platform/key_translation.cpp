@@ -1,4 +1,4 @@
-#include "platform/window/key_translation.hpp"
+#include "platform/key_translation.hpp"
 
 #include "platform/pc_keyboard.hpp"
 #include "platform/utf8_decoder.hpp"

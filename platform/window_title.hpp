@@ -1,8 +1,9 @@
 #pragma once
-// The window's title: the program, its course file and, for a program that
-// works on one hole at a time, that hole ("vendrall - demo.dat - hole 3/18"),
-// and after the program has ended while its last words are still on the
-// screen, a note that the window waits for a key.
+// The title of the window or the browser tab: the program, its course file
+// and, for a program that works on one hole at a time, that hole
+// ("vendrall - demo.dat - hole 3/18"), and after the program has ended
+// while its last words are still on the screen, a note that the window
+// waits for a key.
 
 #include <cstdint>
 #include <string>

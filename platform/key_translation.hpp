@@ -1,9 +1,10 @@
 #pragma once
-// Turns the window system's key events into the key codes of the PC
-// keyboard service. It knows nothing of the window library: a key event is
+// Turns the key events of a window system or a browser into the key codes
+// of the PC keyboard service. It knows nothing of either: a key event is
 // described by the physical key (USB HID usage numbers, which are also the
-// window library's scan code numbers), the character the user's own layout
-// typed with it, and the shift-state byte at the moment of the press.
+// window library's scan code numbers and what a browser's key codes name),
+// the character the user's own layout typed with it, and the shift-state
+// byte at the moment of the press.
 //
 // The scan code byte is always that of the physical key on a US keyboard,
 // so the arrow keys and the function keys mean the same on every layout;

@@ -1,0 +1,209 @@
+// The web host on emscripten. The program runs on the page's own thread:
+// each wait for a key hands the page back to the browser (through
+// emscripten's Asyncify, tarvell_web_wait) until a key comes or the wait's
+// time is up, so the page stays alive and a waiting program uses no CPU.
+#include "platform/web/web_host.hpp"
+
+#include "platform/key_translation.hpp"
+#include "platform/machine.hpp"
+#include "platform/pc_keyboard.hpp"
+#include "platform/screen_view.hpp"
+#include "platform/web/browser_key_event.hpp"
+#include "platform/window_title.hpp"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// The browser half (web_host.js) does the work of each of these calls.
+// clang-format off
+EM_JS(void, tarvell_web_wait, (int timeout_ms), {
+    Asyncify.handleSleep(function(wake_up) { Module.tarvellHost.wait(timeout_ms, wake_up); });
+});
+EM_JS(int, tarvell_web_take_key, (char* code, int code_size, char* key, int key_size), {
+    return Module.tarvellHost.takeKey(code, code_size, key, key_size);
+});
+EM_JS(void, tarvell_web_show, (const void* pixels, int x, int y, int width, int height), {
+    Module.tarvellHost.show(pixels, x, y, width, height);
+});
+EM_JS(void, tarvell_web_set_title, (const char* title), {
+    Module.tarvellHost.setTitle(UTF8ToString(title));
+});
+EM_JS(void, tarvell_web_store_files, (), {
+    Module.tarvellHost.storeFiles();
+});
+EM_JS(void, tarvell_web_program_ended, (int status, int text_unread), {
+    Module.tarvellHost.programEnded(status, text_unread != 0);
+});
+// clang-format on
+
+namespace tarvell {
+
+namespace {
+
+// Half a period of the cursor's blink, as in the window.
+constexpr int CURSOR_BLINK_MS = 267;
+
+// What the page's script packs with a key event beside its modifiers.
+constexpr int KEY_EVENT_NONE = -1;
+constexpr int KEY_EVENT_DOWN = 0x200;
+
+// Lit pixels white, the others black, as RGBA bytes in memory order.
+constexpr std::uint32_t LIT_RGBA = 0xFFFFFFFFu;
+constexpr std::uint32_t DARK_RGBA = 0xFF000000u;
+
+class WebHost final : public Host {
+public:
+    explicit WebHost(const HostRequest& request)
+        : program_name_(request.program_name != nullptr ? request.program_name : ""),
+          document_name_(request.document_name != nullptr ? request.document_name : "")
+    {
+        show_title(false);
+    }
+
+    void wait_input(Machine& machine, int timeout_ms) override
+    {
+        const double start_ms = emscripten_get_now();
+        // What the program wrote before it waits is kept in the browser's
+        // storage before the page can be left.
+        tarvell_web_store_files();
+        for (;;) {
+            show_if_changed(machine);
+            // Keys are taken in order and the wait ends right after the
+            // first one that gives a key, so the shift state the program
+            // reads next is the one of that key's moment.
+            if (take_keys(machine))
+                return;
+            if (timeout_ms == 0)
+                return;
+            int wait_ms = -1;
+            if (timeout_ms > 0) {
+                const double elapsed_ms = emscripten_get_now() - start_ms;
+                if (elapsed_ms >= timeout_ms)
+                    return;
+                wait_ms = static_cast<int>(timeout_ms - elapsed_ms) + 1;
+            }
+            if (machine.cursor_visible()) {
+                const int to_blink_ms = CURSOR_BLINK_MS - static_cast<int>(now_ms() % CURSOR_BLINK_MS);
+                if (wait_ms < 0 || to_blink_ms < wait_ms)
+                    wait_ms = to_blink_ms;
+            }
+            tarvell_web_wait(wait_ms);
+        }
+    }
+
+    void sleep_ms(Machine& machine, int ms) override
+    {
+        show_if_changed(machine);
+        if (ms > 0)
+            emscripten_sleep(static_cast<unsigned>(ms));
+    }
+
+    std::uint8_t shift_state(const Machine&) override { return translator_.shift_state(modifiers_); }
+
+    void console_text_unread(bool unread) override { text_unread_ = unread; }
+
+    void set_document(const char* name, std::int16_t hole, std::int16_t holes) override
+    {
+        document_name_ = name != nullptr ? name : "";
+        hole_ = hole;
+        holes_ = holes;
+        show_title(false);
+    }
+
+    void program_ended(Machine& machine, int status) override
+    {
+        // The last screen stays; nothing blinks on it.
+        program_over_ = true;
+        show_if_changed(machine);
+        if (text_unread_)
+            show_title(true);
+        tarvell_web_store_files();
+        tarvell_web_program_ended(status, text_unread_ ? 1 : 0);
+    }
+
+private:
+    static std::uint64_t now_ms() { return static_cast<std::uint64_t>(emscripten_get_now()); }
+
+    // Takes the key events the page holds; true once one put a key into
+    // the keyboard buffer (the others wait for the next call).
+    bool take_keys(Machine& machine)
+    {
+        std::array<char, 32> code{};
+        std::array<char, 32> key{};
+        for (;;) {
+            const int packed = tarvell_web_take_key(code.data(), static_cast<int>(code.size()), key.data(),
+                                                    static_cast<int>(key.size()));
+            if (packed == KEY_EVENT_NONE)
+                return false;
+            const BrowserKeyEvent event{code.data(), key.data(), static_cast<std::uint16_t>(packed & 0x1FF)};
+            modifiers_ = browser_shift_state(event.modifiers);
+            if ((packed & KEY_EVENT_DOWN) != 0) {
+                if (const auto entry = translator_.press(browser_key_press(event)); entry && machine.put_key(*entry))
+                    return true;
+            } else if (const auto entry = translator_.release(physical_key_from_code(event.code), modifiers_);
+                       entry && machine.put_key(*entry)) {
+                return true;
+            }
+        }
+    }
+
+    void show_if_changed(const Machine& machine)
+    {
+        ScreenView screen = machine.screen();
+        screen.cursor.visible = screen.cursor.visible && !program_over_ && (now_ms() / CURSOR_BLINK_MS) % 2 == 0;
+        if (!shown_.differs(screen))
+            return;
+        shown_.record(screen);
+        // Only the rows that changed go to the canvas: a blink of the
+        // cursor is one cell.
+        int first_row = SCREEN_HEIGHT_PX;
+        int last_row = -1;
+        for (int y = 0; y < SCREEN_HEIGHT_PX; ++y) {
+            bool row_changed = false;
+            for (int x = 0; x < SCREEN_WIDTH_PX; ++x) {
+                const std::uint32_t colour = shown_pixel(screen, x, y) ? LIT_RGBA : DARK_RGBA;
+                std::uint32_t& pixel = pixels_[static_cast<std::size_t>(y * SCREEN_WIDTH_PX + x)];
+                row_changed = row_changed || pixel != colour;
+                pixel = colour;
+            }
+            if (row_changed || !painted_) {
+                first_row = y < first_row ? y : first_row;
+                last_row = y;
+            }
+        }
+        painted_ = true;
+        if (last_row >= first_row)
+            tarvell_web_show(pixels_.data(), 0, first_row, SCREEN_WIDTH_PX, last_row - first_row + 1);
+    }
+
+    void show_title(bool program_ended)
+    {
+        const std::string title =
+            window_title(program_name_.c_str(), document_name_.c_str(), hole_, holes_, program_ended);
+        tarvell_web_set_title(title.c_str());
+    }
+
+    std::string program_name_;
+    std::string document_name_;
+    std::int16_t hole_ = 0;
+    std::int16_t holes_ = 0;
+    KeyTranslator translator_;
+    std::uint8_t modifiers_ = SHIFT_NUM_LOCK;
+    bool program_over_ = false;
+    bool text_unread_ = false;
+    bool painted_ = false;
+    ShownScreenMemory shown_;
+    std::array<std::uint32_t, SCREEN_WIDTH_PX * SCREEN_HEIGHT_PX> pixels_{};
+};
+
+} // namespace
+
+std::unique_ptr<Host> open_web_host(const HostRequest& request)
+{
+    return std::make_unique<WebHost>(request);
+}
+
+} // namespace tarvell

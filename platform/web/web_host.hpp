@@ -1,0 +1,17 @@
+#pragma once
+// The web host: the programs in a web page, compiled to WebAssembly. It
+// draws the screen into the page's canvas, takes the keys the page's
+// script passes on (browser_key_event.hpp), and sleeps through emscripten
+// while the page waits, so that a program waiting for a key costs the page
+// nothing. The browser half lives in web_host.js.
+
+#include "platform/host.hpp"
+#include "platform/host_request.hpp"
+
+#include <memory>
+
+namespace tarvell {
+
+std::unique_ptr<Host> open_web_host(const HostRequest& request);
+
+} // namespace tarvell

@@ -1,0 +1,225 @@
+// The browser half of the web host (web_host.cpp), carried in each
+// program's script. The page gives the program, when it creates it:
+//   canvas            the 640 x 200 canvas the screen is drawn into; it
+//                     takes the keys while it has the focus;
+//   onTitle(text)     the program's title changed;
+//   onEnded(status, textUnread)
+//                     the program has ended; textUnread: its last words are
+//                     on the screen, still to be read;
+//   onFilesStored()   the course folder was written to the browser's storage.
+// Course files live in /courses, kept in the browser's IndexedDB; the
+// picture file is built into the editor's script.
+
+Module.tarvellHost = (function () {
+  const COURSES = "/courses";
+  const WIDTH = 640;
+  const HEIGHT = 200;
+
+  // The modifier bits of browser_key_event.hpp.
+  const SHIFT_LEFT = 0x001;
+  const SHIFT_RIGHT = 0x002;
+  const CTRL = 0x004;
+  const ALT = 0x008;
+  const ALT_GRAPH = 0x010;
+  const NUM_LOCK = 0x020;
+  const CAPS_LOCK = 0x040;
+  const SCROLL_LOCK = 0x080;
+  const REPEAT = 0x100;
+  const DOWN = 0x200;
+  // Key presses beyond this many wait no longer: typematic repeats are
+  // dropped, as the PC's buffer of 15 keys would drop them.
+  const MAX_WAITING_PRESSES = 15;
+
+  const events = [];
+  let wakeUp = null;
+  let wakeTimer = null;
+  const shiftsDown = { left: false, right: false };
+  let context = null;
+
+  function wake() {
+    if (wakeTimer !== null) {
+      clearTimeout(wakeTimer);
+      wakeTimer = null;
+    }
+    const resume = wakeUp;
+    wakeUp = null;
+    if (resume) resume();
+  }
+
+  function modifierBits(event) {
+    let bits = 0;
+    if (shiftsDown.left) bits |= SHIFT_LEFT;
+    if (shiftsDown.right) bits |= SHIFT_RIGHT;
+    // Shift held since before the canvas had the focus: the left one.
+    if (event.shiftKey && !shiftsDown.left && !shiftsDown.right) bits |= SHIFT_LEFT;
+    const altGraph = event.getModifierState && event.getModifierState("AltGraph");
+    if (altGraph) {
+      // Some systems report AltGr as Ctrl and Alt together.
+      bits |= ALT_GRAPH;
+    } else {
+      if (event.ctrlKey) bits |= CTRL;
+      if (event.altKey) bits |= ALT;
+    }
+    if (event.getModifierState) {
+      if (event.getModifierState("NumLock")) bits |= NUM_LOCK;
+      if (event.getModifierState("CapsLock")) bits |= CAPS_LOCK;
+      if (event.getModifierState("ScrollLock")) bits |= SCROLL_LOCK;
+    }
+    if (event.repeat) bits |= REPEAT;
+    return bits;
+  }
+
+  function noteShift(event, down) {
+    if (event.code === "ShiftLeft") shiftsDown.left = down;
+    if (event.code === "ShiftRight") shiftsDown.right = down;
+  }
+
+  function waitingPresses() {
+    let count = 0;
+    for (const waiting of events) if (waiting.bits & DOWN) ++count;
+    return count;
+  }
+
+  function onKey(event, down) {
+    noteShift(event, down);
+    // Every key goes to the program, none to the browser (F1, Tab, the
+    // arrows), but the page's own reloading and closing keys.
+    event.preventDefault();
+    const bits = modifierBits(event) | (down ? DOWN : 0);
+    if (down && event.repeat && waitingPresses() >= MAX_WAITING_PRESSES) return;
+    events.push({ code: String(event.code || ""), key: String(event.key || ""), bits: bits });
+    if (Module.onKeyTaken) Module.onKeyTaken(performance.now());
+    wake();
+  }
+
+  function attach() {
+    const canvas = Module.canvas;
+    if (!canvas) return;
+    canvas.width = WIDTH;
+    canvas.height = HEIGHT;
+    context = canvas.getContext("2d", { alpha: false });
+    canvas.addEventListener("keydown", (event) => onKey(event, true));
+    canvas.addEventListener("keyup", (event) => onKey(event, false));
+    canvas.addEventListener("blur", () => {
+      shiftsDown.left = false;
+      shiftsDown.right = false;
+    });
+  }
+
+  // The course folder as it stands: names, sizes and times, to tell
+  // whether it changed since it was last stored.
+  function courseFolderState() {
+    const parts = [];
+    for (const name of FS.readdir(COURSES)) {
+      if (name === "." || name === "..") continue;
+      const stat = FS.stat(COURSES + "/" + name);
+      parts.push(name + "\u0000" + stat.size + "\u0000" + stat.mtime.getTime());
+    }
+    return parts.sort().join("\u0001");
+  }
+
+  let storedState = null;
+  let storing = false;
+  let storeAgain = false;
+  let storeScheduled = false;
+
+  // Those waiting for the folder to be stored (flush()).
+  let whenStored = [];
+
+  function settle(error) {
+    const waiting = whenStored;
+    whenStored = [];
+    for (const callback of waiting) callback(error);
+  }
+
+  function storeNow() {
+    storeScheduled = false;
+    if (storing) {
+      storeAgain = true;
+      return;
+    }
+    const state = courseFolderState();
+    if (state === storedState) {
+      settle(null);
+      return;
+    }
+    storing = true;
+    FS.syncfs(false, (error) => {
+      storing = false;
+      if (error) {
+        if (Module.printErr) Module.printErr("the courses could not be kept in the browser: " + error);
+      } else {
+        storedState = state;
+        if (Module.onFilesStored) Module.onFilesStored();
+      }
+      if (storeAgain) {
+        storeAgain = false;
+        storeNow();
+      } else {
+        settle(error || null);
+      }
+    });
+  }
+
+  // The course folder from the browser's storage, before the program runs.
+  Module.preRun = [].concat(Module.preRun || [], function () {
+    FS.mkdir(COURSES);
+    FS.mount(IDBFS, {}, COURSES);
+    FS.chdir(COURSES);
+    addRunDependency("tarvell-courses");
+    FS.syncfs(true, (error) => {
+      if (error && Module.printErr) Module.printErr("the stored courses could not be read: " + error);
+      storedState = error ? null : courseFolderState();
+      removeRunDependency("tarvell-courses");
+    });
+  });
+
+  attach();
+
+  return {
+    COURSES: COURSES,
+    wait(timeoutMs, resume) {
+      if (events.length > 0) {
+        resume();
+        return;
+      }
+      wakeUp = resume;
+      if (timeoutMs >= 0) wakeTimer = setTimeout(wake, timeoutMs);
+    },
+    takeKey(codeOut, codeSize, keyOut, keySize) {
+      const event = events.shift();
+      if (!event) return -1;
+      stringToUTF8(event.code, codeOut, codeSize);
+      stringToUTF8(event.key, keyOut, keySize);
+      return event.bits;
+    },
+    show(pointer, x, y, width, height) {
+      if (!context) return;
+      const bytes = new Uint8ClampedArray(HEAPU8.buffer, pointer, WIDTH * HEIGHT * 4);
+      context.putImageData(new ImageData(bytes, WIDTH, HEIGHT), 0, 0, x, y, width, height);
+      if (Module.onFrame) Module.onFrame(performance.now());
+    },
+    setTitle(text) {
+      if (Module.onTitle) Module.onTitle(text);
+    },
+    // Called at every wait: the folder is looked at once the program
+    // sleeps, and stored when it changed.
+    storeFiles() {
+      if (storeScheduled) return;
+      storeScheduled = true;
+      setTimeout(storeNow, 0);
+    },
+    programEnded(status, textUnread) {
+      storeNow();
+      if (Module.onEnded) Module.onEnded(status, textUnread);
+    },
+    // For the page: stores the folder now (after it added a file); the
+    // promise is kept when it is stored, and broken when it cannot be.
+    flush() {
+      return new Promise((resolve, reject) => {
+        whenStored.push((error) => (error ? reject(error) : resolve()));
+        storeNow();
+      });
+    },
+  };
+})();
