@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test in the developer
-# preset and in the sanitizer preset, or in the presets named.
+# Installs what is missing, builds, and runs every test: in the developer
+# preset, in the sanitizer preset and in the web page's preset (its tests
+# in headless chromium), or in the presets named.
 #
 #   scripts/test.sh [PRESET...]
 set -euo pipefail
@@ -9,9 +10,10 @@ cd "$root"
 "$root/scripts/install-packages.sh"
 jobs="$(nproc)"
 presets=("$@")
-if [ ${#presets[@]} -eq 0 ]; then presets=(dev sanitize); fi
+if [ ${#presets[@]} -eq 0 ]; then presets=(dev sanitize web); fi
 for preset in "${presets[@]}"; do
   echo "=== preset $preset ==="
+  if [ "$preset" = web ]; then "$root/scripts/web.sh" --prepare; fi
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
