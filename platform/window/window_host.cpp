@@ -1,6 +1,13 @@
 // The window host on SDL2. This is the one file of the system that sees
-// SDL: the window, its renderer, and the event loop that feeds the
-// keyboard buffer and takes the window's own keys (full screen, screenshot).
+// SDL: the window, how the picture reaches it, and the event loop that
+// feeds the keyboard buffer and takes the window's own keys (full screen,
+// screenshot).
+//
+// The picture is drawn at the window's size into the window's own surface
+// (scaled_picture.hpp) and only the rectangle that changed is handed to the
+// display: a blink of the cursor is one cell, where a renderer would scale
+// and present the whole window each time. Where the video driver gives no
+// window surface, SDL's renderer scales and presents the picture instead.
 #include "platform/window/window_host.hpp"
 
 #include "platform/environment.hpp"
@@ -8,6 +15,7 @@
 #include "platform/key_translation.hpp"
 #include "platform/machine.hpp"
 #include "platform/pc_keyboard.hpp"
+#include "platform/window/scaled_picture.hpp"
 #include "platform/window/screen_image.hpp"
 #include "platform/window/screenshot_file.hpp"
 #include "platform/window/window_layout.hpp"
@@ -71,11 +79,14 @@ std::uint64_t wall_clock_us()
 
 class WindowHost final : public Host {
 public:
-    WindowHost(const HostRequest& request, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture,
-               std::FILE* present_log)
+    // Without a renderer (renderer and texture null) the picture goes to
+    // the window's surface.
+    WindowHost(const HostRequest& request, PixelAspect aspect, SDL_Window* window, SDL_Renderer* renderer,
+               SDL_Texture* texture, std::FILE* present_log)
         : program_name_(request.program_name != nullptr ? request.program_name : ""),
-          document_name_(request.document_name != nullptr ? request.document_name : ""), window_(window),
-          renderer_(renderer), texture_(texture), present_log_(present_log), modifiers_(SDL_GetModState())
+          document_name_(request.document_name != nullptr ? request.document_name : ""), aspect_(aspect),
+          window_(window), renderer_(renderer), texture_(texture), present_log_(present_log),
+          modifiers_(SDL_GetModState())
     {
     }
 
@@ -84,8 +95,12 @@ public:
         if (present_log_ != nullptr)
             std::fclose(present_log_);
         SDL_StopTextInput();
-        SDL_DestroyTexture(texture_);
-        SDL_DestroyRenderer(renderer_);
+        if (staging_ != nullptr)
+            SDL_FreeSurface(staging_);
+        if (texture_ != nullptr)
+            SDL_DestroyTexture(texture_);
+        if (renderer_ != nullptr)
+            SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
@@ -166,7 +181,7 @@ public:
             if (event.type == SDL_KEYDOWN && !is_modifier_or_lock(physical_key(event.key.keysym.scancode)))
                 return;
             if (event.type == SDL_WINDOWEVENT)
-                shown_.forget();
+                window_changed(event.window);
             if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET)
                 lose_texture();
             present_if_changed(machine);
@@ -185,7 +200,7 @@ private:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                 modifiers_ = SDL_GetModState(); // keys may have changed while away
             else
-                shown_.forget(); // exposed, resized, restored: draw again
+                window_changed(event.window); // exposed, resized, restored: draw again
             return false;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET: lose_texture(); return false;
@@ -259,7 +274,8 @@ private:
         // nearest pixels keep it sharp, at the desktop's size too.
         if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
             report(std::string("cannot change to full screen: ") + SDL_GetError());
-        shown_.forget();
+        surface_lost_ = true;
+        draw_again();
     }
 
     // Saves video memory as the next free screenshot of the course and says
@@ -362,7 +378,23 @@ private:
     void lose_texture()
     {
         texture_lost_ = true;
+        draw_again();
+    }
+
+    // The whole window is drawn again with the next frame.
+    void draw_again()
+    {
         shown_.forget();
+        redraw_whole_ = true;
+    }
+
+    // Exposed, resized, shown again: the whole window is drawn again; a
+    // new size gives a new surface.
+    void window_changed(const SDL_WindowEvent& event)
+    {
+        if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_RESIZED)
+            surface_lost_ = true;
+        draw_again();
     }
 
     void present_if_changed(const Machine& machine)
@@ -375,9 +407,81 @@ private:
         if (!shown_.differs(screen))
             return;
         shown_.record(screen);
-        // Only the part of the picture that changed goes to the texture:
+        // Only the part of the picture that changed goes to the display:
         // a blink of the cursor is one cell.
         ImageArea changed = paint_screen_image(screen, image_);
+        if (renderer_ == nullptr)
+            present_on_surface(changed);
+        else
+            present_with_renderer(changed);
+        if (present_log_ != nullptr) {
+            std::fprintf(present_log_, "present %llu\n", static_cast<unsigned long long>(wall_clock_us()));
+            std::fflush(present_log_);
+        }
+    }
+
+    // Takes the window's surface again after it was lost (a new size) and
+    // lays the picture out on it; false when the window has none now.
+    bool take_surface()
+    {
+        if (!surface_lost_ && surface_ != nullptr)
+            return true;
+        surface_ = SDL_GetWindowSurface(window_);
+        if (staging_ != nullptr) {
+            SDL_FreeSurface(staging_);
+            staging_ = nullptr;
+        }
+        if (surface_ == nullptr)
+            return false;
+        // A surface of other than 32-bit pixels gets the picture through a
+        // 32-bit one, which SDL converts from.
+        SDL_Surface* drawn = surface_;
+        if (surface_->format->BytesPerPixel != 4) {
+            staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (staging_ == nullptr)
+                return false;
+            drawn = staging_;
+        }
+        scaled_.lay_out(aspect_, {surface_->w, surface_->h}, SDL_MapRGB(drawn->format, 0xFF, 0xFF, 0xFF),
+                        SDL_MapRGB(drawn->format, 0, 0, 0));
+        surface_lost_ = false;
+        redraw_whole_ = true;
+        return true;
+    }
+
+    void present_on_surface(const ImageArea& changed)
+    {
+        if (!take_surface()) {
+            // Tried again with the next frame, whole.
+            surface_lost_ = true;
+            redraw_whole_ = true;
+            return;
+        }
+        const WindowArea area = redraw_whole_ ? scaled_.whole() : scaled_.window_area(changed);
+        redraw_whole_ = false;
+        if (area.width_px <= 0 || area.height_px <= 0)
+            return;
+        SDL_Surface* drawn = staging_ != nullptr ? staging_ : surface_;
+        const bool locked = SDL_MUSTLOCK(drawn);
+        if (locked && SDL_LockSurface(drawn) != 0) {
+            redraw_whole_ = true;
+            return;
+        }
+        scaled_.draw(image_, area, {static_cast<std::uint32_t*>(drawn->pixels), drawn->pitch / 4, drawn->w, drawn->h});
+        if (locked)
+            SDL_UnlockSurface(drawn);
+        SDL_Rect rect{area.x_px, area.y_px, area.width_px, area.height_px};
+        if (staging_ != nullptr)
+            SDL_BlitSurface(staging_, &rect, surface_, &rect);
+        if (SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) {
+            // The surface went with a change of size not yet reported.
+            surface_lost_ = true;
+            redraw_whole_ = true;
+        }
+    }
+
+    void present_with_renderer(ImageArea changed)
+    {
         if (texture_lost_) {
             changed = {0, 0, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX};
             texture_lost_ = false;
@@ -392,16 +496,14 @@ private:
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
-        if (present_log_ != nullptr) {
-            std::fprintf(present_log_, "present %llu\n", static_cast<unsigned long long>(wall_clock_us()));
-            std::fflush(present_log_);
-        }
+        redraw_whole_ = false;
     }
 
     std::string program_name_;
     std::string document_name_;
     std::int16_t hole_ = 0;
     std::int16_t holes_ = 0;
+    PixelAspect aspect_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_;
@@ -414,9 +516,18 @@ private:
     bool program_over_ = false;
     bool text_unread_ = false;
     ShownScreenMemory shown_;
-    // What the texture holds, but for the texture_lost_ case.
+    // What the texture or the window holds, but for the texture_lost_ and
+    // redraw_whole_ cases.
     ScreenImage image_;
     bool texture_lost_ = false;
+    // The whole window is to be drawn with the next frame.
+    bool redraw_whole_ = true;
+    // The window's surface, when the picture goes there: taken again when
+    // lost (a new size); staging_ when its pixels are not of 32 bits.
+    SDL_Surface* surface_ = nullptr;
+    SDL_Surface* staging_ = nullptr;
+    bool surface_lost_ = true;
+    ScaledPicture scaled_;
 };
 
 // Undoes a half-done opening.
@@ -446,6 +557,11 @@ std::unique_ptr<Host> open_window_host(const HostRequest& request, std::string& 
     // The close button is the program's to answer (close_asked): SDL would
     // otherwise also report it as a request to quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The window's surface is the display's own memory (on X11 a shared
+    // image), of which only the changed rectangles are sent; SDL would
+    // otherwise put a renderer behind it that presents the whole window
+    // each time.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Only the desktop that is named will do: otherwise SDL would fall back
     // to the console's frame buffer or an invisible screen, where nobody
     // sees the program wait. SDL_VIDEODRIVER, when set, has the last word.
@@ -479,31 +595,35 @@ std::unique_ptr<Host> open_window_host(const HostRequest& request, std::string& 
         close_video(nullptr, nullptr);
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (renderer == nullptr)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer == nullptr) {
-        error = std::string("cannot draw in the window: ") + SDL_GetError();
-        close_video(window, nullptr);
-        return nullptr;
-    }
-    // The logical size keeps the picture's shape at any window size and on
-    // high-density displays, whose extra pixels the renderer uses.
     const SizePx logical = logical_size(options.aspect);
-    SDL_RenderSetLogicalSize(renderer, logical.width_px, logical.height_px);
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                             SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
-    if (texture == nullptr) {
-        error = std::string("cannot draw in the window: ") + SDL_GetError();
-        close_video(window, renderer);
-        return nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    if (SDL_GetWindowSurface(window) == nullptr) {
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        if (renderer == nullptr)
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer == nullptr) {
+            error = std::string("cannot draw in the window: ") + SDL_GetError();
+            close_video(window, nullptr);
+            return nullptr;
+        }
+        // The logical size keeps the picture's shape at any window size and
+        // on high-density displays, whose extra pixels the renderer uses.
+        SDL_RenderSetLogicalSize(renderer, logical.width_px, logical.height_px);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH_PX,
+                                    SCREEN_HEIGHT_PX);
+        if (texture == nullptr) {
+            error = std::string("cannot draw in the window: ") + SDL_GetError();
+            close_video(window, renderer);
+            return nullptr;
+        }
     }
     SDL_SetWindowMinimumSize(window, SCREEN_WIDTH_PX / 4, logical.height_px / 4);
     SDL_StartTextInput();
     std::FILE* present_log = nullptr;
     if (const char* log_path = std::getenv("TARVELL_PRESENT_LOG"); log_path != nullptr && log_path[0] != '\0')
         present_log = std::fopen(log_path, "a");
-    return std::make_unique<WindowHost>(request, window, renderer, texture, present_log);
+    return std::make_unique<WindowHost>(request, options.aspect, window, renderer, texture, present_log);
 }
 
 } // namespace tarvell
