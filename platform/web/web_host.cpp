@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 // The browser half (web_host.js) does the work of each of these calls.
@@ -156,27 +157,40 @@ private:
         screen.cursor.visible = screen.cursor.visible && !program_over_ && (now_ms() / CURSOR_BLINK_MS) % 2 == 0;
         if (!shown_.differs(screen))
             return;
-        shown_.record(screen);
-        // Only the rows that changed go to the canvas: a blink of the
-        // cursor is one cell.
-        int first_row = SCREEN_HEIGHT_PX;
-        int last_row = -1;
+        // Only the lines that changed are painted and go to the canvas: a
+        // blink of the cursor is the eight lines of one cell.
+        int first_line = SCREEN_HEIGHT_PX;
+        int last_line = -1;
         for (int y = 0; y < SCREEN_HEIGHT_PX; ++y) {
-            bool row_changed = false;
-            for (int x = 0; x < SCREEN_WIDTH_PX; ++x) {
-                const std::uint32_t colour = shown_pixel(screen, x, y) ? LIT_RGBA : DARK_RGBA;
-                std::uint32_t& pixel = pixels_[static_cast<std::size_t>(y * SCREEN_WIDTH_PX + x)];
-                row_changed = row_changed || pixel != colour;
-                pixel = colour;
-            }
-            if (row_changed || !painted_) {
-                first_row = y < first_row ? y : first_row;
-                last_row = y;
-            }
+            if (!line_changed(screen, y))
+                continue;
+            for (int x = 0; x < SCREEN_WIDTH_PX; ++x)
+                pixels_[static_cast<std::size_t>(y * SCREEN_WIDTH_PX + x)] =
+                    shown_pixel(screen, x, y) ? LIT_RGBA : DARK_RGBA;
+            first_line = y < first_line ? y : first_line;
+            last_line = y;
         }
+        shown_.record(screen);
+        painted_video_ = screen.video;
+        painted_cursor_ = screen.cursor;
         painted_ = true;
-        if (last_row >= first_row)
-            tarvell_web_show(pixels_.data(), 0, first_row, SCREEN_WIDTH_PX, last_row - first_row + 1);
+        if (last_line >= first_line)
+            tarvell_web_show(pixels_.data(), 0, first_line, SCREEN_WIDTH_PX, last_line - first_line + 1);
+    }
+
+    // Whether line y shows otherwise than when it was last painted: its
+    // bytes of video memory changed, or the cursor's cell came or went.
+    bool line_changed(const ScreenView& screen, int y) const
+    {
+        if (!painted_)
+            return true;
+        const auto cursor_on_line = [y](const ConsoleCursor& cursor) {
+            return cursor.visible && y / CURSOR_CELL_PX == cursor.row;
+        };
+        if (!(screen.cursor == painted_cursor_) && (cursor_on_line(screen.cursor) || cursor_on_line(painted_cursor_)))
+            return true;
+        const std::size_t offset = static_cast<std::size_t>(video_offset(0, y));
+        return std::memcmp(&screen.video.bytes[offset], &painted_video_.bytes[offset], VIDEO_LINE_BYTES) != 0;
     }
 
     void show_title(bool program_ended)
@@ -194,8 +208,11 @@ private:
     std::uint8_t modifiers_ = SHIFT_NUM_LOCK;
     bool program_over_ = false;
     bool text_unread_ = false;
-    bool painted_ = false;
     ShownScreenMemory shown_;
+    // What the canvas shows: the screen it was painted from, and its pixels.
+    bool painted_ = false;
+    FrameBuffer painted_video_{};
+    ConsoleCursor painted_cursor_{};
     std::array<std::uint32_t, SCREEN_WIDTH_PX * SCREEN_HEIGHT_PX> pixels_{};
 };
 

@@ -6,7 +6,10 @@
 //   onEnded(status, textUnread)
 //                     the program has ended; textUnread: its last words are
 //                     on the screen, still to be read;
-//   onFilesStored()   the course folder was written to the browser's storage.
+//   onFilesStored()   the course folder was written to the browser's storage;
+//   onKeyTaken(ms), onFrame(ms)
+//                     a key went down, a frame was drawn (both at
+//                     performance.now()), for the page's measurements.
 // Course files live in /courses, kept in the browser's IndexedDB; the
 // picture file is built into the editor's script.
 
@@ -82,13 +85,14 @@ Module.tarvellHost = (function () {
 
   function onKey(event, down) {
     noteShift(event, down);
-    // Every key goes to the program, none to the browser (F1, Tab, the
-    // arrows), but the page's own reloading and closing keys.
+    // Every key goes to the program and none to the page (Tab, Space, the
+    // arrows, F1 and the rest); the browser keeps only the keys it never
+    // gives a page, such as closing the tab.
     event.preventDefault();
     const bits = modifierBits(event) | (down ? DOWN : 0);
     if (down && event.repeat && waitingPresses() >= MAX_WAITING_PRESSES) return;
     events.push({ code: String(event.code || ""), key: String(event.key || ""), bits: bits });
-    if (Module.onKeyTaken) Module.onKeyTaken(performance.now());
+    if (down && Module.onKeyTaken) Module.onKeyTaken(performance.now());
     wake();
   }
 
