@@ -15,7 +15,10 @@
 #   terminal  bytes sent per key in each graphics mode, in tmux
 #             (bench/terminal/bytes_per_key.sh);
 #   memory    peak resident memory of each program on its largest inputs
-#             (/usr/bin/time -f %M).
+#             (/usr/bin/time -f %M);
+#   web       the web page in headless chromium: its size, load, key to
+#             frame and CPU while the editor waits (bench/web/page_speed.mjs,
+#             on the web preset's build, which scripts/web.sh makes).
 # A part whose tool is missing shows "n/a", and so does a figure its script
 # did not print; a part whose script fails shows "failed" and makes the run
 # end with status 1. Nothing here asserts a time.
@@ -371,6 +374,64 @@ PYTHON
     cd "$root" || exit 1
 }
 
+# ---- web
+web_part() {
+    site=$root/build/web/web/site
+    if [ ! -f "$site/vendrall.wasm" ]; then
+        row web "the web page" "n/a (no build/web; scripts/web.sh builds it)" "" ""
+        return
+    fi
+    if ! have node || ! have chromium || [ ! -d web/node_modules/puppeteer-core ]; then
+        row web "the web page" "n/a (no node, chromium or web/node_modules)" "" ""
+        return
+    fi
+    web_mode=""
+    if [ "$quick" = 1 ]; then web_mode=--quick; fi
+    run_part web "$work/web.log" node bench/web/page_speed.mjs "$site" $web_mode || {
+        row web "the web page" failed "" ""
+        return
+    }
+    python3 - "$work/web.log" "$bin" >>"$rows" <<'PYTHON'
+import os, re, sys
+lines = open(sys.argv[1]).read().splitlines()
+bin_dir = sys.argv[2]
+sizes = {}
+for line in lines:
+    match = re.match(r"page files (\S+) (\d+)$", line)
+    if match:
+        sizes[match.group(1)] = int(match.group(2))
+
+def figure(prefix, pattern):
+    for line in lines:
+        if line.startswith(prefix):
+            match = re.search(pattern, line)
+            if match:
+                return float(match.group(1))
+    return None
+
+for program in ("vendrall", "courseutil"):
+    loaded = sizes.get(program + ".wasm", 0) + sizes.get(program + ".js", 0)
+    native = os.path.getsize(os.path.join(bin_dir, program)) if os.path.exists(os.path.join(bin_dir, program)) else 0
+    print(f"web\t{program}.wasm + .js\t{loaded / 1024:.0f} KB\tnative {program} {native / 1024:.0f} KB\t" +
+          (f"{loaded / native:.2f}x" if native else ""))
+page = sum(size for name, size in sizes.items() if name.endswith((".html", ".css")) or name == "page.js")
+print(f"web\tthe page's own files\t{page / 1024:.1f} KB\t\t")
+ready = figure("page ready", r"([\d.]+) ms")
+first = figure("editor first frame", r"([\d.]+) ms")
+key = figure("key to frame", r"median ([\d.]+) ms")
+wait = figure("cpu at a key wait", r"([\d.]+) %")
+prompt = figure("cpu at the Par: prompt", r"([\d.]+) %")
+fmt = lambda value, unit: f"{value:.2f} {unit}" if value is not None else "n/a"
+print(f"web\tpage opened to ready\t{fmt(ready, 'ms')}\t\t")
+print(f"web\teditor asked for to first frame\t{fmt(first, 'ms')}\t\t")
+print(f"web\tkey down to frame drawn\t{fmt(key, 'ms')}\tone 60 Hz frame 16.67 ms\t" +
+      (f"{key / (1000 / 60):.2f}x" if key is not None else ""))
+print(f"web\teditor at a key wait, main thread\t{fmt(wait, '%')}\tgoal 0 %\t")
+print(f"web\teditor at the Par: prompt, main thread\t{fmt(prompt, '%')}\twindow goal 0.5 %\t" +
+      (f"{prompt / 0.5:.2f}x" if prompt is not None else ""))
+PYTHON
+}
+
 files_part
 start_up_part
 course_part
@@ -378,6 +439,7 @@ drawing_part
 window_part
 terminal_part
 memory_part
+web_part
 
 echo
 echo "Medians of one run on a shared machine: read the ratios, not the times."

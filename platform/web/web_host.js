@@ -10,8 +10,8 @@
 //   onKeyTaken(ms), onFrame(ms)
 //                     a key went down, a frame was drawn (both at
 //                     performance.now()), for the page's measurements.
-// Course files live in /courses, kept in the browser's IndexedDB; the
-// picture file is built into the editor's script.
+// Course files live in /courses, kept in the browser's IndexedDB (below);
+// the picture file is built into the editor's script.
 
 Module.tarvellHost = (function () {
   const COURSES = "/courses";
@@ -110,23 +110,91 @@ Module.tarvellHost = (function () {
     });
   }
 
-  // The course folder as it stands: names, sizes and times, to tell
-  // whether it changed since it was last stored.
-  function courseFolderState() {
-    const parts = [];
-    for (const name of FS.readdir(COURSES)) {
-      if (name === "." || name === "..") continue;
-      const stat = FS.stat(COURSES + "/" + name);
-      parts.push(name + "\u0000" + stat.size + "\u0000" + stat.mtime.getTime());
-    }
-    return parts.sort().join("\u0001");
+  // The course files are kept in IndexedDB, one record for each file
+  // (its bytes and time, under its name), and copied into /courses when
+  // the program starts. What the program writes goes back file by file,
+  // only the files that changed, and nothing is ever removed there: a
+  // page open in another tab, with an older copy of the folder, stores
+  // its own changes without taking away the files the other tab wrote.
+  const DATABASE = "tarvell-courses";
+  const FILES = "files";
+  let database = null;
+  // name -> the size and time of the copy kept, as last stored or read.
+  const kept = new Map();
+
+  function openDatabase() {
+    return new Promise((resolve, reject) => {
+      const request = indexedDB.open(DATABASE, 1);
+      request.onupgradeneeded = () => request.result.createObjectStore(FILES);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
   }
 
-  let storedState = null;
+  function signature(stat) {
+    return stat.size + ":" + stat.mtime.getTime();
+  }
+
+  // A name from the store that the folder can hold as one file.
+  function isFileName(name) {
+    return typeof name === "string" && name !== "" && name !== "." && name !== ".." && !/[\u0000/]/.test(name);
+  }
+
+  async function readKeptFiles() {
+    database = await openDatabase();
+    const records = await new Promise((resolve, reject) => {
+      const found = [];
+      const request = database.transaction(FILES, "readonly").objectStore(FILES).openCursor();
+      request.onsuccess = () => {
+        const cursor = request.result;
+        if (!cursor) {
+          resolve(found);
+          return;
+        }
+        found.push({ name: cursor.key, value: cursor.value });
+        cursor.continue();
+      };
+      request.onerror = () => reject(request.error);
+    });
+    for (const record of records) {
+      const name = record.name;
+      const value = record.value;
+      if (!isFileName(name) || !value || !(value.bytes instanceof Uint8Array)) continue;
+      const path = COURSES + "/" + name;
+      FS.writeFile(path, value.bytes);
+      const time = typeof value.mtime === "number" ? value.mtime : Date.now();
+      FS.utime(path, time, time);
+      kept.set(name, signature(FS.stat(path)));
+    }
+  }
+
+  // The files of the folder whose copy in the store is not theirs.
+  function changedFiles() {
+    const changed = [];
+    for (const name of FS.readdir(COURSES)) {
+      if (name === "." || name === "..") continue;
+      const path = COURSES + "/" + name;
+      const stat = FS.stat(path);
+      if (!FS.isFile(stat.mode) || kept.get(name) === signature(stat)) continue;
+      changed.push({ name: name, signature: signature(stat), mtime: stat.mtime.getTime(), bytes: FS.readFile(path) });
+    }
+    return changed;
+  }
+
+  function putFiles(changed) {
+    return new Promise((resolve, reject) => {
+      const transaction = database.transaction(FILES, "readwrite");
+      const files = transaction.objectStore(FILES);
+      for (const file of changed) files.put({ bytes: file.bytes, mtime: file.mtime }, file.name);
+      transaction.oncomplete = () => resolve();
+      transaction.onerror = () => reject(transaction.error);
+      transaction.onabort = () => reject(transaction.error || new Error("the storage refused the files"));
+    });
+  }
+
   let storing = false;
   let storeAgain = false;
   let storeScheduled = false;
-
   // Those waiting for the folder to be stored (flush()).
   let whenStored = [];
 
@@ -136,46 +204,47 @@ Module.tarvellHost = (function () {
     for (const callback of waiting) callback(error);
   }
 
-  function storeNow() {
+  async function storeNow() {
     storeScheduled = false;
     if (storing) {
       storeAgain = true;
       return;
     }
-    const state = courseFolderState();
-    if (state === storedState) {
-      settle(null);
+    const changed = database ? changedFiles() : [];
+    if (changed.length === 0) {
+      settle(database ? null : new Error("the browser's storage is not open"));
       return;
     }
     storing = true;
-    FS.syncfs(false, (error) => {
-      storing = false;
-      if (error) {
-        if (Module.printErr) Module.printErr("the courses could not be kept in the browser: " + error);
-      } else {
-        storedState = state;
-        if (Module.onFilesStored) Module.onFilesStored();
-      }
-      if (storeAgain) {
-        storeAgain = false;
-        storeNow();
-      } else {
-        settle(error || null);
-      }
-    });
+    let failure = null;
+    try {
+      await putFiles(changed);
+      for (const file of changed) kept.set(file.name, file.signature);
+      if (Module.onFilesStored) Module.onFilesStored();
+    } catch (error) {
+      // The files stay in the page, and are tried again at the next wait.
+      failure = error;
+      if (Module.printErr) Module.printErr("the courses could not be kept in the browser: " + error);
+    }
+    storing = false;
+    if (storeAgain) {
+      storeAgain = false;
+      storeNow();
+    } else {
+      settle(failure);
+    }
   }
 
   // The course folder from the browser's storage, before the program runs.
   Module.preRun = [].concat(Module.preRun || [], function () {
     FS.mkdir(COURSES);
-    FS.mount(IDBFS, {}, COURSES);
     FS.chdir(COURSES);
     addRunDependency("tarvell-courses");
-    FS.syncfs(true, (error) => {
-      if (error && Module.printErr) Module.printErr("the stored courses could not be read: " + error);
-      storedState = error ? null : courseFolderState();
-      removeRunDependency("tarvell-courses");
-    });
+    readKeptFiles()
+      .catch((error) => {
+        if (Module.printErr) Module.printErr("the stored courses could not be read: " + error);
+      })
+      .finally(() => removeRunDependency("tarvell-courses"));
   });
 
   attach();

@@ -248,6 +248,21 @@ test("a file from disk never replaces a kept course unless the user says so, and
   await context.close();
 });
 
+test("two tabs each keep their own courses: one never takes away what the other stored", async () => {
+  const { page: first, context } = await openPage();
+  const second = await context.newPage();
+  await second.goto(site.url);
+  await second.evaluate(() => window.tarvellPage.ready);
+  // Both tabs started with an empty folder; each adds a course of its own.
+  await first.evaluate(() => window.tarvellPage.addFiles([new File(["one"], "FIRST.DAT")]));
+  await second.evaluate(() => window.tarvellPage.addFiles([new File(["two"], "SECOND.DAT")]));
+  await second.reload();
+  await second.evaluate(() => window.tarvellPage.ready);
+  const names = (await second.evaluate(() => window.tarvellPage.courseFiles())).map((file) => file.name);
+  assert.deepEqual(names, ["FIRST.DAT", "SECOND.DAT"]);
+  await context.close();
+});
+
 test("the page's files are all built", async () => {
   const files = await readdir(SITE);
   for (const name of ["index.html", "page.js", "page.css", "vendrall.js", "vendrall.wasm", "courseutil.js", "courseutil.wasm"])
