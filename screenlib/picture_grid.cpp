@@ -73,11 +73,12 @@ struct alignas(16) CellRows {
     std::uint8_t bytes[CELL_BYTES];
 };
 
-// The pictures a grid names in the form the strips are built from; the
+// The pictures of the table in the form the strips are built from; the
 // entry past the last is blank, for cells that are not drawn.
 struct PreparedPictures {
     CellRows rows[MAX_PREPARED_PICTURES + 1];
-    std::int8_t kind[MAX_PREPARED_PICTURES]; // 0 not looked at yet, 1 a cell picture, -1 any other
+    std::size_t count;     // pictures in the table
+    std::uint64_t odd = 0; // bit k: picture k is not a cell picture
 };
 
 struct alignas(16) StripLine {
@@ -108,47 +109,56 @@ bool as_cell_rows(std::span<const std::uint16_t> picture, CellRows& rows)
     return picture[CELL_PICTURE_WORDS - 1] == 0;
 }
 
-// Prepares every picture a drawn cell names; 1 when all are cell pictures.
+// Prepares the table's pictures; 1 when every picture a cell names is a
+// cell picture.
 bool prepare_pictures(std::span<const std::uint16_t[PICTURE_WORDS]> pictures, std::span<const std::int16_t> codes,
                       std::size_t cells, PreparedPictures& prepared)
 {
-    std::fill(std::begin(prepared.kind), std::end(prepared.kind), std::int8_t{0});
+    prepared.count = pictures.size();
+    for (std::size_t k = 0; k < pictures.size(); ++k)
+        if (!as_cell_rows(pictures[k], prepared.rows[k]))
+            prepared.odd |= std::uint64_t{1} << k;
     std::fill(std::begin(prepared.rows[MAX_PREPARED_PICTURES].bytes),
               std::end(prepared.rows[MAX_PREPARED_PICTURES].bytes), std::uint8_t{0});
+    if (prepared.odd == 0)
+        return true;
+    std::uint64_t named_odd = 0;
     for (std::size_t cell = 0; cell < cells; ++cell) {
-        const int code = codes[cell];
-        if (code < 0 || static_cast<std::size_t>(code) >= pictures.size())
-            continue;
-        std::int8_t& kind = prepared.kind[code];
-        if (kind == 0)
-            kind = as_cell_rows(pictures[static_cast<std::size_t>(code)], prepared.rows[code]) ? 1 : -1;
-        if (kind < 0)
-            return false;
+        const auto code = static_cast<std::uint16_t>(codes[cell]); // a negative code becomes one far past the table
+        const std::uint64_t in_table = code < prepared.count ? 1 : 0;
+        named_odd |= (prepared.odd >> (code & 63u)) & in_table;
     }
-    return true;
+    return named_odd == 0;
 }
 
 // The 8 x 8 transpose of 16-bit pieces: in, row j of cell k at piece j of
-// register k; out, the same at piece k of register j.
+// v[k]; out, the same at piece k of v[j].
 void transpose_pieces(__m128i v[8])
 {
-    __m128i t[8];
-    for (int i = 0; i < 4; ++i) {
-        t[2 * i] = _mm_unpacklo_epi16(v[2 * i], v[2 * i + 1]);
-        t[2 * i + 1] = _mm_unpackhi_epi16(v[2 * i], v[2 * i + 1]);
-    }
-    __m128i u[8];
-    for (int h = 0; h < 2; ++h) {
-        const int at = 4 * h;
-        u[at] = _mm_unpacklo_epi32(t[at], t[at + 2]);
-        u[at + 1] = _mm_unpackhi_epi32(t[at], t[at + 2]);
-        u[at + 2] = _mm_unpacklo_epi32(t[at + 1], t[at + 3]);
-        u[at + 3] = _mm_unpackhi_epi32(t[at + 1], t[at + 3]);
-    }
-    for (int i = 0; i < 4; ++i) {
-        v[2 * i] = _mm_unpacklo_epi64(u[i], u[i + 4]);
-        v[2 * i + 1] = _mm_unpackhi_epi64(u[i], u[i + 4]);
-    }
+    const __m128i t0 = _mm_unpacklo_epi16(v[0], v[1]);
+    const __m128i t1 = _mm_unpackhi_epi16(v[0], v[1]);
+    const __m128i t2 = _mm_unpacklo_epi16(v[2], v[3]);
+    const __m128i t3 = _mm_unpackhi_epi16(v[2], v[3]);
+    const __m128i t4 = _mm_unpacklo_epi16(v[4], v[5]);
+    const __m128i t5 = _mm_unpackhi_epi16(v[4], v[5]);
+    const __m128i t6 = _mm_unpacklo_epi16(v[6], v[7]);
+    const __m128i t7 = _mm_unpackhi_epi16(v[6], v[7]);
+    const __m128i u0 = _mm_unpacklo_epi32(t0, t2);
+    const __m128i u1 = _mm_unpackhi_epi32(t0, t2);
+    const __m128i u2 = _mm_unpacklo_epi32(t1, t3);
+    const __m128i u3 = _mm_unpackhi_epi32(t1, t3);
+    const __m128i u4 = _mm_unpacklo_epi32(t4, t6);
+    const __m128i u5 = _mm_unpackhi_epi32(t4, t6);
+    const __m128i u6 = _mm_unpacklo_epi32(t5, t7);
+    const __m128i u7 = _mm_unpackhi_epi32(t5, t7);
+    v[0] = _mm_unpacklo_epi64(u0, u4);
+    v[1] = _mm_unpackhi_epi64(u0, u4);
+    v[2] = _mm_unpacklo_epi64(u1, u5);
+    v[3] = _mm_unpackhi_epi64(u1, u5);
+    v[4] = _mm_unpacklo_epi64(u2, u6);
+    v[5] = _mm_unpackhi_epi64(u2, u6);
+    v[6] = _mm_unpacklo_epi64(u3, u7);
+    v[7] = _mm_unpackhi_epi64(u3, u7);
 }
 
 // Puts the rows of a strip's cells side by side, 16 lines of them.
@@ -208,11 +218,18 @@ struct StripPlace {
     int shifted_bytes; // the cells' bytes and one more for what the shift pushes out
 };
 
+// The mask of a strip's lines: the bytes the drawn cells change, and the
+// pieces whose 16 bytes they change whole.
+struct StripMask {
+    alignas(16) std::uint8_t bytes[STRIP_BYTES + 16];
+    unsigned whole_pieces; // bit v for piece v
+};
+
 // The shifted mask of the drawn cells (bit k of drawn for cell k), with the
 // bytes off the line cleared.
-void strip_mask(std::uint64_t drawn, int cells, const StripPlace& place, const LineShift& shift,
-                std::uint8_t mask[STRIP_BYTES + 16])
+void strip_mask(std::uint64_t drawn, int cells, const StripPlace& place, const LineShift& shift, StripMask& strip)
 {
+    std::uint8_t* mask = strip.bytes;
     StripLine unshifted{};
     for (int k = 0; k < cells; ++k) {
         const auto bits = static_cast<std::uint8_t>((drawn >> k) & 1u ? 0xFFu : 0u);
@@ -226,19 +243,30 @@ void strip_mask(std::uint64_t drawn, int cells, const StripPlace& place, const L
         if (byte < 0 || byte >= VIDEO_LINE_BYTES)
             mask[i] = 0;
     }
+    strip.whole_pieces = 0;
+    for (int v = 0; v < place.pieces; ++v) {
+        const __m128i piece = _mm_load_si128(reinterpret_cast<const __m128i*>(mask + 16 * v));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(piece, _mm_set1_epi8(-1))) == 0xFFFF)
+            strip.whole_pieces |= 1u << v;
+    }
 }
 
 // Writes one shifted line of a strip under the mask.
-void write_strip_line(std::uint8_t* screen_line, const StripLine& line, const std::uint8_t* mask,
-                      const StripPlace& place, const LineShift& shift)
+void write_strip_line(std::uint8_t* screen_line, const StripLine& line, const StripMask& strip, const StripPlace& place,
+                      const LineShift& shift)
 {
     const std::uint8_t* data = line.bytes + LEAD_BYTES;
+    const std::uint8_t* mask = strip.bytes;
     if (place.first_byte >= 0) {
         // Pieces may reach past the line's end (at most to byte 96 of it),
         // where the mask is clear: those bytes are written back unchanged,
         // and no line starts less than 96 bytes from the end of video memory.
         for (int v = 0; v < place.pieces; ++v) {
             std::uint8_t* at = screen_line + place.first_byte + 16 * v;
+            if ((strip.whole_pieces >> v) & 1u) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at), shift.bytes(data, v));
+                continue;
+            }
             const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
             const __m128i keep = _mm_load_si128(reinterpret_cast<const __m128i*>(mask + 16 * v));
             const __m128i changed = _mm_and_si128(_mm_xor_si128(old, shift.bytes(data, v)), keep);
@@ -277,7 +305,7 @@ void put_cell_strips(FrameBuffer& screen, const PreparedPictures& prepared, std:
     const CellRows* strip_cells[MAX_STRIP_BLOCKS * BLOCK_CELLS];
     std::fill(std::begin(strip_cells), std::end(strip_cells), blank);
     StripLine lines[CELL_PX]{};
-    alignas(16) std::uint8_t mask[STRIP_BYTES + 16];
+    StripMask mask;
     bool have_mask = false;
     std::uint64_t mask_drawn = 0;
 
@@ -286,8 +314,8 @@ void put_cell_strips(FrameBuffer& screen, const PreparedPictures& prepared, std:
         for (int k = 0; k < cells; ++k) {
             const std::size_t cell = static_cast<std::size_t>(first_column + k) * static_cast<std::size_t>(rows) +
                                      static_cast<std::size_t>(r);
-            const int code = cell < codes.size() ? codes[cell] : -1;
-            const bool shown = code >= 0 && code < MAX_PREPARED_PICTURES && prepared.kind[code] > 0;
+            const auto code = static_cast<std::uint16_t>(cell < codes.size() ? codes[cell] : -1);
+            const bool shown = code < prepared.count;
             strip_cells[k] = shown ? &prepared.rows[code] : blank;
             drawn |= static_cast<std::uint64_t>(shown) << k;
         }
