@@ -7,9 +7,11 @@
 #include "screenlib/frame_buffer.hpp"
 #include "screenlib/panel_font.hpp"
 #include "screenlib/picture.hpp"
+#include "screenlib/picture_grid.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -63,20 +65,39 @@ void put_picture_cell_bench(benchmark::State& state)
 }
 BENCHMARK(put_picture_cell_bench);
 
+// The editor's grid redraw: 30 x 10 cells of the picture at x = 16 * cx + 1,
+// y = 16 * cy + 1, with put_picture_grid as the editor calls it.
 void put_picture_grid_bench(benchmark::State& state)
+{
+    FrameBuffer screen;
+    std::uint16_t pictures[1][PICTURE_WORDS] = {};
+    const auto picture = cell_picture();
+    std::copy(picture.begin(), picture.end(), pictures[0]);
+    const std::array<std::int16_t, 300> codes{};
+    for (auto _ : state) {
+        put_picture_grid(screen, pictures, codes, 30, 10, 1, 1, 16);
+        benchmark::DoNotOptimize(screen.bytes.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(put_picture_grid_bench);
+
+// The same grid as 300 separate put_picture calls, as the editor drew it
+// before put_picture_grid.
+void put_picture_grid_cells_bench(benchmark::State& state)
 {
     FrameBuffer screen;
     const auto picture = cell_picture();
     for (auto _ : state) {
-        for (int y = 0; y < 10; ++y)
-            for (int x = 0; x < 30; ++x)
+        for (int x = 0; x < 30; ++x)
+            for (int y = 0; y < 10; ++y)
                 put_picture(screen, picture, static_cast<std::int16_t>(16 * x + 1),
                             static_cast<std::int16_t>(16 * y + 1));
         benchmark::DoNotOptimize(screen.bytes.data());
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(put_picture_grid_bench);
+BENCHMARK(put_picture_grid_cells_bench);
 
 // The same 9,600 bytes the grid covers, copied in one piece.
 void grid_bytes_memcpy_bench(benchmark::State& state)

@@ -4,8 +4,11 @@
 #include "screenlib/frame_buffer.hpp"
 #include "screenlib/panel_font.hpp"
 #include "screenlib/picture.hpp"
+#include "screenlib/picture_grid.hpp"
 
+#include <cstddef>
 #include <cstring>
+#include <span>
 
 namespace tarvell {
 
@@ -113,11 +116,16 @@ void toggle_view(Machine& machine, Editor& state)
 {
     state.view = state.view == View::TERRAIN ? View::SLOPE : View::TERRAIN;
     clear_screen(machine.video());
+    // The whole grid in one call: the same pixels as draw_cell on every
+    // cell, column by column.
     const HoleMap& hole = state.edited.hole;
-    for (std::int16_t x = 0; x < GRID_COLUMNS; ++x) {
-        for (std::int16_t y = 0; y < GRID_ROWS; ++y)
-            draw_cell(machine, state, x, y, state.view == View::TERRAIN ? hole.terrain[x][y] : hole.slope[x][y]);
-    }
+    constexpr std::size_t CELLS = std::size_t{PLANE_CELLS};
+    if (state.view == View::TERRAIN)
+        put_picture_grid(machine.video(), state.terrain_pictures, std::span(&hole.terrain[0][0], CELLS), GRID_COLUMNS,
+                         GRID_ROWS, cell_left_px(0), cell_top_px(0), CELL_SIZE_PX);
+    else
+        put_picture_grid(machine.video(), state.slope_pictures, std::span(&hole.slope[0][0], CELLS), GRID_COLUMNS,
+                         GRID_ROWS, cell_left_px(0), cell_top_px(0), CELL_SIZE_PX);
 }
 
 void toggle_cursor_mark(Machine& machine, const Editor& state)
