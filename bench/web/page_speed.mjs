@@ -19,6 +19,11 @@ if (!siteDir) {
   process.exit(2);
 }
 const quick = mode === "--quick";
+// A page that never gets ready (a broken build) ends the run, not hangs it.
+setTimeout(() => {
+  console.error("the page did not answer within 5 minutes");
+  process.exit(1);
+}, 300000).unref();
 const LOADS = quick ? 3 : 10;
 const KEYS = quick ? 20 : 100;
 const CPU_SECONDS = quick ? 2 : 10;
