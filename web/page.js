@@ -93,6 +93,11 @@
         timing.frameMs = ms;
       },
       onFilesStored: () => listCourses(),
+      // A program that stops on a fault leaves the page usable.
+      onAbort: (what) => {
+        say(program + " stopped: " + what);
+        setRunning(false);
+      },
       onEnded: (status, textUnread) => programEnded(program, status, textUnread),
     });
   }

@@ -236,13 +236,21 @@ test("a file from disk never replaces a kept course unless the user says so, and
   await page.waitForFunction(() => window.tarvellPage.readCourse("KEPT.DAT").length === 6);
   assert.equal(Buffer.from(await page.evaluate(() => window.tarvellPage.readCourse("KEPT.DAT"))).toString(), "second");
 
+  // Files dropped on the page are taken as those of the picker.
+  await page.evaluate(() => {
+    const dropped = new DataTransfer();
+    dropped.items.add(new File(["dropped"], "DROPPED.DAT"));
+    document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: dropped, bubbles: true, cancelable: true }));
+  });
+  await page.waitForFunction(() => window.tarvellPage.courseFiles().some((file) => file.name === "DROPPED.DAT"));
+
   // Names the programs could not open are not taken.
   const refused = await page.evaluate(async () => {
     const names = ["..", "a\u0001b", "a\\b", "x".repeat(201)];
     await window.tarvellPage.addFiles(names.map((name) => new File(["x"], name)));
     return window.tarvellPage.courseFiles().map((file) => file.name);
   });
-  assert.deepEqual(refused, ["KEPT.DAT"]);
+  assert.deepEqual(refused, ["DROPPED.DAT", "KEPT.DAT"]);
   const leftovers = (await page.evaluate(() => window.tarvellPage.courseFiles())).filter((f) => f.name.startsWith("."));
   assert.deepEqual(leftovers, []);
   await context.close();
