@@ -24,4 +24,36 @@ inline std::string window_title(const char* program_name, const char* document_n
     return window_title(program_name, document_name, 0, 0, program_ended);
 }
 
+// What a host's title names, as the program last told it
+// (Host::set_document): its name, its file and its hole.
+class DocumentTitle {
+public:
+    DocumentTitle(const char* program_name, const char* document_name)
+        : program_name_(program_name != nullptr ? program_name : ""),
+          document_name_(document_name != nullptr ? document_name : "")
+    {
+    }
+
+    void set_document(const char* name, std::int16_t hole, std::int16_t holes)
+    {
+        document_name_ = name != nullptr ? name : "";
+        hole_ = hole;
+        holes_ = holes;
+    }
+
+    std::string text(bool program_ended) const
+    {
+        return window_title(program_name_.c_str(), document_name_.c_str(), hole_, holes_, program_ended);
+    }
+
+    const std::string& program_name() const { return program_name_; }
+    const std::string& document_name() const { return document_name_; }
+
+private:
+    std::string program_name_;
+    std::string document_name_;
+    std::int16_t hole_ = 0;
+    std::int16_t holes_ = 0;
+};
+
 } // namespace tarvell

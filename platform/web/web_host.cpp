@@ -57,9 +57,7 @@ constexpr std::uint32_t DARK_RGBA = 0xFF000000u;
 
 class WebHost final : public Host {
 public:
-    explicit WebHost(const HostRequest& request)
-        : program_name_(request.program_name != nullptr ? request.program_name : ""),
-          document_name_(request.document_name != nullptr ? request.document_name : "")
+    explicit WebHost(const HostRequest& request) : title_(request.program_name, request.document_name)
     {
         show_title(false);
     }
@@ -108,9 +106,7 @@ public:
 
     void set_document(const char* name, std::int16_t hole, std::int16_t holes) override
     {
-        document_name_ = name != nullptr ? name : "";
-        hole_ = hole;
-        holes_ = holes;
+        title_.set_document(name, hole, holes);
         show_title(false);
     }
 
@@ -195,15 +191,11 @@ private:
 
     void show_title(bool program_ended)
     {
-        const std::string title =
-            window_title(program_name_.c_str(), document_name_.c_str(), hole_, holes_, program_ended);
+        const std::string title = title_.text(program_ended);
         tarvell_web_set_title(title.c_str());
     }
 
-    std::string program_name_;
-    std::string document_name_;
-    std::int16_t hole_ = 0;
-    std::int16_t holes_ = 0;
+    DocumentTitle title_;
     KeyTranslator translator_;
     std::uint8_t modifiers_ = SHIFT_NUM_LOCK;
     bool program_over_ = false;

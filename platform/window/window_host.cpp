@@ -83,10 +83,8 @@ public:
     // the window's surface.
     WindowHost(const HostRequest& request, PixelAspect aspect, SDL_Window* window, SDL_Renderer* renderer,
                SDL_Texture* texture, std::FILE* present_log)
-        : program_name_(request.program_name != nullptr ? request.program_name : ""),
-          document_name_(request.document_name != nullptr ? request.document_name : ""), aspect_(aspect),
-          window_(window), renderer_(renderer), texture_(texture), present_log_(present_log),
-          modifiers_(SDL_GetModState())
+        : title_(request.program_name, request.document_name), aspect_(aspect), window_(window), renderer_(renderer),
+          texture_(texture), present_log_(present_log), modifiers_(SDL_GetModState())
     {
     }
 
@@ -155,9 +153,7 @@ public:
 
     void set_document(const char* name, std::int16_t hole, std::int16_t holes) override
     {
-        document_name_ = name != nullptr ? name : "";
-        hole_ = hole;
-        holes_ = holes;
+        title_.set_document(name, hole, holes);
         show_title(false);
     }
 
@@ -283,7 +279,7 @@ private:
     void save_screen(const Machine& machine)
     {
         std::string saved, error;
-        const std::string stem = screenshot_stem(program_name_.c_str(), document_name_.c_str());
+        const std::string stem = screenshot_stem(title_.program_name().c_str(), title_.document_name().c_str());
         if (save_screenshot(host_file_calls(), machine.video(), stem, saved, error))
             report("screen saved in " + saved);
         else
@@ -293,14 +289,14 @@ private:
     // One line on standard error, headed by the program's name.
     void report(const std::string& text)
     {
-        const std::string line = (program_name_.empty() ? std::string("tarvell") : program_name_) + ": " + text + "\n";
+        const std::string line =
+            (title_.program_name().empty() ? std::string("tarvell") : title_.program_name()) + ": " + text + "\n";
         write_error(line.data(), line.size());
     }
 
     void show_title(bool program_ended)
     {
-        const std::string title =
-            window_title(program_name_.c_str(), document_name_.c_str(), hole_, holes_, program_ended);
+        const std::string title = title_.text(program_ended);
         SDL_SetWindowTitle(window_, title.c_str());
     }
 
@@ -499,10 +495,7 @@ private:
         redraw_whole_ = false;
     }
 
-    std::string program_name_;
-    std::string document_name_;
-    std::int16_t hole_ = 0;
-    std::int16_t holes_ = 0;
+    DocumentTitle title_;
     PixelAspect aspect_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
