@@ -22,6 +22,9 @@
 #include "platform/window_title.hpp"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <dlfcn.h>
 
 #include <array>
 #include <cstdio>
@@ -68,6 +71,38 @@ std::uint8_t shift_state_of(Uint16 modifiers)
     if (modifiers & KMOD_CAPS)
         state |= SHIFT_CAPS_LOCK;
     return state;
+}
+
+// On X11, SDL ends its wait for events, when an event comes in during it,
+// by sending a message to the window over a second connection to the X
+// server. When the event is the key that ends the program, the message can
+// reach the server after the window has gone, and fail with BadWindow;
+// Xlib's answer to an X error is to end the process with status 1, after
+// the program has ended well. That error is ignored, and every other goes
+// to the handler Xlib had. The handler is set before SDL opens the display,
+// so that SDL keeps it as the one to call after its own and to put back
+// when it closes the display. Xlib is loaded here only when a window is to
+// open on an X display; without it SDL cannot open one either.
+using XErrorHandlerFunction = int (*)(Display*, XErrorEvent*);
+XErrorHandlerFunction xlib_error_handler = nullptr;
+
+int x_error_handler(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent)
+        return 0;
+    return xlib_error_handler != nullptr ? xlib_error_handler(display, error) : 0;
+}
+
+void ignore_messages_to_closed_windows()
+{
+    static void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (xlib == nullptr || xlib_error_handler != nullptr)
+        return;
+    using SetHandler = XErrorHandlerFunction (*)(XErrorHandlerFunction);
+    if (auto set_handler = reinterpret_cast<SetHandler>(::dlsym(xlib, "XSetErrorHandler")); set_handler != nullptr) {
+        const XErrorHandlerFunction earlier = set_handler(x_error_handler);
+        xlib_error_handler = earlier != x_error_handler ? earlier : nullptr;
+    }
 }
 
 std::uint64_t wall_clock_us()
@@ -560,6 +595,8 @@ std::unique_ptr<Host> open_window_host(const HostRequest& request, std::string& 
     // sees the program wait. SDL_VIDEODRIVER, when set, has the last word.
     const std::string drivers = x11_display.empty() ? "wayland" : wayland_display.empty() ? "x11" : "x11,wayland";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    if (!x11_display.empty())
+        ignore_messages_to_closed_windows();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         const std::string named = x11_display.empty() ? wayland_display : x11_display;
         error = "cannot open a window on display " + named.substr(0, 60) + " (" + SDL_GetError() + ")";
