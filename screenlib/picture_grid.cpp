@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -169,19 +170,20 @@ void piece_writes(const StripMask& mask, const StripPlace& place, int piece_byte
     const int pieces = (place.numbers * CELL_ROW_BYTES + piece_bytes - 1) / piece_bytes;
     for (int v = 0; v < pieces; ++v) {
         const int start = place.first_byte + piece_bytes * v;
-        bool any = false;
-        bool all = true;
-        for (int i = 0; i < piece_bytes; ++i) {
-            const std::uint8_t bits = mask.bytes[piece_bytes * v + i];
-            any = any || bits != 0;
-            all = all && bits == 0xFFu;
+        std::uint64_t any = 0;
+        std::uint64_t all = ~std::uint64_t{0};
+        for (int i = 0; i < piece_bytes; i += 8) {
+            std::uint64_t bits;
+            std::memcpy(&bits, mask.bytes + piece_bytes * v + i, sizeof bits);
+            any |= bits;
+            all &= bits;
         }
-        if (!any)
+        if (any == 0)
             writes[v] = PieceWrite::NONE;
         else if (start < 0 || start + piece_bytes > VIDEO_LINE_BYTES)
             writes[v] = PieceWrite::BYTES;
         else
-            writes[v] = all ? PieceWrite::STORE : PieceWrite::BLEND;
+            writes[v] = all == ~std::uint64_t{0} ? PieceWrite::STORE : PieceWrite::BLEND;
     }
 }
 
@@ -196,11 +198,11 @@ void strip_mask(std::uint64_t drawn, const StripPlace& place, int shift, StripMa
         mask.bytes[CELL_ROW_BYTES * k] = static_cast<std::uint8_t>(bits >> 8);
         mask.bytes[CELL_ROW_BYTES * k + 1] = static_cast<std::uint8_t>(bits & 0xFFu);
     }
-    for (int i = 0; i < STRIP_BYTES; ++i) {
-        const int byte = place.first_byte + i;
-        if (byte < 0 || byte >= VIDEO_LINE_BYTES)
-            mask.bytes[i] = 0;
-    }
+    // Nothing off the line.
+    const int on_from = std::clamp(-place.first_byte, 0, STRIP_BYTES);
+    const int on_to = std::clamp(VIDEO_LINE_BYTES - place.first_byte, on_from, STRIP_BYTES);
+    std::fill(mask.bytes, mask.bytes + on_from, std::uint8_t{0});
+    std::fill(mask.bytes + on_to, mask.bytes + STRIP_BYTES, std::uint8_t{0});
     piece_writes(mask, place, 2 * WIDE_BLOCK_CELLS, mask.wide);
     piece_writes(mask, place, 2 * NARROW_BLOCK_CELLS, mask.narrow);
 }
@@ -247,10 +249,17 @@ void transpose_pieces(__m128i v[8])
     v[7] = _mm_unpackhi_epi64(u3, u7);
 }
 
-// One strip, 8 cells and 16 bytes of each line at a time: lines[j] is
-// screen line j of the strip, or null when off the screen; cells holds the
+// The screen lines of a strip: line j of it at at[j], for j from first to
+// end - 1; the others are off the screen.
+struct StripLines {
+    std::uint8_t* at[GRID_CELL_PX];
+    int first;
+    int end;
+};
+
+// One strip, 8 cells and 16 bytes of each line at a time; cells holds the
 // strip's cells' rows (blank past the last).
-void draw_strip_sse2(std::uint8_t* const lines[CELL_PX], const std::uint16_t* const cells[MAX_STRIP_NUMBERS],
+void draw_strip_sse2(const StripLines& lines, const std::uint16_t* const cells[MAX_STRIP_NUMBERS],
                      const StripPlace& place, const StripMask& mask, int shift)
 {
     constexpr int PIECE_BYTES = 2 * NARROW_BLOCK_CELLS;
@@ -273,10 +282,8 @@ void draw_strip_sse2(std::uint8_t* const lines[CELL_PX], const std::uint16_t* co
             if (write == PieceWrite::NONE)
                 continue;
             transpose_pieces(v);
-            for (int j = 0; j < 8; ++j) {
-                std::uint8_t* line = lines[8 * half + j];
-                if (line == nullptr)
-                    continue;
+            for (int j = std::max(0, lines.first - 8 * half); j < std::min(8, lines.end - 8 * half); ++j) {
+                std::uint8_t* line = lines.at[8 * half + j];
                 // Back to screen order: each number's top byte first.
                 const __m128i data = _mm_or_si128(_mm_slli_epi16(v[j], 8), _mm_srli_epi16(v[j], 8));
                 if (write == PieceWrite::STORE) {
@@ -298,9 +305,10 @@ void draw_strip_sse2(std::uint8_t* const lines[CELL_PX], const std::uint16_t* co
 #if defined(TARVELL_GRID_AVX2)
 
 #define TARVELL_AVX2 __attribute__((target("avx2")))
+#define TARVELL_AVX2_INLINE inline __attribute__((target("avx2"), always_inline))
 
 // transpose_pieces on each 16-byte half of the eight.
-TARVELL_AVX2 void transpose_halves(__m256i v[8])
+TARVELL_AVX2_INLINE void transpose_halves(__m256i v[8])
 {
     const __m256i t0 = _mm256_unpacklo_epi16(v[0], v[1]);
     const __m256i t1 = _mm256_unpackhi_epi16(v[0], v[1]);
@@ -328,27 +336,27 @@ TARVELL_AVX2 void transpose_halves(__m256i v[8])
     v[7] = _mm256_unpackhi_epi64(u3, u7);
 }
 
-// The 16 x 16 transpose of 16-bit pieces: in, row j of cell k at piece j
-// of v[k]; out, the same at piece k of v[j]. Each half of cells 0..7 and
-// of 8..15 is transposed on its own (rows 0..7 in the low half, 8..15 in
-// the high), then the halves are paired: line j takes the low halves,
-// line 8 + j the high ones.
-TARVELL_AVX2 void transpose_pieces(__m256i v[16])
+// Writes one line's piece of a strip as write says.
+TARVELL_AVX2_INLINE void put_wide_piece(PieceWrite write, std::uint8_t* line, int start, __m256i data, __m256i keep,
+                                        const std::uint8_t* mask)
 {
-    transpose_halves(v);
-    transpose_halves(v + 8);
-    for (int j = 0; j < 8; ++j) {
-        const __m256i low = _mm256_permute2x128_si256(v[j], v[8 + j], 0x20);
-        const __m256i high = _mm256_permute2x128_si256(v[j], v[8 + j], 0x31);
-        v[j] = low;
-        v[8 + j] = high;
+    constexpr int PIECE_BYTES = 2 * WIDE_BLOCK_CELLS;
+    if (write == PieceWrite::STORE) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + start), data);
+    } else if (write == PieceWrite::BLEND) {
+        __m256i* at = reinterpret_cast<__m256i*>(line + start);
+        const __m256i old = _mm256_loadu_si256(at);
+        _mm256_storeu_si256(at, _mm256_xor_si256(old, _mm256_and_si256(_mm256_xor_si256(old, data), keep)));
+    } else {
+        alignas(32) std::uint8_t bytes[PIECE_BYTES];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), data);
+        write_piece_bytes(line, start, bytes, mask, PIECE_BYTES);
     }
 }
 
 // draw_strip_sse2 with 16 cells and 32 bytes of each line at a time.
-TARVELL_AVX2 void draw_strip_avx2(std::uint8_t* const lines[CELL_PX],
-                                  const std::uint16_t* const cells[MAX_STRIP_NUMBERS], const StripPlace& place,
-                                  const StripMask& mask, int shift)
+TARVELL_AVX2 void draw_strip_avx2(const StripLines& lines, const std::uint16_t* const cells[MAX_STRIP_NUMBERS],
+                                  const StripPlace& place, const StripMask& mask, int shift)
 {
     constexpr int PIECE_BYTES = 2 * WIDE_BLOCK_CELLS;
     const __m128i right = _mm_cvtsi32_si128(shift);
@@ -356,6 +364,7 @@ TARVELL_AVX2 void draw_strip_avx2(std::uint8_t* const lines[CELL_PX],
     const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4, 7, 6,
                                           9, 8, 11, 10, 13, 12, 15, 14);
     const int pieces = (place.numbers + WIDE_BLOCK_CELLS - 1) / WIDE_BLOCK_CELLS;
+    const bool all_lines = lines.first == 0 && lines.end == CELL_PX;
     __m256i before = _mm256_setzero_si256();
     for (int block = 0; block < pieces; ++block) {
         __m256i v[WIDE_BLOCK_CELLS];
@@ -368,31 +377,28 @@ TARVELL_AVX2 void draw_strip_avx2(std::uint8_t* const lines[CELL_PX],
         const PieceWrite write = mask.wide[block];
         if (write == PieceWrite::NONE)
             continue;
-        transpose_pieces(v);
+        // The 16 x 16 transpose of 16-bit pieces: cells 0..7 and 8..15 each
+        // in their 16-byte halves (rows 0..7 in the low half, 8..15 in the
+        // high), then line j is the two low halves of v[j] and v[8 + j],
+        // line 8 + j the two high ones.
+        transpose_halves(v);
+        transpose_halves(v + 8);
         const int start = place.first_byte + PIECE_BYTES * block;
-        const __m256i keep = _mm256_load_si256(reinterpret_cast<const __m256i*>(mask.bytes + PIECE_BYTES * block));
-        for (int j = 0; j < CELL_PX; ++j) {
-            std::uint8_t* line = lines[j];
-            if (line == nullptr)
-                continue;
-            const __m256i data = _mm256_shuffle_epi8(v[j], swap);
-            if (write == PieceWrite::STORE) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + start), data);
-            } else if (write == PieceWrite::BLEND) {
-                __m256i* at = reinterpret_cast<__m256i*>(line + start);
-                const __m256i old = _mm256_loadu_si256(at);
-                _mm256_storeu_si256(at,
-                                    _mm256_xor_si256(old, _mm256_and_si256(_mm256_xor_si256(old, data), keep)));
-            } else {
-                alignas(32) std::uint8_t bytes[PIECE_BYTES];
-                _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), data);
-                write_piece_bytes(line, start, bytes, mask.bytes + PIECE_BYTES * block, PIECE_BYTES);
-            }
+        const std::uint8_t* piece_mask = mask.bytes + PIECE_BYTES * block;
+        const __m256i keep = _mm256_load_si256(reinterpret_cast<const __m256i*>(piece_mask));
+        for (int j = 0; j < 8; ++j) {
+            const __m256i low = _mm256_shuffle_epi8(_mm256_permute2x128_si256(v[j], v[8 + j], 0x20), swap);
+            const __m256i high = _mm256_shuffle_epi8(_mm256_permute2x128_si256(v[j], v[8 + j], 0x31), swap);
+            if (all_lines || (j >= lines.first && j < lines.end))
+                put_wide_piece(write, lines.at[j], start, low, keep, piece_mask);
+            if (all_lines || (j + 8 >= lines.first && j + 8 < lines.end))
+                put_wide_piece(write, lines.at[j + 8], start, high, keep, piece_mask);
         }
     }
 }
 
 #undef TARVELL_AVX2
+#undef TARVELL_AVX2_INLINE
 
 #endif
 
@@ -417,16 +423,31 @@ void put_cell_strips(FrameBuffer& screen, const GridPictures& prepared, std::spa
     StripMask mask;
     bool have_mask = false;
     std::uint64_t mask_drawn = 0;
+    const auto count = static_cast<std::uint16_t>(prepared.count);
+    const bool every_code = codes.size() >= static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
 
     for (int r = first_row; r <= last_row; ++r) {
+        // Each cell's rows, and a bit for each cell drawn.
         std::uint64_t drawn = 0;
-        for (int k = 0; k < cells; ++k) {
-            const std::size_t cell = static_cast<std::size_t>(first_column + k) * static_cast<std::size_t>(rows) +
-                                     static_cast<std::size_t>(r);
-            const auto code = static_cast<std::uint16_t>(cell < codes.size() ? codes[cell] : -1);
-            const bool shown = code < prepared.count;
-            strip_cells[k] = shown ? prepared.rows[code] : blank;
-            drawn |= static_cast<std::uint64_t>(shown) << k;
+        std::uint64_t bit = 1;
+        const std::size_t first_cell =
+            static_cast<std::size_t>(first_column) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(r);
+        if (every_code) {
+            const std::int16_t* code_at = codes.data() + first_cell;
+            for (int k = 0; k < cells; ++k, code_at += rows, bit <<= 1) {
+                const auto code = static_cast<std::uint16_t>(*code_at); // a negative code becomes one far past
+                const bool shown = code < count;
+                strip_cells[k] = prepared.rows[shown ? code : GRID_PICTURES_MAX];
+                drawn |= shown ? bit : 0;
+            }
+        } else {
+            for (int k = 0; k < cells; ++k, bit <<= 1) {
+                const std::size_t cell = first_cell + static_cast<std::size_t>(k) * static_cast<std::size_t>(rows);
+                const auto code = static_cast<std::uint16_t>(cell < codes.size() ? codes[cell] : -1);
+                const bool shown = code < count;
+                strip_cells[k] = prepared.rows[shown ? code : GRID_PICTURES_MAX];
+                drawn |= shown ? bit : 0;
+            }
         }
         if (drawn == 0)
             continue;
@@ -435,11 +456,12 @@ void put_cell_strips(FrameBuffer& screen, const GridPictures& prepared, std::spa
             have_mask = true;
             mask_drawn = drawn;
         }
-        std::uint8_t* lines[CELL_PX];
-        for (int j = 0; j < CELL_PX; ++j) {
-            const int line_y = y + CELL_PX * r + j;
-            lines[j] = line_y >= 0 && line_y < SCREEN_HEIGHT_PX ? line_bytes(screen, line_y) : nullptr;
-        }
+        StripLines lines;
+        const int top = y + CELL_PX * r;
+        lines.first = std::max(0, -top);
+        lines.end = std::min(CELL_PX, SCREEN_HEIGHT_PX - top);
+        for (int j = lines.first; j < lines.end; ++j)
+            lines.at[j] = line_bytes(screen, top + j);
 #if defined(TARVELL_GRID_AVX2)
         if (drawing == GridDrawing::AVX2) {
             draw_strip_avx2(lines, strip_cells, place, mask, shift);
