@@ -249,13 +249,19 @@ void transpose_pieces(__m128i v[8])
     v[7] = _mm_unpackhi_epi64(u3, u7);
 }
 
-// The screen lines of a strip: line j of it at at[j], for j from first to
-// end - 1; the others are off the screen.
+// The screen lines of a strip, lines first to end - 1 of its 16 on the
+// screen; even and odd lines go to the two banks, 80 bytes apart in each.
 struct StripLines {
-    std::uint8_t* at[GRID_CELL_PX];
+    std::uint8_t* video;
+    int offset[2]; // where strip lines 0 and 1 would start (maybe off video memory)
     int first;
     int end;
 };
+
+inline std::uint8_t* line_at(const StripLines& lines, int j)
+{
+    return lines.video + (lines.offset[j & 1] + VIDEO_LINE_BYTES * (j >> 1));
+}
 
 // One strip, 8 cells and 16 bytes of each line at a time; cells holds the
 // strip's cells' rows (blank past the last).
@@ -283,7 +289,7 @@ void draw_strip_sse2(const StripLines& lines, const std::uint16_t* const cells[M
                 continue;
             transpose_pieces(v);
             for (int j = std::max(0, lines.first - 8 * half); j < std::min(8, lines.end - 8 * half); ++j) {
-                std::uint8_t* line = lines.at[8 * half + j];
+                std::uint8_t* line = line_at(lines, 8 * half + j);
                 // Back to screen order: each number's top byte first.
                 const __m128i data = _mm_or_si128(_mm_slli_epi16(v[j], 8), _mm_srli_epi16(v[j], 8));
                 if (write == PieceWrite::STORE) {
@@ -390,9 +396,9 @@ TARVELL_AVX2 void draw_strip_avx2(const StripLines& lines, const std::uint16_t* 
             const __m256i low = _mm256_shuffle_epi8(_mm256_permute2x128_si256(v[j], v[8 + j], 0x20), swap);
             const __m256i high = _mm256_shuffle_epi8(_mm256_permute2x128_si256(v[j], v[8 + j], 0x31), swap);
             if (all_lines || (j >= lines.first && j < lines.end))
-                put_wide_piece(write, lines.at[j], start, low, keep, piece_mask);
+                put_wide_piece(write, line_at(lines, j), start, low, keep, piece_mask);
             if (all_lines || (j + 8 >= lines.first && j + 8 < lines.end))
-                put_wide_piece(write, lines.at[j + 8], start, high, keep, piece_mask);
+                put_wide_piece(write, line_at(lines, j + 8), start, high, keep, piece_mask);
         }
     }
 }
@@ -424,7 +430,13 @@ void put_cell_strips(FrameBuffer& screen, const GridPictures& prepared, std::spa
     bool have_mask = false;
     std::uint64_t mask_drawn = 0;
     const auto count = static_cast<std::uint16_t>(prepared.count);
-    const bool every_code = codes.size() >= static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    const std::size_t grid_cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    const bool every_code = codes.size() >= grid_cells;
+    // Usually every cell shows a picture of the table, and each strip's
+    // cells are picked without a test.
+    bool every_shown = every_code;
+    for (std::size_t cell = 0; every_shown && cell < grid_cells; ++cell)
+        every_shown = static_cast<std::uint16_t>(codes[cell]) < count;
 
     for (int r = first_row; r <= last_row; ++r) {
         // Each cell's rows, and a bit for each cell drawn.
@@ -432,7 +444,12 @@ void put_cell_strips(FrameBuffer& screen, const GridPictures& prepared, std::spa
         std::uint64_t bit = 1;
         const std::size_t first_cell =
             static_cast<std::size_t>(first_column) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(r);
-        if (every_code) {
+        if (every_shown) {
+            const std::int16_t* code_at = codes.data() + first_cell;
+            for (int k = 0; k < cells; ++k, code_at += rows)
+                strip_cells[k] = prepared.rows[static_cast<std::uint16_t>(*code_at)];
+            drawn = (bit << cells) - 1;
+        } else if (every_code) {
             const std::int16_t* code_at = codes.data() + first_cell;
             for (int k = 0; k < cells; ++k, code_at += rows, bit <<= 1) {
                 const auto code = static_cast<std::uint16_t>(*code_at); // a negative code becomes one far past
@@ -460,8 +477,9 @@ void put_cell_strips(FrameBuffer& screen, const GridPictures& prepared, std::spa
         const int top = y + CELL_PX * r;
         lines.first = std::max(0, -top);
         lines.end = std::min(CELL_PX, SCREEN_HEIGHT_PX - top);
-        for (int j = lines.first; j < lines.end; ++j)
-            lines.at[j] = line_bytes(screen, top + j);
+        lines.video = screen.bytes.data();
+        lines.offset[0] = video_offset(0, top);
+        lines.offset[1] = video_offset(0, top + 1);
 #if defined(TARVELL_GRID_AVX2)
         if (drawing == GridDrawing::AVX2) {
             draw_strip_avx2(lines, strip_cells, place, mask, shift);
