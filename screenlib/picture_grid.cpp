@@ -111,7 +111,7 @@ bool avx2_available()
 GridDrawing resolved(GridDrawing drawing)
 {
     if (drawing == GridDrawing::FASTEST)
-        return avx2_available()                          ? GridDrawing::AVX2
+        return avx2_available()                            ? GridDrawing::AVX2
                : grid_drawing_available(GridDrawing::SSE2) ? GridDrawing::SSE2
                                                            : GridDrawing::CELL_BY_CELL;
     return grid_drawing_available(drawing) ? drawing : GridDrawing::CELL_BY_CELL;
@@ -125,8 +125,7 @@ GridDrawing resolved(GridDrawing drawing)
 constexpr int MAX_STRIP_CELLS = (VIDEO_LINE_BYTES + 2) / CELL_ROW_BYTES;
 constexpr int WIDE_BLOCK_CELLS = 16;  // cells put together at once, 32 bytes of a line
 constexpr int NARROW_BLOCK_CELLS = 8; // the same, 16 bytes
-constexpr int MAX_STRIP_NUMBERS =
-    (MAX_STRIP_CELLS + 1 + WIDE_BLOCK_CELLS - 1) / WIDE_BLOCK_CELLS * WIDE_BLOCK_CELLS;
+constexpr int MAX_STRIP_NUMBERS = (MAX_STRIP_CELLS + 1 + WIDE_BLOCK_CELLS - 1) / WIDE_BLOCK_CELLS * WIDE_BLOCK_CELLS;
 constexpr int MAX_WIDE_PIECES = MAX_STRIP_NUMBERS / WIDE_BLOCK_CELLS;
 constexpr int MAX_NARROW_PIECES = MAX_STRIP_NUMBERS / NARROW_BLOCK_CELLS;
 constexpr int STRIP_BYTES = MAX_STRIP_NUMBERS * CELL_ROW_BYTES;
@@ -280,8 +279,8 @@ void draw_strip_sse2(const StripLines& lines, const std::uint16_t* const cells[M
         for (int half = 0; half < 2; ++half) {
             __m128i v[NARROW_BLOCK_CELLS];
             for (int k = 0; k < NARROW_BLOCK_CELLS; ++k) {
-                const __m128i here = _mm_load_si128(
-                    reinterpret_cast<const __m128i*>(cells[NARROW_BLOCK_CELLS * block + k] + 8 * half));
+                const __m128i here =
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(cells[NARROW_BLOCK_CELLS * block + k] + 8 * half));
                 v[k] = _mm_or_si128(_mm_srl_epi16(here, right), _mm_sll_epi16(before[half], left));
                 before[half] = here;
             }
@@ -511,8 +510,7 @@ void prepare_grid_pictures(std::span<const std::uint16_t[PICTURE_WORDS]> picture
 bool grid_drawing_available(GridDrawing drawing)
 {
     switch (drawing) {
-    case GridDrawing::AVX2:
-        return avx2_available();
+    case GridDrawing::AVX2: return avx2_available();
     case GridDrawing::SSE2:
 #if defined(__SSE2__)
         return true;
@@ -520,8 +518,7 @@ bool grid_drawing_available(GridDrawing drawing)
         return false;
 #endif
     case GridDrawing::FASTEST:
-    case GridDrawing::CELL_BY_CELL:
-        return true;
+    case GridDrawing::CELL_BY_CELL: return true;
     }
     return false;
 }

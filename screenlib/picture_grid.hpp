@@ -23,8 +23,8 @@ struct GridPictures {
     // number with the leftmost pixel in the top bit; the entry past the
     // last is blank, for cells that are not drawn.
     alignas(32) std::uint16_t rows[GRID_PICTURES_MAX + 1][GRID_CELL_PX];
-    std::int16_t count;  // pictures in the table; -1 when too many to prepare
-    std::uint64_t odd;   // bit k: picture k is not a 16 x 16 picture
+    std::int16_t count; // pictures in the table; -1 when too many to prepare
+    std::uint64_t odd;  // bit k: picture k is not a 16 x 16 picture
 };
 
 // Prepares the table's pictures for put_picture_grid.

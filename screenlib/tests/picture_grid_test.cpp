@@ -243,5 +243,25 @@ TEST(PictureGrid, ShortCodesAndFarCoordinates)
     }
 }
 
+TEST(PictureGrid, APreparedFormOfAnotherTableIsNotDrawnFrom)
+{
+    // A prepared form never filled in (as a fresh editor has it), or one of
+    // a table of another size, must leave the grid to the pictures given.
+    std::mt19937 random(17);
+    const FrameBuffer start = random_screen(random);
+    const PictureTable table = cell_table(random, -1, Shape::CELL);
+    const auto codes = random_codes(random, 300, false);
+    FrameBuffer expected = start;
+    put_picture_grid(expected, table.words, codes, 30, 10, 1, 1, 16);
+    static GridPictures never_prepared{};
+    static GridPictures other_table;
+    prepare_grid_pictures(std::span(table.words).first(TABLE_PICTURES - 1), other_table);
+    for (const GridPictures* prepared : {&never_prepared, &other_table}) {
+        FrameBuffer drawn = start;
+        put_picture_grid(drawn, table.words, *prepared, codes, 30, 10, 1, 1, 16);
+        EXPECT_EQ(drawn.bytes, expected.bytes);
+    }
+}
+
 } // namespace
 } // namespace tarvell
