@@ -9,6 +9,7 @@
 #include "platform/installed_data.hpp"
 #include "screenlib/frame_buffer.hpp"
 #include "screenlib/picture.hpp"
+#include "screenlib/picture_grid.hpp"
 
 namespace tarvell {
 
@@ -31,6 +32,8 @@ std::int16_t load_pictures(Machine& machine, Editor& state)
         if (!load_picture(machine.files(), picture_file, number, state.slope_pictures[k]))
             return 0;
     }
+    prepare_grid_pictures(state.terrain_pictures, state.terrain_grid_pictures);
+    prepare_grid_pictures(state.slope_pictures, state.slope_grid_pictures);
     return 1;
 }
 

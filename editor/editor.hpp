@@ -10,7 +10,8 @@
 //
 // Everything the editor keeps for its whole run is one plain structure,
 // Editor: the hole with its file name and flags, the cursor, the view, the
-// hole numbers, the prompt rows, the 16 cell pictures and the console
+// hole numbers, the prompt rows, the 16 cell pictures (also as the grid
+// is drawn from them) and the console
 // input. A fresh Editor is an editor that has not started yet.
 
 #include "course/course_file.hpp"
@@ -18,6 +19,7 @@
 #include "platform/machine.hpp"
 #include "screenlib/console.hpp"
 #include "screenlib/picture.hpp"
+#include "screenlib/picture_grid.hpp"
 
 #include <cstdint>
 
@@ -44,6 +46,10 @@ struct Editor {
     std::int16_t bottom_row = 0; // text row of the title; the prompt row is the one above
     std::uint16_t terrain_pictures[TERRAIN_CODES][PICTURE_WORDS] = {};
     std::uint16_t slope_pictures[SLOPE_CODES][PICTURE_WORDS] = {};
+    // The two tables as the grid is drawn from them, prepared again each
+    // time their pictures are loaded.
+    GridPictures terrain_grid_pictures = {};
+    GridPictures slope_grid_pictures = {};
     ConsoleInput console_input{}; // direct console input's pending byte
 };
 

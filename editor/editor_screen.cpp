@@ -116,16 +116,18 @@ void toggle_view(Machine& machine, Editor& state)
 {
     state.view = state.view == View::TERRAIN ? View::SLOPE : View::TERRAIN;
     clear_screen(machine.video());
-    // The whole grid in one call: the same pixels as draw_cell on every
-    // cell, column by column.
+    // The whole grid in one call, from the tables prepared at loading: the
+    // same pixels as draw_cell on every cell, column by column.
     const HoleMap& hole = state.edited.hole;
     constexpr std::size_t CELLS = std::size_t{PLANE_CELLS};
     if (state.view == View::TERRAIN)
-        put_picture_grid(machine.video(), state.terrain_pictures, std::span(&hole.terrain[0][0], CELLS), GRID_COLUMNS,
-                         GRID_ROWS, cell_left_px(0), cell_top_px(0), CELL_SIZE_PX);
+        put_picture_grid(machine.video(), state.terrain_pictures, state.terrain_grid_pictures,
+                         std::span(&hole.terrain[0][0], CELLS), GRID_COLUMNS, GRID_ROWS, cell_left_px(0),
+                         cell_top_px(0), CELL_SIZE_PX);
     else
-        put_picture_grid(machine.video(), state.slope_pictures, std::span(&hole.slope[0][0], CELLS), GRID_COLUMNS,
-                         GRID_ROWS, cell_left_px(0), cell_top_px(0), CELL_SIZE_PX);
+        put_picture_grid(machine.video(), state.slope_pictures, state.slope_grid_pictures,
+                         std::span(&hole.slope[0][0], CELLS), GRID_COLUMNS, GRID_ROWS, cell_left_px(0), cell_top_px(0),
+                         CELL_SIZE_PX);
 }
 
 void toggle_cursor_mark(Machine& machine, const Editor& state)

@@ -11,6 +11,38 @@
 
 namespace tarvell {
 
+// The most pictures a table may hold to be drawn on the fast path.
+inline constexpr int GRID_PICTURES_MAX = 64;
+inline constexpr int GRID_CELL_PX = 16;
+
+// A table of pictures in the form the fast path draws from. Whoever keeps
+// one prepares it again each time the table's pictures are loaded or
+// changed, so that it always matches them.
+struct GridPictures {
+    // Picture k's 16 rows when it is a 16 x 16 picture, each row one
+    // number with the leftmost pixel in the top bit; the entry past the
+    // last is blank, for cells that are not drawn.
+    alignas(32) std::uint16_t rows[GRID_PICTURES_MAX + 1][GRID_CELL_PX];
+    std::int16_t count; // pictures in the table; -1 when too many to prepare
+    std::uint64_t odd;  // bit k: picture k is not a 16 x 16 picture
+};
+
+// Prepares the table's pictures for put_picture_grid.
+void prepare_grid_pictures(std::span<const std::uint16_t[PICTURE_WORDS]> pictures, GridPictures& prepared);
+
+// How a grid is put together: the fastest this machine has, or one way in
+// particular (for tests and benchmarks). A way the machine or the build
+// does not have draws cell by cell.
+enum class GridDrawing : std::int16_t {
+    FASTEST = 0,
+    AVX2 = 1, // 32 bytes of a line at a time
+    SSE2 = 2, // 16 bytes of a line at a time
+    CELL_BY_CELL = 3,
+};
+
+// 1 when this build on this machine can draw the grid that way.
+bool grid_drawing_available(GridDrawing drawing);
+
 // Draws columns x rows cells exactly as put_picture would, one cell at a
 // time, column by column and each column from the top: cell (c, r) shows
 // pictures[codes[c * rows + r]] with its top left pixel at
@@ -24,5 +56,12 @@ namespace tarvell {
 void put_picture_grid(FrameBuffer& screen, std::span<const std::uint16_t[PICTURE_WORDS]> pictures,
                       std::span<const std::int16_t> codes, std::int16_t columns, std::int16_t rows, std::int16_t x,
                       std::int16_t y, std::int16_t step);
+
+// The same, with the table prepared beforehand by prepare_grid_pictures
+// (as the editor keeps it), and the way of drawing chosen.
+void put_picture_grid(FrameBuffer& screen, std::span<const std::uint16_t[PICTURE_WORDS]> pictures,
+                      const GridPictures& prepared, std::span<const std::int16_t> codes, std::int16_t columns,
+                      std::int16_t rows, std::int16_t x, std::int16_t y, std::int16_t step,
+                      GridDrawing drawing = GridDrawing::FASTEST);
 
 } // namespace tarvell

@@ -86,13 +86,25 @@ void make_picture(std::mt19937& random, Shape shape, std::uint16_t (&words)[PICT
         words[next] = 0;
 }
 
-// Draws the grid both ways from start and compares all of video memory.
+// Every way the grid may be drawn: the form that prepares the table itself,
+// and the prepared form made to take each way this machine has.
+struct Way {
+    const char* name;
+    bool prepared;
+    GridDrawing drawing;
+};
+constexpr Way WAYS[] = {{"self-prepared", false, GridDrawing::FASTEST},
+                        {"prepared fastest", true, GridDrawing::FASTEST},
+                        {"prepared avx2", true, GridDrawing::AVX2},
+                        {"prepared sse2", true, GridDrawing::SSE2},
+                        {"prepared cell by cell", true, GridDrawing::CELL_BY_CELL}};
+
+// Draws the grid each way from start and compares all of video memory with
+// the cells drawn one by one.
 void expect_grid_as_cells(const FrameBuffer& start, const PictureTable& table, const std::vector<std::int16_t>& codes,
                           int columns, int rows, int x, int y, int step)
 {
     const auto c = [](int v) { return static_cast<std::int16_t>(v); };
-    FrameBuffer drawn = start;
-    put_picture_grid(drawn, table.words, codes, c(columns), c(rows), c(x), c(y), c(step));
     FrameBuffer expected = start;
     for (int column = 0; column < columns; ++column) {
         for (int row = 0; row < rows; ++row) {
@@ -104,8 +116,20 @@ void expect_grid_as_cells(const FrameBuffer& start, const PictureTable& table, c
                 put_picture(expected, table.words[code], c(x + step * column), c(y + step * row));
         }
     }
-    ASSERT_EQ(drawn.bytes, expected.bytes)
-        << columns << " x " << rows << " at " << x << "," << y << " step " << step << ", " << codes.size() << " codes";
+    static GridPictures prepared;
+    prepare_grid_pictures(table.words, prepared);
+    for (const Way& way : WAYS) {
+        if (!grid_drawing_available(way.drawing))
+            continue;
+        FrameBuffer drawn = start;
+        if (way.prepared)
+            put_picture_grid(drawn, table.words, prepared, codes, c(columns), c(rows), c(x), c(y), c(step),
+                             way.drawing);
+        else
+            put_picture_grid(drawn, table.words, codes, c(columns), c(rows), c(x), c(y), c(step));
+        ASSERT_EQ(drawn.bytes, expected.bytes) << way.name << ": " << columns << " x " << rows << " at " << x << ","
+                                               << y << " step " << step << ", " << codes.size() << " codes";
+    }
 }
 
 // A table of cell pictures, with the shape given at index odd_one (if any).
@@ -216,6 +240,26 @@ TEST(PictureGrid, ShortCodesAndFarCoordinates)
     for (const Case& grid : cases) {
         const auto codes = random_codes(random, grid.codes, false);
         expect_grid_as_cells(start, table, codes, grid.columns, grid.rows, grid.x, grid.y, grid.step);
+    }
+}
+
+TEST(PictureGrid, APreparedFormOfAnotherTableIsNotDrawnFrom)
+{
+    // A prepared form never filled in (as a fresh editor has it), or one of
+    // a table of another size, must leave the grid to the pictures given.
+    std::mt19937 random(17);
+    const FrameBuffer start = random_screen(random);
+    const PictureTable table = cell_table(random, -1, Shape::CELL);
+    const auto codes = random_codes(random, 300, false);
+    FrameBuffer expected = start;
+    put_picture_grid(expected, table.words, codes, 30, 10, 1, 1, 16);
+    static GridPictures never_prepared{};
+    static GridPictures other_table;
+    prepare_grid_pictures(std::span(table.words).first(TABLE_PICTURES - 1), other_table);
+    for (const GridPictures* prepared : {&never_prepared, &other_table}) {
+        FrameBuffer drawn = start;
+        put_picture_grid(drawn, table.words, *prepared, codes, 30, 10, 1, 1, 16);
+        EXPECT_EQ(drawn.bytes, expected.bytes);
     }
 }
 
