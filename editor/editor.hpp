@@ -10,9 +10,9 @@
 //
 // Everything the editor keeps for its whole run is one plain structure,
 // Editor: the hole with its file name and flags, the cursor, the view, the
-// hole numbers, the prompt rows, the 16 cell pictures (also as the grid
-// is drawn from them) and the console
-// input. A fresh Editor is an editor that has not started yet.
+// hole numbers, the prompt rows, the 16 cell pictures (also in the form
+// the grid is drawn from) and the console input. A fresh Editor is an
+// editor that has not started yet.
 
 #include "course/course_file.hpp"
 #include "course/hole_record.hpp"
