@@ -82,9 +82,11 @@ bool as_cell_rows(std::span<const std::uint16_t> picture, std::uint16_t (&rows)[
     return cell;
 }
 
+// (Used by the vector ways only, which a build without SSE2 lacks.)
 // 1 when a cell of the grid names a picture of the table that is not a
 // 16 x 16 picture.
-bool names_odd_picture(const GridPictures& prepared, std::span<const std::int16_t> codes, std::size_t cells)
+[[maybe_unused]] bool names_odd_picture(const GridPictures& prepared, std::span<const std::int16_t> codes,
+                                        std::size_t cells)
 {
     if (prepared.odd == 0)
         return false;
@@ -108,7 +110,7 @@ bool avx2_available()
 }
 
 // The way a grid is drawn, with FASTEST and the ways not at hand resolved.
-GridDrawing resolved(GridDrawing drawing)
+[[maybe_unused]] GridDrawing resolved(GridDrawing drawing)
 {
     if (drawing == GridDrawing::FASTEST)
         return avx2_available()                            ? GridDrawing::AVX2
