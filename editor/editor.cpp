@@ -23,15 +23,9 @@ std::int16_t load_pictures(Machine& machine, Editor& state)
 {
     char picture_file[DATA_PATH_BYTES];
     find_data_file(machine.files(), PICTURE_FILE_NAME, picture_file);
-    for (std::int16_t k = 0; k < TERRAIN_CODES; ++k) {
-        if (!load_picture(machine.files(), picture_file, k, state.terrain_pictures[k]))
-            return 0;
-    }
-    for (std::int16_t k = 0; k < SLOPE_CODES; ++k) {
-        const auto number = static_cast<std::int16_t>(FIRST_SLOPE_PICTURE + k);
-        if (!load_picture(machine.files(), picture_file, number, state.slope_pictures[k]))
-            return 0;
-    }
+    if (load_pictures_in_order(machine.files(), picture_file, 0, state.terrain_pictures) != TERRAIN_CODES ||
+        load_pictures_in_order(machine.files(), picture_file, FIRST_SLOPE_PICTURE, state.slope_pictures) != SLOPE_CODES)
+        return 0;
     prepare_grid_pictures(state.terrain_pictures, state.terrain_grid_pictures);
     prepare_grid_pictures(state.slope_pictures, state.slope_grid_pictures);
     return 1;

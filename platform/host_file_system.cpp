@@ -170,6 +170,13 @@ bool HostFileSystem::drop_read_ahead(Slot& slot)
 
 std::int16_t HostFileSystem::read_byte(FileHandle file)
 {
+    // Most bytes are in the read-ahead already: taken from it without the
+    // block read's checks, which cost more than the byte.
+    if (file >= 0 && file < MAX_OPEN_FILES) {
+        Slot& slot = slots_[file];
+        if (slot.in_use && slot.write_fill == 0 && slot.pushed < 0 && slot.read_next < slot.read_end)
+            return slot.buffer[static_cast<std::size_t>(slot.read_next++)];
+    }
     std::uint8_t byte = 0;
     const std::int32_t got = read_block(file, &byte, 1);
     if (got < 0)

@@ -340,13 +340,11 @@ std::int16_t draw_from_file(FileSystem& files, FrameBuffer& screen, const char* 
     }
 }
 
-} // namespace
-
-std::int16_t load_picture(FileSystem& files, const char* file_name, std::int16_t k, std::span<std::uint16_t> words)
+// Copies the picture the reader is at into words, exactly as stored, and
+// leaves the reader after it: 1 when it was copied whole, 0 when the file
+// ends first, holds a width above 640, or the picture does not fit.
+std::int16_t copy_picture(WordReader& reader, std::span<std::uint16_t> words)
 {
-    WordReader reader(files, file_name);
-    if (open_picture(reader, k) == 0)
-        return 0;
     std::size_t next = 0;
     for (;;) {
         std::uint16_t width_px = 0;
@@ -362,6 +360,31 @@ std::int16_t load_picture(FileSystem& files, const char* file_name, std::int16_t
             words[next++] = word;
         }
     }
+}
+
+} // namespace
+
+std::int16_t load_picture(FileSystem& files, const char* file_name, std::int16_t k, std::span<std::uint16_t> words)
+{
+    WordReader reader(files, file_name);
+    if (open_picture(reader, k) == 0)
+        return 0;
+    return copy_picture(reader, words);
+}
+
+std::int16_t load_pictures_in_order(FileSystem& files, const char* file_name, std::int16_t first,
+                                    std::span<std::uint16_t[PICTURE_WORDS]> pictures)
+{
+    WordReader reader(files, file_name);
+    if (open_picture(reader, first) == 0)
+        return 0;
+    std::int16_t loaded = 0;
+    for (std::uint16_t(&picture)[PICTURE_WORDS] : pictures) {
+        if (copy_picture(reader, picture) == 0)
+            break;
+        ++loaded;
+    }
+    return loaded;
 }
 
 void put_picture(FrameBuffer& screen, std::span<const std::uint16_t> picture, std::int16_t x, std::int16_t y)

@@ -18,6 +18,13 @@ inline constexpr int PICTURE_WORDS = 70; // the editor's array for one picture
 // first, holds a width above 640, or the picture does not fit the array.
 std::int16_t load_picture(FileSystem& files, const char* file_name, std::int16_t k, std::span<std::uint16_t> words);
 
+// Copies pictures first, first + 1, ... of the file into the arrays, in
+// one reading of the file, each as load_picture would: the number copied
+// whole before the first that could not be (0 when the file cannot be
+// opened or has no picture first).
+std::int16_t load_pictures_in_order(FileSystem& files, const char* file_name, std::int16_t first,
+                                    std::span<std::uint16_t[PICTURE_WORDS]> pictures);
+
 // Draw a loaded picture with its top left pixel at (x, y): put_picture
 // opaque (exactly the row's pixels written), or_picture OR-ed (whole data
 // bytes, padding bits included). Rows stop at the array's end, pixels at the

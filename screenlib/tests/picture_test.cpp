@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -187,6 +188,46 @@ TEST_F(PictureTest, LoadNeverWritesPastTheArray)
             EXPECT_EQ(storage[i], 0xBEEF) << size;
     }
     EXPECT_EQ(load_picture(files, "p.cg2", 0, std::span(storage).first(7)), 1);
+}
+
+// Several pictures in one reading of the file are those load_picture
+// copies one by one, and the count stops at the first it cannot copy.
+TEST_F(PictureTest, PicturesInOrderAreThoseLoadedOneByOne)
+{
+    const std::vector<std::uint16_t> three = {8, 0x81, 0, 16, 0x12, 0x34, 12, 0xF0, 0xF0, 0, 8, 0x7E, 0};
+    write_words("p.cg2", three);
+    using Picture = std::uint16_t[PICTURE_WORDS];
+    Picture in_order[4] = {};
+    EXPECT_EQ(load_pictures_in_order(files, "p.cg2", 0, std::span(in_order).first(3)), 3);
+    for (std::int16_t k = 0; k < 3; ++k) {
+        Picture alone = {};
+        ASSERT_EQ(load_picture(files, "p.cg2", k, alone), 1) << k;
+        EXPECT_TRUE(std::equal(std::begin(alone), std::end(alone), std::begin(in_order[k]))) << k;
+    }
+    Picture from_one[2] = {};
+    EXPECT_EQ(load_pictures_in_order(files, "p.cg2", 1, from_one), 2);
+    EXPECT_TRUE(std::equal(std::begin(from_one[1]), std::end(from_one[1]), std::begin(in_order[2])));
+
+    struct Case {
+        const char* what;
+        std::vector<std::uint16_t> words;
+        std::int16_t first;
+        std::int16_t loaded; // of four asked for
+    };
+    const Case cases[] = {
+        {"the file ends after three", three, 0, 3},
+        {"the second cut inside a row", {8, 0x81, 0, 16, 0x12}, 0, 1},
+        {"a width above 640 in the third", {8, 1, 0, 8, 2, 0, 641, 0}, 0, 2},
+        {"first past the last picture", three, 3, 0},
+        {"an empty file", {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        write_words("p.cg2", c.words);
+        Picture four[4] = {};
+        EXPECT_EQ(load_pictures_in_order(files, "p.cg2", c.first, four), c.loaded) << c.what;
+    }
+    Picture one[1] = {};
+    EXPECT_EQ(load_pictures_in_order(files, "missing.cg2", 0, one), 0);
 }
 
 TEST_F(PictureTest, DrawingFromAnArrayStopsAtItsEnd)
