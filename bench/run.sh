@@ -215,7 +215,7 @@ for name, entry in drawing.items():
     if count is None and entry.get("bytes_per_second"):
         count = round(entry["bytes_per_second"] * entry["real_time"] / 1e9)
     copy = copies.get(f"memcpy_bench/{count}")
-    label = name.removesuffix("_bench")
+    label = name.replace("_bench", "")
     time = f'{entry["real_time"]:.1f} {entry["time_unit"]}'
     if copy is None:
         print(f"drawing\t{label}\t{time}\tn/a\t")
