@@ -392,7 +392,7 @@ web_part() {
         return
     }
     python3 - "$work/web.log" "$bin" >>"$rows" <<'PYTHON'
-import os, re, sys
+import os, re, subprocess, sys
 lines = open(sys.argv[1]).read().splitlines()
 bin_dir = sys.argv[2]
 sizes = {}
@@ -411,8 +411,19 @@ def figure(prefix, pattern):
 
 for program in ("vendrall", "courseutil"):
     loaded = sizes.get(program + ".wasm", 0) + sizes.get(program + ".js", 0)
-    native = os.path.getsize(os.path.join(bin_dir, program)) if os.path.exists(os.path.join(bin_dir, program)) else 0
-    print(f"web\t{program}.wasm + .js\t{loaded / 1024:.0f} KB\tnative {program} {native / 1024:.0f} KB\t" +
+    # The native program without its debug information, as installed.
+    native = 0
+    stripped = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"tarvell-stripped-{os.getpid()}-{program}")
+    try:
+        subprocess.run(["strip", "-o", stripped, os.path.join(bin_dir, program)], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        native = os.path.getsize(stripped)
+    except (OSError, subprocess.CalledProcessError):
+        pass
+    finally:
+        if os.path.exists(stripped):
+            os.remove(stripped)
+    print(f"web\t{program}.wasm + .js\t{loaded / 1024:.0f} KB\tnative {program}, stripped {native / 1024:.0f} KB\t" +
           (f"{loaded / native:.2f}x" if native else ""))
 page = sum(size for name, size in sizes.items() if name.endswith((".html", ".css")) or name == "page.js")
 print(f"web\tthe page's own files\t{page / 1024:.1f} KB\t\t")
