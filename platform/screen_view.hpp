@@ -66,6 +66,27 @@ public:
     // cleared): the next screen is drawn whatever it holds.
     void forget() { valid_ = false; }
 
+    // Whether line y (0..199) shows otherwise on screen than it did when
+    // recorded: its bytes of video memory changed, or the cursor's cell
+    // came to it or left it; every line does before the first record and
+    // after forget(). For a host that redraws only the lines that changed.
+    bool line_differs(const ScreenView& screen, int y) const
+    {
+        if (!valid_)
+            return true;
+        const auto cursor_on_line = [y](const ConsoleCursor& cursor) {
+            return cursor.visible && y / CURSOR_CELL_PX == cursor.row;
+        };
+        if (!(screen.cursor == cursor_) && (cursor_on_line(screen.cursor) || cursor_on_line(cursor_)))
+            return true;
+        const int first = video_offset(0, y);
+        for (int i = first; i < first + VIDEO_LINE_BYTES; ++i) {
+            if (screen.video.bytes[static_cast<std::size_t>(i)] != video_.bytes[static_cast<std::size_t>(i)])
+                return true;
+        }
+        return false;
+    }
+
 private:
     FrameBuffer video_{};
     ConsoleCursor cursor_{};

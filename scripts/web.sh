@@ -15,6 +15,14 @@ cd "$root"
 "$root/scripts/install-packages.sh"
 
 prepare_tests() {
+  # npm comes with Node.js on most machines; Debian keeps it in a package
+  # of its own (emscripten brings only node).
+  if ! command -v npm >/dev/null 2>&1; then
+    sudo_cmd=()
+    if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends npm
+  fi
   # The exact versions of the lock file; puppeteer-core downloads no browser.
   if [ ! -d web/node_modules/puppeteer-core ] || [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
     npm ci --prefix web --no-audit --no-fund --loglevel=error

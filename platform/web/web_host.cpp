@@ -15,7 +15,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 // The browser half (web_host.js) does the work of each of these calls.
@@ -158,7 +157,7 @@ private:
         int first_line = SCREEN_HEIGHT_PX;
         int last_line = -1;
         for (int y = 0; y < SCREEN_HEIGHT_PX; ++y) {
-            if (!line_changed(screen, y))
+            if (!shown_.line_differs(screen, y))
                 continue;
             for (int x = 0; x < SCREEN_WIDTH_PX; ++x)
                 pixels_[static_cast<std::size_t>(y * SCREEN_WIDTH_PX + x)] =
@@ -167,26 +166,8 @@ private:
             last_line = y;
         }
         shown_.record(screen);
-        painted_video_ = screen.video;
-        painted_cursor_ = screen.cursor;
-        painted_ = true;
         if (last_line >= first_line)
             tarvell_web_show(pixels_.data(), 0, first_line, SCREEN_WIDTH_PX, last_line - first_line + 1);
-    }
-
-    // Whether line y shows otherwise than when it was last painted: its
-    // bytes of video memory changed, or the cursor's cell came or went.
-    bool line_changed(const ScreenView& screen, int y) const
-    {
-        if (!painted_)
-            return true;
-        const auto cursor_on_line = [y](const ConsoleCursor& cursor) {
-            return cursor.visible && y / CURSOR_CELL_PX == cursor.row;
-        };
-        if (!(screen.cursor == painted_cursor_) && (cursor_on_line(screen.cursor) || cursor_on_line(painted_cursor_)))
-            return true;
-        const std::size_t offset = static_cast<std::size_t>(video_offset(0, y));
-        return std::memcmp(&screen.video.bytes[offset], &painted_video_.bytes[offset], VIDEO_LINE_BYTES) != 0;
     }
 
     void show_title(bool program_ended)
@@ -200,11 +181,8 @@ private:
     std::uint8_t modifiers_ = SHIFT_NUM_LOCK;
     bool program_over_ = false;
     bool text_unread_ = false;
-    ShownScreenMemory shown_;
     // What the canvas shows: the screen it was painted from, and its pixels.
-    bool painted_ = false;
-    FrameBuffer painted_video_{};
-    ConsoleCursor painted_cursor_{};
+    ShownScreenMemory shown_;
     std::array<std::uint32_t, SCREEN_WIDTH_PX * SCREEN_HEIGHT_PX> pixels_{};
 };
 
