@@ -51,9 +51,19 @@ walk_keys() {
     results=$work/$mode.txt
     : > "$output"
     : > "$results"
-    tmux_cmd new-session -d -s bench -x 330 -y 55 -c "$work" \
-        "env TERM=xterm-256color TARVELL_DISPLAY=terminal TARVELL_TERMINAL_GRAPHICS=$mode '$vendrall'"
-    sleep 0.5
+    # The pane outlives the editor (a sleep after it), so that an editor
+    # that ends early is told with its status and its words, instead of
+    # taking the tmux server with it; it is started once more then.
+    for attempt in 1 2; do
+        rm -f "$work/$mode.status"
+        tmux_cmd new-session -d -s bench -x 330 -y 55 -c "$work" \
+            "env TERM=xterm-256color TARVELL_DISPLAY=terminal TARVELL_TERMINAL_GRAPHICS=$mode '$vendrall' 2>'$work/$mode.err'; echo \$? >'$work/$mode.status'; exec sleep 600"
+        sleep 0.5
+        [ -f "$work/$mode.status" ] || break
+        echo "vendrall ended at once in $mode mode (attempt $attempt): status $(cat "$work/$mode.status"): $(head -c 300 "$work/$mode.err")" >&2
+        tmux_cmd kill-session -t bench 2>/dev/null || true
+        [ "$attempt" = 2 ] && exit 1
+    done
     tmux_cmd pipe-pane -o -t bench "cat >> '$output'"
     sleep 0.2
     tmux_cmd send-keys -t bench Space Space # redraws the whole screen once, so the first frame is no key's cost
@@ -75,6 +85,10 @@ walk_keys() {
     done
     tmux_cmd pipe-pane -t bench
     tmux_cmd kill-session -t bench
+    if [ -f "$work/$mode.status" ]; then
+        echo "vendrall ended during the key walk in $mode mode: status $(cat "$work/$mode.status"): $(head -c 300 "$work/$mode.err")" >&2
+        exit 1
+    fi
 }
 
 # The median of a file of numbers, one a line.
