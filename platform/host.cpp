@@ -46,6 +46,8 @@ void Host::console_text_unread(bool) {}
 
 void Host::set_document(const char*, std::int16_t, std::int16_t) {}
 
+void Host::set_document_unsaved(bool) {}
+
 void Host::program_ended(Machine&, int) {}
 
 int Host::exit_status(int program_status) const

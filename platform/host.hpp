@@ -65,6 +65,13 @@ public:
     // default does nothing; the window host names them in its title.
     virtual void set_document(const char* name, std::int16_t hole, std::int16_t holes);
 
+    // Called by the program (Machine::set_document_unsaved) when its
+    // document starts or stops having changes that are not in the file
+    // yet: the editor's shown hole, compared with what was last loaded or
+    // saved. The default does nothing; the window marks its title with a
+    // "*", the page marks the course and asks before it is left.
+    virtual void set_document_unsaved(bool unsaved);
+
     // Called once after the program has ended, with its exit status, before
     // the process ends: a host may show the last screen or write pictures.
     virtual void program_ended(Machine& machine, int status);

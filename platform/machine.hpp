@@ -64,6 +64,16 @@ public:
     {
         host_->set_document(name, hole, holes);
     }
+    // Whether the document has changes not yet in its file
+    // (Host::set_document_unsaved); the host is told only of a change.
+    void set_document_unsaved(bool unsaved)
+    {
+        if (unsaved == document_unsaved_)
+            return;
+        document_unsaved_ = unsaved;
+        host_->set_document_unsaved(unsaved);
+    }
+    bool document_unsaved() const { return document_unsaved_; }
 
     // --- video memory, which the screen library and the programs draw into ---
     FrameBuffer& video() { return video_; }
@@ -137,6 +147,7 @@ private:
     std::uint8_t last_key_shift_state_ = SHIFT_NUM_LOCK;
     bool text_since_key_wait_ = false;
     bool echo_line_input_ = true;
+    bool document_unsaved_ = false;
 };
 
 // Runs a program's body on the machine and returns the exit status the
