@@ -46,6 +46,23 @@ inline constexpr std::int16_t READ_FAILED = -2; // the read failed for another r
 // Longest host file name the directory search reports.
 inline constexpr int FIND_NAME_BYTES = 256;
 
+// Which file on the disk an open handle reads or writes, so that a program
+// can tell later whether a name still leads to the file it opened.
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+// How a close ended, told apart for a file changed in place (READ_WRITE).
+enum class CloseResult : std::int16_t {
+    CLOSED,        // close's 1: every byte reached the file, durably
+    NOT_CONFIRMED, // every byte written reached the file as the system
+                   // holds it and nothing was undone, but flushing it to
+                   // the disk failed: it may not be there after a crash
+    FAILED,        // close's 0
+};
+
 // One result of a directory search.
 struct FindData {
     char name[FIND_NAME_BYTES] = {}; // NUL-terminated, as the host spells it
@@ -96,6 +113,14 @@ public:
     // opened (what was written inside that length stays); one opened READ
     // is just closed.
     virtual void discard(FileHandle file) = 0;
+    // close, telling a file written in place whose flush to the disk failed
+    // (NOT_CONFIRMED) from one that was undone (FAILED). The default knows
+    // only close's 1 and 0.
+    virtual CloseResult close_with_result(FileHandle file);
+    // The file that an open handle reads or writes: for an output, the file
+    // that takes the name when it is closed. 1, or 0 when it cannot be
+    // told (the default).
+    virtual std::int16_t file_id(FileHandle file, FileId& id);
 
     // Deletes a regular file (a symlink itself, never its target); 1 or 0.
     virtual std::int16_t remove(const char* name) = 0;

@@ -34,6 +34,8 @@ public:
     std::int32_t size(FileHandle file) override;
     std::int16_t close(FileHandle file) override;
     void discard(FileHandle file) override;
+    CloseResult close_with_result(FileHandle file) override;
+    std::int16_t file_id(FileHandle file, FileId& id) override;
     std::int16_t remove(const char* name) override;
     std::int16_t rename(const char* from, const char* to) override;
     std::int16_t file_exists(const char* name) override;
@@ -65,6 +67,8 @@ private:
     void release(Slot& slot);
     // A read/write file back to the length it had when it was opened.
     void cut_back(Slot& slot);
+    // Whether a read/write file is longer than when it was opened.
+    bool grew(Slot& slot);
     std::int16_t report_next(FindData& found);
 
     FileCalls& calls_;

@@ -83,6 +83,20 @@ std::int16_t FaultyFileSystem::close(FileHandle file)
     return inner_.close(file);
 }
 
+CloseResult FaultyFileSystem::close_with_result(FileHandle file)
+{
+    if (fail_close) {
+        inner_.discard(file);
+        return CloseResult::FAILED;
+    }
+    return inner_.close_with_result(file);
+}
+
+std::int16_t FaultyFileSystem::file_id(FileHandle file, FileId& id)
+{
+    return inner_.file_id(file, id);
+}
+
 void FaultyFileSystem::discard(FileHandle file)
 {
     inner_.discard(file);

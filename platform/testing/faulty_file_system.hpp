@@ -36,6 +36,8 @@ public:
     std::int32_t size(FileHandle file) override;
     std::int16_t close(FileHandle file) override;
     void discard(FileHandle file) override;
+    CloseResult close_with_result(FileHandle file) override;
+    std::int16_t file_id(FileHandle file, FileId& id) override;
     std::int16_t remove(const char* name) override;
     std::int16_t rename(const char* from, const char* to) override;
     std::int16_t file_exists(const char* name) override;
