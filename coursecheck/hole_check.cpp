@@ -48,9 +48,15 @@ void add_cell(HoleFault& fault, int x, int y, std::int16_t code)
 }
 
 // The next fault of the check, empty; kept only when keep_fault follows.
+// Each kind comes at most once, so the list never fills; were a kind to
+// come twice, its second fault would take the last place rather than
+// write past the list.
 HoleFault& next_fault(HoleCheck& check, FaultKind kind)
 {
-    HoleFault& fault = check.faults[check.fault_count];
+    const std::size_t place = static_cast<std::size_t>(check.fault_count) < check.faults.size()
+                                  ? static_cast<std::size_t>(check.fault_count)
+                                  : check.faults.size() - 1;
+    HoleFault& fault = check.faults[place];
     fault.kind = kind;
     fault.cell_count = 0;
     return fault;
@@ -58,7 +64,8 @@ HoleFault& next_fault(HoleCheck& check, FaultKind kind)
 
 void keep_fault(HoleCheck& check)
 {
-    ++check.fault_count;
+    if (static_cast<std::size_t>(check.fault_count) < check.faults.size())
+        ++check.fault_count;
 }
 
 // The cells of one plane whose code passes the test, as a fault kept when
