@@ -10,6 +10,11 @@ std::int16_t FileSystem::finish(FileHandle file, std::int16_t written)
     return 0;
 }
 
+OpenRefusal FileSystem::why_not_readable(const char* /*name*/)
+{
+    return OpenRefusal{};
+}
+
 CopyResult FileSystem::copy_bytes(FileHandle from, FileHandle to, std::int32_t limit_bytes)
 {
     // One block of whole records at a time: a host writes a full block with
