@@ -1,31 +1,11 @@
 #include "coursecheck/hole_check.hpp"
 
+#include "holes/cell_tables.hpp"
+#include "holes/hole_rules.hpp"
+
 namespace tarvell {
 
 namespace {
-
-constexpr std::int16_t LAST_COLUMN = GRID_COLUMNS - 1;
-constexpr std::int16_t LAST_ROW = GRID_ROWS - 1;
-
-bool inside_grid(int x, int y)
-{
-    return x >= 0 && x <= LAST_COLUMN && y >= 0 && y <= LAST_ROW;
-}
-
-bool on_edge(int x, int y)
-{
-    return x == 0 || x == LAST_COLUMN || y == 0 || y == LAST_ROW;
-}
-
-bool terrain_in_table(std::int16_t code)
-{
-    return code >= 0 && code < TERRAIN_CODES;
-}
-
-bool slope_in_table(std::int16_t code)
-{
-    return code >= 0 && code < SLOPE_CODES;
-}
 
 // Whether the cell is one of the eight around a green centre.
 bool next_to_green_centre(const HoleMap& hole, int x, int y)

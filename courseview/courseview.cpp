@@ -1,6 +1,7 @@
 #include "courseview/courseview.hpp"
 
 #include "courseview/picture_file.hpp"
+#include "holes/cell_tables.hpp"
 #include "platform/installed_data.hpp"
 #include "platform/escaped_text.hpp"
 #include "platform/host_file_system.hpp"
