@@ -20,6 +20,11 @@ std::int16_t FileSystem::file_id(FileHandle, FileId&)
     return 0;
 }
 
+OpenRefusal FileSystem::why_not_readable(const char* /*name*/)
+{
+    return OpenRefusal{};
+}
+
 CopyResult FileSystem::copy_bytes(FileHandle from, FileHandle to, std::int32_t limit_bytes)
 {
     // One block of whole records at a time: a host writes a full block with

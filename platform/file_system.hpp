@@ -43,6 +43,19 @@ enum class CopyResult : std::int16_t {
 inline constexpr std::int16_t READ_END = -1;    // the file has no more bytes
 inline constexpr std::int16_t READ_FAILED = -2; // the read failed for another reason
 
+// Why a name does not open for reading, for a message that says so.
+enum class ReadRefusal : std::int16_t {
+    NONE,        // it opens now
+    DIRECTORY,   // a directory
+    NOT_REGULAR, // a device, FIFO, socket: refused without being opened
+    SYSTEM,      // the system's words in reason ("No such file or directory")
+};
+
+struct OpenRefusal {
+    ReadRefusal kind = ReadRefusal::SYSTEM;
+    const char* reason = "cannot be opened"; // SYSTEM: why; static text
+};
+
 // Longest host file name the directory search reports.
 inline constexpr int FIND_NAME_BYTES = 256;
 
@@ -138,6 +151,9 @@ public:
     virtual std::int16_t file_exists(const char* name) = 0;
     // 1 when both names exist and are the same file (links included).
     virtual std::int16_t same_file(const char* first, const char* second) = 0;
+    // Why open(name, READ) fails, asked after it did; a file system that
+    // cannot tell says SYSTEM with its default words.
+    virtual OpenRefusal why_not_readable(const char* name);
 
     // Directory search of the current directory: ordinary files only, names
     // matched against a pattern with * and ? without regard to case, results

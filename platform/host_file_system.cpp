@@ -416,6 +416,25 @@ std::int16_t HostFileSystem::same_file(const char* first, const char* second)
     return (a.st_dev == b.st_dev && a.st_ino == b.st_ino) ? 1 : 0;
 }
 
+OpenRefusal HostFileSystem::why_not_readable(const char* program_name)
+{
+    if (program_name == nullptr || program_name[0] == '\0')
+        return OpenRefusal{ReadRefusal::SYSTEM, std::strerror(ENOENT)};
+    const std::string name = disk_file_name(program_name);
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0)
+        return OpenRefusal{ReadRefusal::SYSTEM, std::strerror(errno)};
+    if (S_ISDIR(info.st_mode))
+        return OpenRefusal{ReadRefusal::DIRECTORY, ""};
+    if (!S_ISREG(info.st_mode))
+        return OpenRefusal{ReadRefusal::NOT_REGULAR, ""};
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return OpenRefusal{ReadRefusal::SYSTEM, std::strerror(errno)};
+    ::close(fd);
+    return OpenRefusal{ReadRefusal::NONE, "cannot be opened"};
+}
+
 std::int16_t HostFileSystem::find_first(const char* pattern, FindData& found)
 {
     search_results_.clear();

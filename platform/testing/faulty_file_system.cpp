@@ -122,6 +122,13 @@ std::int16_t FaultyFileSystem::same_file(const char* first, const char* second)
     return inner_.same_file(first, second);
 }
 
+OpenRefusal FaultyFileSystem::why_not_readable(const char* name)
+{
+    if (!fail_open_name.empty() && name != nullptr && fail_open_name == name)
+        return OpenRefusal{};
+    return inner_.why_not_readable(name);
+}
+
 std::int16_t FaultyFileSystem::find_first(const char* pattern, FindData& found)
 {
     return inner_.find_first(pattern, found);

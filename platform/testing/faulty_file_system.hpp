@@ -42,6 +42,8 @@ public:
     std::int16_t rename(const char* from, const char* to) override;
     std::int16_t file_exists(const char* name) override;
     std::int16_t same_file(const char* first, const char* second) override;
+    // The inner file system's words, or the default ones for fail_open_name.
+    OpenRefusal why_not_readable(const char* name) override;
     std::int16_t find_first(const char* pattern, FindData& found) override;
     std::int16_t find_next(FindData& found) override;
 
