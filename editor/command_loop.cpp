@@ -85,8 +85,9 @@ void run_command_loop(Machine& machine, Editor& state)
             continue;
         }
         const std::uint16_t key = input.key.code;
-        // A key ends a drag's change, so that the key's own is a change of
-        // its own.
+        // A key ends a drag and its change, so that the key's own is a
+        // change of its own.
+        end_drag(state.mouse);
         note_change(state);
         if (undo_or_redo(machine, state, key_character(key))) {
             tell_unsaved(machine, state);

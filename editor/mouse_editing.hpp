@@ -38,6 +38,13 @@ std::uint8_t legend_letter_under_pixel(const Editor& state, std::int16_t px, std
 void note_typed_letter(Editor& state, std::uint8_t character);
 // Acts on one mouse event.
 void take_mouse(Machine& machine, Editor& state, const MouseEvent& event);
+// A key ends a drag: the mouse events a question drops may hold its
+// release, so the button counts as up until the next event says.
+inline void end_drag(MouseEditing& mouse)
+{
+    mouse.buttons = 0;
+    mouse.dragging = false;
+}
 // Whether a drag is under way (its paints are one change until it ends).
 inline bool drag_open(const MouseEditing& mouse)
 {
