@@ -33,8 +33,12 @@ public:
                 message += "; the last screen goes to " + escaped_text(final_shot_);
             machine.halt(HEADLESS_KEYS_USED_UP_STATUS, message.c_str());
         }
-        if (machine.put_key(script_[next_].key))
+        if (script_[next_].kind == KeyScriptAction::Kind::MOUSE) {
+            machine.put_mouse(script_[next_].mouse);
             ++next_;
+        } else if (machine.put_key(script_[next_].key)) {
+            ++next_;
+        }
     }
 
     void program_ended(Machine& machine, int) override
@@ -64,7 +68,7 @@ private:
     bool key_ahead() const
     {
         for (std::size_t i = next_; i < script_.size(); ++i) {
-            if (script_[i].kind == KeyScriptAction::Kind::KEY)
+            if (script_[i].kind != KeyScriptAction::Kind::SHOT)
                 return true;
         }
         return false;

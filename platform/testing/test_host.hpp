@@ -6,6 +6,7 @@
 
 #include "platform/host.hpp"
 #include "platform/keyboard_buffer.hpp"
+#include "platform/mouse_queue.hpp"
 
 #include <deque>
 #include <functional>
@@ -21,6 +22,9 @@ public:
     void queue_key(KeyCode code, std::uint8_t shift_state = SHIFT_NUM_LOCK);
     // Each character as the US key that types it.
     void queue_text(std::string_view text, std::uint8_t shift_state = SHIFT_NUM_LOCK);
+    // A mouse event, given in its place among the keys.
+    void queue_mouse(std::int16_t x, std::int16_t y, std::uint8_t buttons);
+    // Keys and mouse events not given yet.
     std::size_t keys_left() const { return queue_.size(); }
 
     HostSettings attach(Machine& machine) override;
@@ -54,7 +58,12 @@ public:
     int ended_status = -1000;
 
 private:
-    std::deque<KeyEntry> queue_;
+    struct Input {
+        bool is_mouse = false;
+        KeyEntry key;
+        MouseEvent mouse;
+    };
+    std::deque<Input> queue_;
 };
 
 } // namespace tarvell
