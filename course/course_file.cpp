@@ -75,7 +75,7 @@ std::int16_t count_by_loading(FileSystem& files, EditedHole& edited)
 // that writing hole n leaves no gap of zero bytes before it.
 bool holds_holes_before(FileSystem& files, FileHandle file, std::int16_t n)
 {
-    const std::int32_t size_bytes = files.size(file);
+    const std::int64_t size_bytes = files.size(file);
     return size_bytes >= 0 && size_bytes / HOLE_RECORD_SIZE >= n - 1;
 }
 
@@ -142,7 +142,7 @@ std::int16_t count_holes(FileSystem& files, EditedHole& edited)
     const FileHandle file = open_course_file(files, edited);
     if (file == NO_FILE)
         return 0;
-    const std::int32_t size_bytes = files.size(file);
+    const std::int64_t size_bytes = files.size(file);
     files.close(file);
     if (size_bytes < 0)
         return count_by_loading(files, edited);
@@ -150,12 +150,12 @@ std::int16_t count_holes(FileSystem& files, EditedHole& edited)
     // Loading holes 1 to the last whole one leaves nothing of the earlier
     // ones, so only the last whole hole and the failed load after it need
     // to be done. Past 32,767 holes the count stops, holding hole 32,767.
-    const std::int32_t whole_holes = size_bytes / HOLE_RECORD_SIZE;
+    const std::int64_t whole_holes = size_bytes / HOLE_RECORD_SIZE;
     if (whole_holes == 0) {
         load_record(files, edited, 1);
         return 0;
     }
-    const std::int32_t counted = whole_holes > MAX_HOLES ? MAX_HOLES : whole_holes;
+    const std::int32_t counted = whole_holes > MAX_HOLES ? MAX_HOLES : static_cast<std::int32_t>(whole_holes);
     if (!load_record(files, edited, counted))
         return count_by_loading(files, edited);
     if (counted == whole_holes && load_record(files, edited, counted + 1))

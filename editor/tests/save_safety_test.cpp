@@ -7,7 +7,7 @@
 #include "editor/save_dialog.hpp"
 
 #include "course/tests/course_fixture.hpp"
-#include "course/tests/file_safety.hpp"
+#include "platform/testing/file_safety.hpp"
 #include "platform/host_file_system.hpp"
 #include "platform/testing/test_host.hpp"
 

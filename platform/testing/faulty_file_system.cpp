@@ -67,7 +67,7 @@ std::int16_t FaultyFileSystem::seek(FileHandle file, std::int32_t offset_bytes)
     return fail_seek ? 0 : inner_.seek(file, offset_bytes);
 }
 
-std::int32_t FaultyFileSystem::size(FileHandle file)
+std::int64_t FaultyFileSystem::size(FileHandle file)
 {
     return inner_.size(file);
 }
