@@ -38,12 +38,13 @@ CourseOpening open_course(FileSystem& files, const char* name, CourseReader& cou
         }
         return CourseOpening{CourseProblem::CANNOT_OPEN, refusal.reason};
     }
-    const std::int32_t size_bytes = files.size(file);
+    const std::int64_t size_bytes = files.size(file);
     course.files = &files;
     course.file = file;
     course.size_bytes = size_bytes > 0 ? size_bytes : 0;
-    course.holes = course.size_bytes / HOLE_RECORD_SIZE;
-    course.tail_bytes = course.size_bytes % HOLE_RECORD_SIZE;
+    const std::int64_t holes = course.size_bytes / HOLE_RECORD_SIZE;
+    course.holes = holes > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(holes);
+    course.tail_bytes = static_cast<std::int32_t>(course.size_bytes % HOLE_RECORD_SIZE);
     return CourseOpening{};
 }
 
@@ -52,8 +53,9 @@ RecordRead read_course_hole(CourseReader& course, std::int32_t n, HoleRecord& re
     const bool cut_off = n == course.holes + 1 && course.tail_bytes > 0;
     if (n < 1 || (n > course.holes && !cut_off))
         return RecordRead{};
-    // n - 1 whole records lie before it inside a 32-bit size: no overflow.
-    if (!course.files->seek(course.file, (n - 1) * HOLE_RECORD_SIZE))
+    // The seek takes a 32-bit offset: a hole beyond it cannot be reached.
+    const std::int64_t offset_bytes = static_cast<std::int64_t>(n - 1) * HOLE_RECORD_SIZE;
+    if (offset_bytes > INT32_MAX || !course.files->seek(course.file, static_cast<std::int32_t>(offset_bytes)))
         return RecordRead{RecordStatus::FAILED, 0};
     return read_record(course, record);
 }

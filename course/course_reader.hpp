@@ -29,7 +29,7 @@ struct CourseOpening {
 struct CourseReader {
     FileSystem* files = nullptr;
     FileHandle file = NO_FILE;
-    std::int32_t size_bytes = 0; // the file's size when it was opened
+    std::int64_t size_bytes = 0; // the file's size when it was opened
     std::int32_t holes = 0;      // whole records in that size
     std::int32_t tail_bytes = 0; // bytes after the last whole record
     std::int64_t read_bytes = 0; // read in order so far (not those of a failed read)

@@ -90,7 +90,7 @@ std::string open_course_file(FileSystem& files, const std::string& name, CourseR
     }
     if (course.holes > 0)
         return {};
-    const std::int32_t size_bytes = course.size_bytes;
+    const std::int64_t size_bytes = course.size_bytes;
     close_course(course);
     return quoted_text(name) + (size_bytes == 0 ? " is empty" : " holds no whole hole") + " (" +
            std::to_string(size_bytes) + " bytes; a hole is " + std::to_string(HOLE_RECORD_SIZE) + ")";
