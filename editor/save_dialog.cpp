@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* BLANKS_21 = "                     ";
 constexpr const char* BLANKS_22 = "                      ";
-constexpr int MESSAGE_COLUMNS = 40; // the widest message
+constexpr int MESSAGE_COLUMNS = 29; // the widest message
 
 // Shows a message on the prompt row until a key is pressed, then blanks it.
 void show_until_key(Machine& machine, ConsoleInput& input, std::int16_t prompt_row, const char* message)

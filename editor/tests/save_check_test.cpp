@@ -34,15 +34,22 @@ constexpr std::int16_t PROMPT_ROW = 23;
 const std::string BLANKS_21(21, ' ');
 const std::string BLANKS_22(22, ' ');
 const std::string BLANKS_27(27, ' ');
-const std::string BLANKS_40(40, ' ');
+const std::string BLANKS_29(29, ' ');
 
 const Bytes COURSE = joined({record_of(3, 1, 0), record_of(4, 2, 1), record_of(5, 3, 2)});
 const Bytes OTHER = joined({record_of(4, 8, 3), record_of(4, 9, 4)});
 
-TEST(SaveMessages, NewOnesAreAsWideAsEachOther)
+TEST(SaveMessages, EndLeftOfThePanelsKeyHelp)
 {
-    for (const char* message : {NOT_CONFIRMED_MESSAGE, FILE_REPLACED_MESSAGE, FILE_REMOVED_MESSAGE})
-        EXPECT_EQ(std::string(message).size(), BLANKS_40.size()) << message;
+    // The prompt row runs through the help's first line: a message or its
+    // blanks reaching that far would wipe the help, which is not drawn again.
+    for (const char* message :
+         {SAVED_MESSAGE, SAVE_FAILED_MESSAGE, NOT_CONFIRMED_MESSAGE, FILE_REPLACED_MESSAGE, FILE_REMOVED_MESSAGE}) {
+        const auto right_px = static_cast<int>(8 * std::string(message).size());
+        EXPECT_LE(right_px, TERRAIN_HELP_X) << message;
+        EXPECT_LE(right_px, SLOPE_HELP_X) << message;
+        EXPECT_GE(std::string(message).size(), 27u) << message << ": padded as the old ones";
+    }
 }
 
 // The save dialog on a text console over the real files of a scratch
@@ -85,7 +92,7 @@ void replace_course()
     ASSERT_EQ(std::rename("joined.tmp", "C.DAT"), 0);
 }
 
-const std::string REPLACED_NOTICE = FILE_REPLACED_MESSAGE + BLANKS_40 + BLANKS_21 + "filename:";
+const std::string REPLACED_NOTICE = FILE_REPLACED_MESSAGE + BLANKS_27 + BLANKS_21 + "filename:";
 
 TEST_F(SaveCheck, ReplacedFileIsSaidSoAndOverwrittenOnlyWhenTheUserSays)
 {
@@ -121,7 +128,7 @@ TEST_F(SaveCheck, FileRemovedUnderTheCourseIsSaidSoAndTheNameAskedFor)
     ASSERT_EQ(std::rename("C.DAT", "C.BAK"), 0);
     EXPECT_EQ(save(1, " C.DAT\r "), 0);
     EXPECT_EQ(host.output,
-              FILE_REMOVED_MESSAGE + BLANKS_40 + BLANKS_21 + "filename:C.DAT\r\n" + SAVED_MESSAGE + BLANKS_27);
+              FILE_REMOVED_MESSAGE + BLANKS_27 + BLANKS_21 + "filename:C.DAT\r\n" + SAVED_MESSAGE + BLANKS_27);
     EXPECT_EQ(ScratchDirectory::read_file("C.DAT"), hole_bytes());
     EXPECT_EQ(ScratchDirectory::read_file("C.BAK"), COURSE);
     EXPECT_EQ(host.keys_left(), 0u);
@@ -155,7 +162,7 @@ TEST(SaveFlush, FailedFlushAfterTheWholeHoleIsWrittenInPlaceIsNotConfirmed)
                               return 0;
                           }),
               0);
-    EXPECT_EQ(host.output, NOT_CONFIRMED_MESSAGE + BLANKS_40);
+    EXPECT_EQ(host.output, NOT_CONFIRMED_MESSAGE + BLANKS_29);
     Bytes expected = COURSE;
     const Bytes hole = testing::record_bytes_of(edited.hole);
     std::copy(hole.begin(), hole.end(), expected.begin() + 602);
@@ -196,14 +203,16 @@ TEST(SaveUnderTheRunningEditor, CourseRenamedAwayAndReplacedGoesToTheNameTheUser
     const std::size_t keys_from_enter = 1 + 1 + std::string("mine.dat").size() + 1 + 1;
     std::vector<std::string> prompts;
     bool replaced = false;
+    FrameBuffer before_save;
     session.host.on_key_wait = [&](Machine& machine) {
         if (session.host.keys_left() == keys_from_enter && !replaced) {
+            before_save = machine.video();
             ScratchDirectory::write_file("joined.tmp", joined_course);
             ASSERT_EQ(std::rename("c.dat", "c.bak"), 0);
             ASSERT_EQ(std::rename("joined.tmp", "c.dat"), 0);
             replaced = true;
         }
-        prompts.push_back(console_text(machine.video(), PROMPT_ROW, 0, 40));
+        prompts.push_back(console_text(machine.video(), PROMPT_ROW, 0, 30));
     };
     session.type(" "); // the notice's key
     session.type("mine.dat");
@@ -223,10 +232,15 @@ TEST(SaveUnderTheRunningEditor, CourseRenamedAwayAndReplacedGoesToTheNameTheUser
     for (const std::string& row : prompts)
         if (shown.empty() || shown.back() != row)
             shown.push_back(row);
-    const std::string saved_row = SAVED_MESSAGE + std::string(13, ' ');
-    const auto notice = std::find(shown.begin(), shown.end(), std::string(FILE_REPLACED_MESSAGE));
+    const std::string saved_row = SAVED_MESSAGE + std::string(3, ' ');
+    const auto notice = std::find(shown.begin(), shown.end(), FILE_REPLACED_MESSAGE + std::string(3, ' '));
     const auto saved = std::find(shown.begin(), shown.end(), saved_row);
     EXPECT_TRUE(notice < saved && saved == shown.end() - 2) << ::testing::PrintToString(shown);
+    // The panel's key help, which the prompt row runs through, is as it was.
+    const FrameBuffer after = session.screen_without_mark();
+    for (int y = HELP_FIRST_LINE_Y; y < SCREEN_HEIGHT_PX; ++y)
+        for (int x = SLOPE_HELP_X; x < FILE_NAME_X; ++x)
+            ASSERT_EQ(video_pixel(after, x, y), video_pixel(before_save, x, y)) << x << ", " << y;
     EXPECT_EQ(session.host.keys_left(), 0u);
 }
 

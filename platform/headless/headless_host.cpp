@@ -3,6 +3,7 @@
 #include "platform/escaped_text.hpp"
 #include "platform/headless/key_script.hpp"
 #include "platform/machine.hpp"
+#include "platform/file_calls.hpp"
 #include "platform/headless/screenshot_file.hpp"
 
 #include <cstdlib>
@@ -86,7 +87,7 @@ private:
     void write_shot(const FrameBuffer& screen, const std::string& path)
     {
         std::string error;
-        if (!write_screen_png(screen, path.c_str(), error)) {
+        if (!write_screen_png(host_file_calls(), screen, path.c_str(), error)) {
             report(error);
             shot_missing_ = true;
         }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -225,8 +227,8 @@ TEST_F(HeadlessRun, KeysComeFromAFile)
     EXPECT_EQ(codes, (std::vector<std::uint16_t>{0x1E61, 0x3062, 0x1C0D}));
 }
 
-// Where a screenshot cannot be written: a missing folder, a folder, a full
-// disk.
+// Where a screenshot cannot be written: a missing folder, and names that
+// are no regular file (a folder, devices, a FIFO), which are never opened.
 struct UnwritableShot {
     const char* name;
     const char* path;
@@ -240,7 +242,11 @@ void PrintTo(const UnwritableShot& shot, std::ostream* out)
 
 class HeadlessUnwritableShot : public HeadlessRun, public ::testing::WithParamInterface<UnwritableShot> {
 protected:
-    HeadlessUnwritableShot() { std::filesystem::create_directory("folder"); }
+    HeadlessUnwritableShot()
+    {
+        std::filesystem::create_directory("folder");
+        ::mkfifo("fifo.png", 0644); // with no reader: opening it would wait for ever
+    }
 
     std::string expected_message() const
     {
@@ -281,8 +287,10 @@ TEST_P(HeadlessUnwritableShot, FinalScreenshotIsReportedAndTheRunEndsWithStatus1
 INSTANTIATE_TEST_SUITE_P(
     Places, HeadlessUnwritableShot,
     ::testing::Values(UnwritableShot{"missing_folder", "no/such/dir/x.png", "No such file or directory"},
-                      UnwritableShot{"folder", "folder", "Is a directory"},
-                      UnwritableShot{"full_disk", "/dev/full", "No space left on device"}),
+                      UnwritableShot{"folder", "folder", "it is not a regular file"},
+                      UnwritableShot{"full_device", "/dev/full", "it is not a regular file"},
+                      UnwritableShot{"dev_null", "/dev/null", "it is not a regular file"},
+                      UnwritableShot{"fifo", "fifo.png", "it is not a regular file"}),
     [](const ::testing::TestParamInfo<UnwritableShot>& test) { return std::string(test.param.name); });
 
 TEST_F(HeadlessRun, ExitStatusIsTheProgramsWhenEveryShotIsWritten)
