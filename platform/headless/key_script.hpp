@@ -23,6 +23,8 @@
 //   - {key:4D00} is a raw key code of one to four hex digits.
 //   - {shot:FILE.png} writes the screen to FILE.png as it is when the program
 //     next waits for a key (before that key is given).
+//   - {text:FILE.txt} writes the screen's words there at the same moment,
+//     as plain text on the 80 x 25 grid (screen_text_file.hpp).
 //   - {{ is the key "{", and }} (or {}}) the key "}"; a "}" on its own is
 //     refused, since it usually means a lost "{".
 // A malformed script is refused as a whole, with a message of the form
@@ -38,10 +40,10 @@
 namespace tarvell {
 
 struct KeyScriptAction {
-    enum class Kind : std::uint8_t { KEY, SHOT };
+    enum class Kind : std::uint8_t { KEY, SHOT, TEXT };
     Kind kind = Kind::KEY;
     KeyEntry key;          // the key and its shift-state byte, for KEY
-    std::string shot_file; // where the screen is written, for SHOT
+    std::string shot_file; // where the screen is written, for SHOT and TEXT
 };
 
 // Parses a whole script into actions, in order. Returns false, with the
