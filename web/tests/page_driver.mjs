@@ -64,9 +64,9 @@ export async function openPage(options = {}) {
   page.downloads = context.downloads;
   if (options.viewport) await page.setViewport(options.viewport);
   if (options.touch) {
+    // Touch emulation makes the primary pointer a coarse one.
     const client = await page.createCDPSession();
     await client.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
-    await page.emulateMediaFeatures([{ name: "pointer", value: "coarse" }]);
   }
   const problems = [];
   page.on("pageerror", (error) => problems.push(error.message));
