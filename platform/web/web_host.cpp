@@ -31,6 +31,9 @@ EM_JS(void, tarvell_web_show, (const void* pixels, int x, int y, int width, int 
 EM_JS(void, tarvell_web_set_title, (const char* title), {
     Module.tarvellHost.setTitle(UTF8ToString(title));
 });
+EM_JS(void, tarvell_web_set_unsaved, (int unsaved), {
+    Module.tarvellHost.setUnsaved(unsaved != 0);
+});
 EM_JS(void, tarvell_web_store_files, (), {
     Module.tarvellHost.storeFiles();
 });
@@ -108,6 +111,10 @@ public:
         title_.set_document(name, hole, holes);
         show_title(false);
     }
+
+    // The page asks before it is left while the document has changes not
+    // in its file, and marks it beside the course's name.
+    void set_document_unsaved(bool unsaved) override { tarvell_web_set_unsaved(unsaved ? 1 : 0); }
 
     void program_ended(Machine& machine, int status) override
     {
