@@ -49,11 +49,11 @@ std::string screenshot_name(const std::string& stem, int number)
 }
 
 bool save_screenshot(FileCalls& calls, const FrameBuffer& screen, const std::string& stem, std::string& saved_name,
-                     std::string& error)
+                     std::string& error, PixelAspect aspect)
 {
     std::vector<std::uint8_t> png;
     std::string reason;
-    if (!encode_one_bit_png(screen_picture(screen), png, reason)) {
+    if (!encode_one_bit_png(shaped_screen_picture(screen, aspect), png, reason)) {
         error = "cannot make a screenshot: " + reason;
         return false;
     }
