@@ -7,7 +7,7 @@
 // take the parsed values from HostRequest::settings.
 //
 //   TARVELL_DISPLAY            a host's name, or unset to choose by itself
-//   TARVELL_ASPECT             4:3 (the default) or square
+//   TARVELL_ASPECT             4:3 (the default; also crt) or square
 //   TARVELL_WINDOW_SCALE       1 to 16, or unset to fit the desktop
 //   TARVELL_TERMINAL_GRAPHICS  auto (the default), braille, sixel or kitty
 //   TARVELL_KEYS               a key script (platform/headless/key_script.hpp)
@@ -16,13 +16,13 @@
 //   TARVELL_SCREEN_TEXT        a file for the words of that screen
 // An empty value counts as unset.
 
+#include "platform/pixel_aspect.hpp"
+
 #include <cstdint>
 #include <span>
 #include <string>
 
 namespace tarvell {
-
-enum class PixelAspect : std::uint8_t { MONITOR_4_3, SQUARE };
 
 enum class TerminalGraphicsChoice : std::uint8_t { AUTO, BRAILLE, SIXEL, KITTY };
 
