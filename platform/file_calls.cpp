@@ -130,6 +130,7 @@ int FileCalls::sync_file_system(int fd)
 
 FileCalls& host_file_calls()
 {
+    // The calls keep no state of their own: one object serves the process.
     static FileCalls calls;
     return calls;
 }
