@@ -134,10 +134,10 @@ int run_courseview(int argc, const char* const* argv, const CourseviewSetting& s
     if (!write_picture_file(calls, state.output_name, state.picture, options.shape, options.scale, problem))
         return fail(setting, COURSEVIEW_NOT_WRITTEN, problem);
     if (course.tail_bytes > 0 && !options.one_hole)
-        std::fprintf(setting.err,
-                     "courseview: %s: drew %d whole holes; the last %lld bytes are no whole hole and were left out\n",
+        std::fprintf(setting.err, "courseview: %s: drew %d whole %s; the last %lld %s no whole hole and %s left out\n",
                      quoted_text(options.course).c_str(), static_cast<int>(course.holes),
-                     static_cast<long long>(course.tail_bytes));
+                     course.holes == 1 ? "hole" : "holes", static_cast<long long>(course.tail_bytes),
+                     course.tail_bytes == 1 ? "byte is" : "bytes are", course.tail_bytes == 1 ? "was" : "were");
     return COURSEVIEW_DRAWN;
 }
 

@@ -27,7 +27,7 @@ namespace {
 using testing::same_pixels;
 using testing::ScratchDirectory;
 
-constexpr const char* VARIABLES[] = {"TARVELL_KEYS", "TARVELL_KEYS_FILE", "TARVELL_SCREENSHOT"};
+constexpr const char* VARIABLES[] = {"TARVELL_KEYS", "TARVELL_KEYS_FILE", "TARVELL_SCREENSHOT", "TARVELL_SCREEN_TEXT"};
 
 struct ReadKey {
     KeyCode code;
@@ -211,6 +211,32 @@ TEST_F(HeadlessRun, LookingWithoutWaitingNeverEndsTheProgram)
     EXPECT_EQ(status, HEADLESS_KEYS_USED_UP_STATUS);
     EXPECT_EQ(looks, (std::vector<std::uint16_t>{0x1071, 0x1071, 0, 0, 0}));
     EXPECT_TRUE(same_pixels(screenshot("look.png"), final_screen));
+}
+
+// The words on the screen as text, on the 80 x 25 grid: at the next wait
+// for a key, and at the end; a name that is no file is refused.
+TEST_F(HeadlessRun, ScreenTextAtTheNextWaitAndAtTheEnd)
+{
+    ASSERT_TRUE(std::filesystem::create_directory("folder"));
+    set("TARVELL_KEYS", "{text:first.txt}a{text:folder}b");
+    set("TARVELL_SCREEN_TEXT", "final.txt");
+    const int status = run([&](Machine& machine) {
+        write_text_at(machine, 0, 23, "Par:");
+        wait_key(machine);
+        write_text_at(machine, 4, 23, "4");
+        write_text_at(machine, 2, 24, "[ Hole 1/ 1 (Par4) ]");
+        wait_key(machine);
+        return 0;
+    });
+    EXPECT_EQ(status, HEADLESS_SHOT_MISSING_STATUS);
+    EXPECT_EQ(errors, "demo: cannot write screen text \"folder\": not a regular file\n");
+    const std::string blank_rows(23, '\n');
+    const auto text_of = [](const char* path) {
+        const std::vector<std::uint8_t> bytes = ScratchDirectory::read_file(path);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(text_of("first.txt"), blank_rows + "Par:\n\n");
+    EXPECT_EQ(text_of("final.txt"), blank_rows + "Par:4\n  [ Hole 1/ 1 (Par4) ]\n");
 }
 
 TEST_F(HeadlessRun, KeysComeFromAFile)
