@@ -5,6 +5,8 @@
 // the first argument and spelled exactly so. Any other command line keeps
 // its meaning: "vendrall ./--help" opens a course named "--help".
 
+#include "platform/selection/host_list.hpp"
+
 #include <cstdint>
 
 namespace tarvell {
@@ -22,7 +24,7 @@ struct ProgramHelp {
 // The settings of the graphics programs' hosts (vendrall, courseutil).
 inline constexpr const char* GRAPHICS_SETTINGS_HELP =
     "Settings (environment):\n"
-    "  TARVELL_DISPLAY=window|terminal|headless\n"
+    "  TARVELL_DISPLAY=" TARVELL_GRAPHICS_HOST_NAMES "\n"
     "                  where the screen is shown; without it, a window when a\n"
     "                  display is there, else the terminal it runs in\n"
     "  TARVELL_ASPECT=square       a window of square pixels, not 4:3\n"
