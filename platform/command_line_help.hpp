@@ -6,6 +6,8 @@
 // first argument and spelled exactly so. Any other command line keeps its
 // meaning: "vendrall ./--help" opens a course named "--help".
 
+#include "platform/selection/host_list.hpp"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -29,7 +31,7 @@ struct ProgramHelp {
 // The settings of the graphics programs' hosts (vendrall, courseutil).
 inline constexpr const char* GRAPHICS_SETTINGS_HELP =
     "Settings (environment):\n"
-    "  TARVELL_DISPLAY=window|terminal|headless\n"
+    "  TARVELL_DISPLAY=" TARVELL_GRAPHICS_HOST_NAMES "\n"
     "                  where the screen is shown; without it, a window when a\n"
     "                  display is there, else the terminal it runs in\n"
     "  TARVELL_ASPECT=4:3|crt|square  the window's pixels (crt is 4:3)\n"
