@@ -7,6 +7,9 @@
 //                     the program has ended; textUnread: its last words are
 //                     on the screen, still to be read;
 //   onFilesStored()   the course folder was written to the browser's storage;
+//   onScreenText(words, spoken)
+//                     the screen's words changed: all of them, a row a line,
+//                     and those the console wrote (questions, messages);
 //   onKeyTaken(ms), onFrame(ms)
 //                     a key went down, a frame was drawn (both at
 //                     performance.now()), for the page's measurements.
@@ -274,6 +277,9 @@ Module.tarvellHost = (function () {
     },
     setTitle(text) {
       if (Module.onTitle) Module.onTitle(text);
+    },
+    showText(words, spoken) {
+      if (Module.onScreenText) Module.onScreenText(words, spoken);
     },
     // Called at every wait: the folder is looked at once the program
     // sleeps, and stored when it changed.
