@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    "refusal outside the script (" + std::to_string(script.size()) + " bytes): " + parsed.error);
     } else {
         for (const KeyScriptAction& action : parsed.actions) {
-            if (action.kind == KeyScriptAction::Kind::SHOT) {
+            if (action.kind != KeyScriptAction::Kind::KEY) {
                 FUZZ_CHECK(!action.shot_file.empty() && action.shot_file.find('}') == std::string::npos,
                            "shot file name \"" + action.shot_file + "\"");
             } else {
