@@ -137,6 +137,7 @@
         timing.frameMs = ms;
       },
       onFilesStored: () => listCourses(),
+      onScreenText: showScreenText,
       // A program that stops on a fault leaves the page usable.
       onAbort: (what) => {
         say(program + " stopped: " + what);
@@ -145,6 +146,17 @@
       },
       onEnded: (status, textUnread) => programEnded(program, status, textUnread),
     });
+  }
+
+  // The screen's words for screen readers: all of them as the canvas's
+  // description, and the program's questions and messages in a polite live
+  // region, which announces each change once.
+  function showScreenText(words, spoken) {
+    const description = document.getElementById("screen-text");
+    const live = document.getElementById("screen-words");
+    description.textContent = words;
+    page.canvas.setAttribute("aria-describedby", "screen-text");
+    if (live.textContent !== spoken) live.textContent = spoken;
   }
 
   function setRunning(value) {

@@ -7,6 +7,7 @@
 #include "platform/key_translation.hpp"
 #include "platform/machine.hpp"
 #include "platform/pc_keyboard.hpp"
+#include "platform/screen_text.hpp"
 #include "platform/screen_view.hpp"
 #include "platform/web/browser_key_event.hpp"
 #include "platform/window_title.hpp"
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // The browser half (web_host.js) does the work of each of these calls.
@@ -30,6 +32,9 @@ EM_JS(int, tarvell_web_take_mouse, (int* x_y_buttons), {
 });
 EM_JS(void, tarvell_web_show, (const void* pixels, int x, int y, int width, int height), {
     Module.tarvellHost.show(pixels, x, y, width, height);
+});
+EM_JS(void, tarvell_web_show_text, (const char* words, const char* spoken), {
+    Module.tarvellHost.showText(UTF8ToString(words), UTF8ToString(spoken));
 });
 EM_JS(void, tarvell_web_set_title, (const char* title), {
     Module.tarvellHost.setTitle(UTF8ToString(title));
@@ -187,6 +192,22 @@ private:
         shown_.record(screen);
         if (last_line >= first_line)
             tarvell_web_show(pixels_.data(), 0, first_line, SCREEN_WIDTH_PX, last_line - first_line + 1);
+        show_text(machine);
+    }
+
+    // The screen's words for screen readers, when they changed (a blink of
+    // the cursor changes none): all of them, and what the console wrote
+    // (the questions, messages and title line), which the page announces.
+    void show_text(const Machine& machine)
+    {
+        read_screen_text(machine.video(), machine.text_layer(), *text_);
+        std::string words = screen_text_words(*text_, false);
+        std::string spoken = screen_text_words(*text_, true);
+        if (words == shown_words_ && spoken == shown_spoken_)
+            return;
+        shown_words_ = std::move(words);
+        shown_spoken_ = std::move(spoken);
+        tarvell_web_show_text(shown_words_.c_str(), shown_spoken_.c_str());
     }
 
     void show_title(bool program_ended)
@@ -203,6 +224,10 @@ private:
     // What the canvas shows: the screen it was painted from, and its pixels.
     ShownScreenMemory shown_;
     std::array<std::uint32_t, SCREEN_WIDTH_PX * SCREEN_HEIGHT_PX> pixels_{};
+    // What the page was last given of the screen's words.
+    std::unique_ptr<ScreenText> text_ = std::make_unique<ScreenText>();
+    std::string shown_words_;
+    std::string shown_spoken_;
 };
 
 } // namespace

@@ -12,6 +12,9 @@
 //                     the program's document has changes not in its file
 //                     (true), or no longer has (false);
 //   onLeaveScreen()   the key that leaves the screen was pressed on it;
+//   onScreenText(words, spoken)
+//                     the screen's words changed: all of them, a row a line,
+//                     and those the console wrote (questions, messages);
 //   onKeyTaken(ms), onFrame(ms)
 //                     a key went down, a frame was drawn (both at
 //                     performance.now()), for the page's measurements.
@@ -227,6 +230,9 @@ Module.tarvellHost = (function () {
         { code, key, shiftKey: shift, repeat: false, ctrlKey: false, altKey: false, preventDefault() {} },
         down,
       );
+    },
+    showText(words, spoken) {
+      if (Module.onScreenText) Module.onScreenText(words, spoken);
     },
     // Called at every wait: what the program changed in the folder is
     // stored once it sleeps.
