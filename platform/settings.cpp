@@ -41,8 +41,6 @@ bool parse_word(const std::string& value, const Word<Value> (&words)[N], Value& 
     return false;
 }
 
-constexpr Word<PixelAspect> ASPECTS[] = {{"4:3", PixelAspect::MONITOR_4_3}, {"square", PixelAspect::SQUARE}};
-
 constexpr Word<TerminalGraphicsChoice> TERMINAL_GRAPHICS[] = {{"auto", TerminalGraphicsChoice::AUTO},
                                                               {"braille", TerminalGraphicsChoice::BRAILLE},
                                                               {"sixel", TerminalGraphicsChoice::SIXEL},
@@ -50,7 +48,7 @@ constexpr Word<TerminalGraphicsChoice> TERMINAL_GRAPHICS[] = {{"auto", TerminalG
 
 bool parse_aspect(const std::string& value, Settings& settings, std::string&)
 {
-    return parse_word(value, ASPECTS, settings.aspect);
+    return parse_pixel_aspect(value, settings.aspect) == 1;
 }
 
 bool parse_window_scale(const std::string& value, Settings& settings, std::string&)
@@ -111,14 +109,21 @@ bool parse_screenshot(const std::string& value, Settings& settings, std::string&
     return true;
 }
 
+bool parse_screen_text(const std::string& value, Settings& settings, std::string&)
+{
+    settings.screen_text = value;
+    return true;
+}
+
 // TARVELL_DISPLAY is checked apart, against the hosts the build has.
 constexpr SettingRule RULES[] = {
-    {"TARVELL_ASPECT", "4:3 or square", parse_aspect},
+    {"TARVELL_ASPECT", PIXEL_ASPECT_WORDS, parse_aspect},
     {"TARVELL_WINDOW_SCALE", "1 to 16", parse_window_scale},
     {"TARVELL_TERMINAL_GRAPHICS", "auto, braille, sixel or kitty", parse_terminal_graphics},
     {"TARVELL_KEYS", "a key script", parse_keys},
     {"TARVELL_KEYS_FILE", "a readable key script file", parse_keys_file},
     {"TARVELL_SCREENSHOT", "a file name", parse_screenshot},
+    {"TARVELL_SCREEN_TEXT", "a file name", parse_screen_text},
 };
 
 // "headless, window or terminal".

@@ -7,21 +7,22 @@
 // take the parsed values from HostRequest::settings.
 //
 //   TARVELL_DISPLAY            a host's name, or unset to choose by itself
-//   TARVELL_ASPECT             4:3 (the default) or square
+//   TARVELL_ASPECT             4:3 (the default; also crt) or square
 //   TARVELL_WINDOW_SCALE       1 to 16, or unset to fit the desktop
 //   TARVELL_TERMINAL_GRAPHICS  auto (the default), braille, sixel or kitty
 //   TARVELL_KEYS               a key script (platform/headless/key_script.hpp)
 //   TARVELL_KEYS_FILE          a file that holds one (not both)
 //   TARVELL_SCREENSHOT         a file for the headless host's last screen
+//   TARVELL_SCREEN_TEXT        a file for the words of that screen
 // An empty value counts as unset.
+
+#include "platform/pixel_aspect.hpp"
 
 #include <cstdint>
 #include <span>
 #include <string>
 
 namespace tarvell {
-
-enum class PixelAspect : std::uint8_t { MONITOR_4_3, SQUARE };
 
 enum class TerminalGraphicsChoice : std::uint8_t { AUTO, BRAILLE, SIXEL, KITTY };
 
@@ -35,6 +36,7 @@ struct Settings {
     std::string key_script;      // TARVELL_KEYS, or the text of TARVELL_KEYS_FILE
     std::string key_script_file; // TARVELL_KEYS_FILE, "" when unset
     std::string screenshot;      // "" when unset
+    std::string screen_text;     // "" when unset
 };
 
 // Reads and checks every setting; display_names are the values

@@ -25,6 +25,9 @@ EM_JS(void, tarvell_web_wait, (int timeout_ms), {
 EM_JS(int, tarvell_web_take_key, (char* code, int code_size, char* key, int key_size), {
     return Module.tarvellHost.takeKey(code, code_size, key, key_size);
 });
+EM_JS(int, tarvell_web_take_mouse, (int* x_y_buttons), {
+    return Module.tarvellHost.takeMouse(x_y_buttons);
+});
 EM_JS(void, tarvell_web_show, (const void* pixels, int x, int y, int width, int height), {
     Module.tarvellHost.show(pixels, x, y, width, height);
 });
@@ -123,13 +126,22 @@ public:
     }
 
 private:
-    // Takes the key events the page holds; true once one put a key into
-    // the keyboard buffer (the others wait for the next call).
+    // Takes the key and mouse events the page holds; true once one put a
+    // key into the keyboard buffer or a mouse event into the machine (the
+    // others wait for the next call).
     bool take_keys(Machine& machine)
     {
         std::array<char, 32> code{};
         std::array<char, 32> key{};
         for (;;) {
+            // Mouse events stand in order among the keys.
+            if (std::array<int, 3> mouse{}; tarvell_web_take_mouse(mouse.data()) != 0) {
+                if (machine.put_mouse(MouseEvent{static_cast<std::int16_t>(mouse[0]),
+                                                 static_cast<std::int16_t>(mouse[1]),
+                                                 static_cast<std::uint8_t>(mouse[2])}))
+                    return true;
+                continue;
+            }
             const int packed = tarvell_web_take_key(code.data(), static_cast<int>(code.size()), key.data(),
                                                     static_cast<int>(key.size()));
             if (packed == KEY_EVENT_NONE)

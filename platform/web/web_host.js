@@ -113,6 +113,33 @@ Module.tarvellHost = (function () {
     wake();
   }
 
+  // The mouse over the canvas as the program takes it: the screen pixel
+  // under the pointer (the canvas's box is the 640 x 200 screen stretched
+  // to its shape) and the buttons held (bit 0 left, 1 right, 2 middle, as
+  // the browser numbers them). Presses and releases, and moves while a
+  // button is held, also outside the canvas once a press began on it.
+  let mouseHeld = 0;
+
+  function onMouse(event) {
+    const canvas = Module.canvas;
+    const box = canvas.getBoundingClientRect();
+    if (box.width <= 0 || box.height <= 0) return;
+    const buttons = event.buttons & 7;
+    if (event.type === "mousemove" && buttons === 0 && mouseHeld === 0) return;
+    if (event.type === "mousedown" && event.target !== canvas) return;
+    if (event.type !== "mousedown" && mouseHeld === 0 && buttons === 0) return;
+    const x = Math.floor(((event.clientX - box.left) * WIDTH) / box.width);
+    const y = Math.floor(((event.clientY - box.top) * HEIGHT) / box.height);
+    mouseHeld = buttons;
+    events.push({
+      mouse: true,
+      x: Math.min(Math.max(x, 0), WIDTH - 1),
+      y: Math.min(Math.max(y, 0), HEIGHT - 1),
+      buttons: buttons,
+    });
+    wake();
+  }
+
   function attach() {
     const canvas = Module.canvas;
     if (!canvas) return;
@@ -125,6 +152,9 @@ Module.tarvellHost = (function () {
       shiftsDown.left = false;
       shiftsDown.right = false;
     });
+    canvas.addEventListener("mousedown", onMouse);
+    window.addEventListener("mousemove", onMouse);
+    window.addEventListener("mouseup", onMouse);
   }
 
   // The course folder (course_storage.js), read from the browser's
@@ -165,11 +195,21 @@ Module.tarvellHost = (function () {
       if (timeoutMs >= 0) wakeTimer = setTimeout(wake, timeoutMs);
     },
     takeKey(codeOut, codeSize, keyOut, keySize) {
+      if (events.length === 0 || events[0].mouse) return -1;
       const event = events.shift();
-      if (!event) return -1;
       stringToUTF8(event.code, codeOut, codeSize);
       stringToUTF8(event.key, keyOut, keySize);
       return event.bits;
+    },
+    // The oldest event when it is the mouse's: its x, y and buttons into
+    // the three ints at out; 0 when the oldest is a key, or there is none.
+    takeMouse(out) {
+      if (events.length === 0 || !events[0].mouse) return 0;
+      const event = events.shift();
+      HEAP32[out >> 2] = event.x;
+      HEAP32[(out >> 2) + 1] = event.y;
+      HEAP32[(out >> 2) + 2] = event.buttons;
+      return 1;
     },
     show(pointer, x, y, width, height) {
       if (!context) return;

@@ -49,6 +49,51 @@ test("the editor makes and saves a hole: the same bytes and pixels as the headle
   await context.close();
 });
 
+// The page's client point of screen pixel (x, y), the middle of it.
+async function canvasPoint(page, x, y) {
+  const box = await page.evaluate(() => {
+    const rect = document.getElementById("canvas").getBoundingClientRect();
+    return { left: rect.left, top: rect.top, width: rect.width, height: rect.height };
+  });
+  return { x: box.left + ((x + 0.5) * box.width) / 640, y: box.top + ((y + 0.5) * box.height) / 200 };
+}
+
+async function pressWithCtrl(page, key) {
+  await page.keyboard.down("Control");
+  await page.keyboard.press(key);
+  await page.keyboard.up("Control");
+  await waitForQuiet(page);
+}
+
+test("the editor takes undo, redo and the mouse: the same pixels as the headless host", async () => {
+  const folder = await mkdtemp(path.join(scratch, "mouse-"));
+  runHeadless("vendrall", folder, "b{Ctrl+z}{Ctrl+y}{drag:40,40,120,40,200,40}{click:328,120}{shot:mouse.png}{Esc}y");
+
+  const { page, context, problems } = await openPage();
+  await page.click("#run-editor");
+  await page.waitForFunction(() => window.tarvellPage.timing().frameMs > 0);
+  await waitForQuiet(page);
+  await pressKeys(page, ["b"]);
+  await pressWithCtrl(page, "z");
+  await pressWithCtrl(page, "y");
+  const start = await canvasPoint(page, 40, 40);
+  await page.mouse.move(start.x, start.y);
+  await page.mouse.down();
+  for (const x of [120, 200]) {
+    const point = await canvasPoint(page, x, 40);
+    await page.mouse.move(point.x, point.y);
+  }
+  await page.mouse.up();
+  const click = await canvasPoint(page, 328, 120);
+  await page.mouse.click(click.x, click.y);
+  await waitForQuiet(page);
+  assert.equal(await pixelsDifferingFrom(page, path.join(folder, "mouse.png")), 0, "the screen after the mouse");
+  await pressKeys(page, ["Escape", "y"]);
+  assert.deepEqual(await waitForEnd(page), { program: "vendrall", status: 0 });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test("the utility lists the courses opened from disk and Connects two of them", async () => {
   // Two courses made by the native editor, one hole each.
   const made = await scratchFolder("made");
