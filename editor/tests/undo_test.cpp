@@ -200,6 +200,18 @@ TEST(UndoHistory, HoldsAThousandChangesAndDropsTheOldestBeyondItsSize)
     }
 }
 
+// A key of an arrow's scan code with the character of Ctrl+Z moves the
+// cursor, as it always did.
+TEST(UndoKeys, AnArrowsScanCodeStaysAnArrow)
+{
+    EditorSession session;
+    session.type("b");
+    session.press(make_key(SCAN_RIGHT, 0x1A));
+    session.run();
+    EXPECT_EQ(session.state.cursor_x, 1);
+    EXPECT_EQ(session.state.edited.hole.terrain[0][0], TERRAIN_FAIRWAY);
+}
+
 // A pass that ends as it began (Caps Lock, Shift and "b": the paint is
 // copied back over) is no change, and leaves the step before it to undo.
 TEST(UndoHistory, APassThatChangesNothingIsNoStep)
