@@ -111,7 +111,8 @@ int run_courseview(int argc, const char* const* argv, const CourseviewSetting& s
         return status;
 
     FileCalls& calls = setting.calls != nullptr ? *setting.calls : host_file_calls();
-    if (!write_picture_file(calls, state.output_name, state.picture, options.shape, options.scale, problem))
+    if (!write_picture_file(calls, state.output_name, state.picture, options.shape, options.scale, problem,
+                            options.smallest_file ? PngCompression::SMALLEST : PngCompression::FAST))
         return fail(setting, COURSEVIEW_NOT_WRITTEN, problem);
     if (course.left_out_bytes > 0 && !options.one_hole)
         std::fprintf(setting.err, "courseview: %s: drew %d whole %s; the last %lld %s no whole hole and %s left out\n",
