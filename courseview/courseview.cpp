@@ -61,8 +61,9 @@ int draw_course(const CourseviewSetting& setting, Courseview& state)
         const PictureSize size =
             shown_size(state.layout.width_px, state.layout.height_px, options.shape, options.scale);
         return fail(setting, COURSEVIEW_BAD_INPUT,
-                    "a picture of " + std::to_string(state.drawn_holes) + " holes would be " +
-                        std::to_string(size.width_px) + " x " + std::to_string(size.height_px) +
+                    "a picture of " + std::to_string(state.drawn_holes) +
+                        (state.drawn_holes == 1 ? " hole" : " holes") + " would be " + std::to_string(size.width_px) +
+                        " x " + std::to_string(size.height_px) +
                         " pixels, too large; draw one with --hole N or a smaller --scale");
     }
     if (!make_course_picture(state.layout, state.picture))
