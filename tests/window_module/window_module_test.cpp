@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -137,7 +139,8 @@ TEST_P(LoneProgram, WithNeitherTerminalNorModuleSaysWhyForEachHost)
     for (const char* tool : {"notify-send", "xmessage"}) {
         const std::string tools = scratch_.path() + "/" + tool + "-only";
         fs::create_directory(tools);
-        ScratchDirectory::write_text(tools + "/" + tool, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.said\"\n");
+        ScratchDirectory::write_text(
+            tools + "/" + tool, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && /bin/mv \"$0.part\" \"$0.said\"\n");
         fs::permissions(tools + "/" + tool, fs::perms::owner_all);
         const ProcessResult result = testing::run_process(run_of(program_, {{"DISPLAY", ":64999"}, {"PATH", tools}}));
         ASSERT_FALSE(result.timed_out);
@@ -146,7 +149,12 @@ TEST_P(LoneProgram, WithNeitherTerminalNorModuleSaysWhyForEachHost)
         const std::string window_reason =
             "cannot load the window host: " + escaped_text(program_.substr(0, program_.rfind('/'))) +
             "/tarvell-window.so: cannot open shared object file";
-        const std::vector<std::uint8_t> said = ScratchDirectory::read_file(tools + "/" + tool + ".said");
+        // The program waits for the notice only a moment; under load the
+        // stand-in may finish after it.
+        const std::string said_file = tools + "/" + tool + ".said";
+        for (int tries = 0; tries < 200 && !ScratchDirectory::exists(said_file); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::vector<std::uint8_t> said = ScratchDirectory::read_file(said_file);
         const std::string notice(said.begin(), said.end());
         EXPECT_NE(notice.find(std::string(GetParam().name) + " cannot open its window"), std::string::npos)
             << tool << ": " << notice;
