@@ -15,16 +15,20 @@ bool in_folder(const char* name)
 
 FileHandle FolderOnlyFileSystem::open(const char* name, OpenMode mode)
 {
+    if (mode != OpenMode::READ)
+        ++changing_calls_;
     return in_folder(name) ? inner_.open(name, mode) : NO_FILE;
 }
 
 std::int16_t FolderOnlyFileSystem::remove(const char* name)
 {
+    ++changing_calls_;
     return in_folder(name) ? inner_.remove(name) : 0;
 }
 
 std::int16_t FolderOnlyFileSystem::rename(const char* from, const char* to)
 {
+    ++changing_calls_;
     return in_folder(from) && in_folder(to) ? inner_.rename(from, to) : 0;
 }
 

@@ -3,6 +3,8 @@
 // is refused as a name that cannot be opened (open fails, nothing exists),
 // so that a file name typed by the fuzzer never reaches outside the
 // scratch folder. Everything else goes to the file system behind it.
+// It counts the calls that may change the folder, so that a target can
+// tell when it need not read the folder again.
 
 #include "platform/file_system.hpp"
 
@@ -19,19 +21,33 @@ public:
     {
         return inner_.read_block(file, buffer, count);
     }
-    std::int16_t write_byte(FileHandle file, std::uint8_t byte) override { return inner_.write_byte(file, byte); }
+    std::int16_t write_byte(FileHandle file, std::uint8_t byte) override
+    {
+        ++changing_calls_;
+        return inner_.write_byte(file, byte);
+    }
     std::int16_t write_block(FileHandle file, const std::uint8_t* bytes, std::int32_t count) override
     {
+        ++changing_calls_;
         return inner_.write_block(file, bytes, count);
     }
     CopyResult copy_bytes(FileHandle from, FileHandle to, std::int32_t limit_bytes) override
     {
+        ++changing_calls_;
         return inner_.copy_bytes(from, to, limit_bytes);
     }
     std::int16_t seek(FileHandle file, std::int32_t offset_bytes) override { return inner_.seek(file, offset_bytes); }
     std::int32_t size(FileHandle file) override { return inner_.size(file); }
-    std::int16_t close(FileHandle file) override { return inner_.close(file); }
-    void discard(FileHandle file) override { inner_.discard(file); }
+    std::int16_t close(FileHandle file) override
+    {
+        ++changing_calls_;
+        return inner_.close(file);
+    }
+    void discard(FileHandle file) override
+    {
+        ++changing_calls_;
+        inner_.discard(file);
+    }
     std::int16_t remove(const char* name) override;
     std::int16_t rename(const char* from, const char* to) override;
     std::int16_t file_exists(const char* name) override;
@@ -39,8 +55,13 @@ public:
     std::int16_t find_first(const char* pattern, FindData& found) override { return inner_.find_first(pattern, found); }
     std::int16_t find_next(FindData& found) override { return inner_.find_next(found); }
 
+    // Opens other than for reading, writes, closes, discards, removes and
+    // renames so far.
+    unsigned long changing_calls() const { return changing_calls_; }
+
 private:
     FileSystem& inner_;
+    unsigned long changing_calls_ = 0;
 };
 
 } // namespace tarvell::fuzzing
