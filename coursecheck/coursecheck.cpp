@@ -3,9 +3,12 @@
 #include "coursecheck/human_report.hpp"
 #include "coursecheck/json_report.hpp"
 #include "platform/escaped_text.hpp"
+#include "platform/host_file_system.hpp"
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,19 +24,31 @@ void worsen(Coursecheck& state, int exit_status)
         state.exit_status = exit_status;
 }
 
-// Reads one file to its end, telling the report of every whole hole.
-void check_file(Coursecheck& state, Report& report, const char* name)
+// Why a course cannot be opened, in the report's words.
+const char* unreadable_reason(const CourseOpening& opening)
 {
-    const char* reason = "";
-    if (!open_course(name, state.input, reason)) {
-        report.unreadable(name, reason);
+    switch (opening.problem) {
+    case CourseProblem::DIRECTORY: return "is a directory";
+    case CourseProblem::NOT_REGULAR: return "not a regular file";
+    case CourseProblem::NONE:
+    case CourseProblem::CANNOT_OPEN: break;
+    }
+    return opening.reason;
+}
+
+// Reads one file to its end, telling the report of every whole hole.
+void check_file(Coursecheck& state, FileSystem& files, Report& report, const char* name)
+{
+    const CourseOpening opening = open_course(files, name, state.input);
+    if (opening.problem != CourseProblem::NONE) {
+        report.unreadable(name, unreadable_reason(opening));
         worsen(state, COURSECHECK_UNREADABLE);
         return;
     }
     report.begin_file(name);
     state.file = FileCheck{};
-    std::int32_t got = 0;
-    while ((got = read_course_record(state.input, state.record, reason)) == HOLE_RECORD_SIZE) {
+    RecordRead read{};
+    while ((read = read_next_record(state.input, state.record)).status == RecordStatus::WHOLE) {
         ++state.file.holes;
         decode_hole_record(state.record, state.hole);
         if (!check_hole(state.hole, state.check))
@@ -41,14 +56,15 @@ void check_file(Coursecheck& state, Report& report, const char* name)
         report.hole(state.file.holes, state.check);
     }
     close_course(state.input);
-    state.file.size_bytes = state.input.size_bytes;
-    if (got < 0) {
+    state.file.size_bytes = state.input.read_bytes;
+    if (read.status == RecordStatus::FAILED) {
         // The holes read are reported, and the file is unreadable from there.
-        report.end_file(state.file, reason);
+        // A regular file's read fails only when the device does.
+        report.end_file(state.file, std::strerror(EIO));
         worsen(state, COURSECHECK_UNREADABLE);
         return;
     }
-    state.file.tail_bytes = got;
+    state.file.tail_bytes = read.bytes;
     report.end_file(state.file, nullptr);
     worsen(state, file_sound(state.file) ? COURSECHECK_SOUND : COURSECHECK_FAULTY);
 }
@@ -80,8 +96,9 @@ int run_coursecheck(Coursecheck& state, int argc, const char* const* argv, std::
     Report& report = state.json ? static_cast<Report&>(json) : human;
     state.exit_status = COURSECHECK_SOUND;
     report.begin();
+    HostFileSystem files;
     for (const std::string& name : names)
-        check_file(state, report, name.c_str());
+        check_file(state, files, report, name.c_str());
     report.end(state.exit_status);
     if (std::fflush(out) != 0 || std::ferror(out)) {
         std::fprintf(err, "%s: the report could not be written\n", PROGRAM);

@@ -85,6 +85,38 @@ int FileCalls::unlink(const char* path)
     return ::unlink(path);
 }
 
+int FileCalls::create_unnamed(const char* directory, mode_t mode)
+{
+#if defined(__EMSCRIPTEN__) || !defined(O_TMPFILE)
+    (void)directory;
+    (void)mode;
+    errno = EOPNOTSUPP;
+    return -1;
+#else
+    return ::open(directory, O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+#endif
+}
+
+int FileCalls::link_unnamed(int fd, const char* path)
+{
+    // The descriptor's entry in /proc names the file for linkat, which
+    // needs no privilege that way (AT_EMPTY_PATH would).
+    char own[64];
+    std::snprintf(own, sizeof own, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, own, AT_FDCWD, path, AT_SYMLINK_FOLLOW);
+}
+
+int FileCalls::sync_file_system(int fd)
+{
+#if defined(__EMSCRIPTEN__)
+    // The web page's files live in memory: there is no disk to wait for.
+    (void)fd;
+    return 0;
+#else
+    return ::syncfs(fd);
+#endif
+}
+
 FileCalls& host_file_calls()
 {
     static FileCalls calls;

@@ -111,6 +111,12 @@ bool parse_screenshot(const std::string& value, Settings& settings, std::string&
     return true;
 }
 
+bool parse_screen_text(const std::string& value, Settings& settings, std::string&)
+{
+    settings.screen_text = value;
+    return true;
+}
+
 // TARVELL_DISPLAY is checked apart, against the hosts the build has.
 constexpr SettingRule RULES[] = {
     {"TARVELL_ASPECT", "4:3 or square", parse_aspect},
@@ -119,6 +125,7 @@ constexpr SettingRule RULES[] = {
     {"TARVELL_KEYS", "a key script", parse_keys},
     {"TARVELL_KEYS_FILE", "a readable key script file", parse_keys_file},
     {"TARVELL_SCREENSHOT", "a file name", parse_screenshot},
+    {"TARVELL_SCREEN_TEXT", "a file name", parse_screen_text},
 };
 
 // "headless, window or terminal".

@@ -13,6 +13,7 @@
 //   TARVELL_KEYS               a key script (platform/headless/key_script.hpp)
 //   TARVELL_KEYS_FILE          a file that holds one (not both)
 //   TARVELL_SCREENSHOT         a file for the headless host's last screen
+//   TARVELL_SCREEN_TEXT        a file for the words of that screen
 // An empty value counts as unset.
 
 #include <cstdint>
@@ -35,6 +36,7 @@ struct Settings {
     std::string key_script;      // TARVELL_KEYS, or the text of TARVELL_KEYS_FILE
     std::string key_script_file; // TARVELL_KEYS_FILE, "" when unset
     std::string screenshot;      // "" when unset
+    std::string screen_text;     // "" when unset
 };
 
 // Reads and checks every setting; display_names are the values

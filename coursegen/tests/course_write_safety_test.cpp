@@ -6,7 +6,7 @@
 
 #include "coursegen/coursegen.hpp"
 
-#include "course/tests/file_safety.hpp"
+#include "platform/testing/file_safety.hpp"
 #include "coursegen/tests/hole_checks.hpp"
 #include "platform/host_file_system.hpp"
 #include "course/tests/record_bytes.hpp"

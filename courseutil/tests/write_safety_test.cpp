@@ -245,6 +245,7 @@ struct FailedCallCase {
     int error;
     const char* shown;
     Names after;
+    int fail_times = -1; // calls that fail then (-1: every one after)
 };
 
 void PrintTo(const FailedCallCase& row, std::ostream* out)
@@ -258,57 +259,81 @@ const std::string B_LINE = "B.DAT: file 644 b";
 const std::string OLD_OUT = "OUT.DAT: file 644 old";
 
 // clang-format off
+#define NOT_CHANGED(name) "\r\n" name ": not changed"
+#define BOTH_CONNECTED "\r\nA.DAT ... Connected\r\nB.DAT ... Connected"
 const FailedCallCase FAILED_CALLS[] = {
     // Connect O: the old OUT.DAT stays until the new one is complete.
     {"ConnectOverwrite_CreateFails", Scenario::CONNECT_OVERWRITE, FileCall::CREATE, 0, ENOSPC,
-     ASKED("OUT.DAT") "File Write Error\r\n[Error] Output file cannot be accessed.", {A_LINE, B_LINE, OLD_OUT}},
+     ASKED("OUT.DAT") "File Write Error\r\n[Error] Output file cannot be accessed." NOT_CHANGED("OUT.DAT"),
+     {A_LINE, B_LINE, OLD_OUT}},
     {"ConnectOverwrite_FirstWriteFails", Scenario::CONNECT_OVERWRITE, FileCall::WRITE, 0, ENOSPC,
-     ASKED("OUT.DAT") "[Error] Data writing\r\n", {A_LINE, B_LINE, OLD_OUT}},
+     ASKED("OUT.DAT") "\r\n[Error] Data writing" NOT_CHANGED("OUT.DAT"), {A_LINE, B_LINE, OLD_OUT}},
     {"ConnectOverwrite_WriteInTheSecondFileFails", Scenario::CONNECT_OVERWRITE, FileCall::WRITE, 2, ENOSPC,
-     ASKED("OUT.DAT") "\r\nA.DAT ... Connected[Error] Data writing\r\n", {A_LINE, B_LINE, OLD_OUT}},
+     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\n[Error] Data writing" NOT_CHANGED("OUT.DAT"),
+     {A_LINE, B_LINE, OLD_OUT}},
     {"ConnectOverwrite_ModeFails", Scenario::CONNECT_OVERWRITE, FileCall::FCHMOD, 0, EPERM,
-     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\nB.DAT ... Connected[Error] Data writing\r\n",
-     {A_LINE, B_LINE, OLD_OUT}},
+     ASKED("OUT.DAT") BOTH_CONNECTED "\r\n[Error] Data writing" NOT_CHANGED("OUT.DAT"), {A_LINE, B_LINE, OLD_OUT}},
     {"ConnectOverwrite_SyncFails", Scenario::CONNECT_OVERWRITE, FileCall::FSYNC, 0, EIO,
-     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\nB.DAT ... Connected[Error] Data writing\r\n",
-     {A_LINE, B_LINE, OLD_OUT}},
+     ASKED("OUT.DAT") BOTH_CONNECTED "\r\n[Error] Data writing" NOT_CHANGED("OUT.DAT"), {A_LINE, B_LINE, OLD_OUT}},
     {"ConnectOverwrite_RenameFails", Scenario::CONNECT_OVERWRITE, FileCall::RENAME, 0, EIO,
-     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\nB.DAT ... Connected[Error] Data writing\r\n",
-     {A_LINE, B_LINE, OLD_OUT}},
+     ASKED("OUT.DAT") BOTH_CONNECTED "\r\n[Error] Data writing" NOT_CHANGED("OUT.DAT"), {A_LINE, B_LINE, OLD_OUT}},
     // The new file cannot be given the old one's owner: the output is
     // written in place instead, and keeps its owner.
     {"ConnectOverwriteOtherOwner_OwnerFails", Scenario::CONNECT_OVERWRITE_OTHER_OWNER, FileCall::FCHOWN, 0, EPERM,
-     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\nB.DAT ... Connected",
+     ASKED("OUT.DAT") BOTH_CONNECTED "\r\nOUT.DAT: 2 courses joined",
      {A_LINE, B_LINE, "OUT.DAT: file 644 a+b, owner 65534:65534"}},
     // In place over a hard-linked file: room for the new content is
     // reserved before the old content is touched.
     {"ConnectOverwriteHardLinked_ReserveFails", Scenario::CONNECT_OVERWRITE_HARD_LINKED, FileCall::RESERVE, 0, ENOSPC,
-     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\nB.DAT ... Connected[Error] Data writing\r\n",
+     ASKED("OUT.DAT") BOTH_CONNECTED "\r\n[Error] Data writing" NOT_CHANGED("OUT.DAT"),
      {A_LINE, B_LINE, "LINK.BIN: file 644 old, 2 links", "OUT.DAT: file 644 old, 2 links"}},
     {"ConnectOverwriteHardLinked_WriteFails", Scenario::CONNECT_OVERWRITE_HARD_LINKED, FileCall::WRITE, 2, ENOSPC,
-     ASKED("OUT.DAT") "\r\nA.DAT ... Connected[Error] Data writing\r\n",
+     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\n[Error] Data writing" NOT_CHANGED("OUT.DAT"),
      {A_LINE, B_LINE, "LINK.BIN: file 644 old, 2 links", "OUT.DAT: file 644 old, 2 links"}},
+    // The copy over the old file fails (the three records staged, the copy
+    // of the old content made; then the one write of the copy): the old
+    // file is made whole again from its copy, and the new content is kept
+    // under a visible name the message gives.
+    {"ConnectOverwriteHardLinked_FinalCopyFails", Scenario::CONNECT_OVERWRITE_HARD_LINKED, FileCall::WRITE, 4, EIO,
+     ASKED("OUT.DAT") BOTH_CONNECTED "\r\n[Error] Data writing\r\nOUT.DAT: not changed, new content kept in OUT-new.DAT",
+     {A_LINE, B_LINE, "LINK.BIN: file 644 old, 2 links", "OUT-new.DAT: file 600 a+b", "OUT.DAT: file 644 old, 2 links"},
+     1},
+    {"ConnectOverwriteHardLinked_FinalFlushFails", Scenario::CONNECT_OVERWRITE_HARD_LINKED, FileCall::FSYNC, 2, EIO,
+     ASKED("OUT.DAT") BOTH_CONNECTED "\r\n[Error] Data writing\r\nOUT.DAT: not changed, new content kept in OUT-new.DAT",
+     {A_LINE, B_LINE, "LINK.BIN: file 644 old, 2 links", "OUT-new.DAT: file 600 a+b", "OUT.DAT: file 644 old, 2 links"},
+     1},
+    // ... and when it cannot be made whole again either, both contents are
+    // kept and named.
+    {"ConnectOverwriteHardLinked_FinalCopyAndItsUndoingFail", Scenario::CONNECT_OVERWRITE_HARD_LINKED, FileCall::WRITE,
+     4, EIO,
+     ASKED("OUT.DAT") BOTH_CONNECTED "\r\n[Error] Data writing\r\n"
+     "OUT.DAT: damaged, old content kept in OUT-old.DAT, new content kept in OUT-new.DAT",
+     {A_LINE, B_LINE, "LINK.BIN: file 644 old, 2 links", "OUT-new.DAT: file 600 a+b", "OUT-old.DAT: file 600 old",
+      "OUT.DAT: file 644 old, 2 links"}},
 
-    // Connect A: what reached the file is cut off again.
+    // Connect A: what reached the file is cut off again. (The first write
+    // is the Add's note of the old length.)
     {"ConnectAdd_FirstWriteFails", Scenario::CONNECT_ADD, FileCall::WRITE, 0, ENOSPC,
-     ASKED("OUT.DAT") "[Error] Data writing\r\n", {A_LINE, B_LINE, OLD_OUT}},
-    {"ConnectAdd_WriteInTheSecondFileFails", Scenario::CONNECT_ADD, FileCall::WRITE, 2, ENOSPC,
-     ASKED("OUT.DAT") "\r\nA.DAT ... Connected[Error] Data writing\r\n", {A_LINE, B_LINE, OLD_OUT}},
-    {"ConnectAdd_SyncFails", Scenario::CONNECT_ADD, FileCall::FSYNC, 0, EIO,
-     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\nB.DAT ... Connected[Error] Data writing\r\n",
+     ASKED("OUT.DAT") "\r\n[Error] Data writing" NOT_CHANGED("OUT.DAT"), {A_LINE, B_LINE, OLD_OUT}},
+    {"ConnectAdd_WriteInTheSecondFileFails", Scenario::CONNECT_ADD, FileCall::WRITE, 3, ENOSPC,
+     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\n[Error] Data writing" NOT_CHANGED("OUT.DAT"),
      {A_LINE, B_LINE, OLD_OUT}},
+    {"ConnectAdd_SyncFails", Scenario::CONNECT_ADD, FileCall::FSYNC, 0, EIO,
+     ASKED("OUT.DAT") BOTH_CONNECTED "\r\n[Error] Data writing" NOT_CHANGED("OUT.DAT"), {A_LINE, B_LINE, OLD_OUT}},
 
     // Connect A into a chosen file: a new whole file, or the old one.
     {"ConnectAddIntoChosen_CopyOfTheFormerContentFails", Scenario::CONNECT_ADD_INTO_CHOSEN, FileCall::WRITE, 0,
-     ENOSPC, ASKED("A.DAT") "File Write Error\r\n[Error] Output file cannot be accessed.", {A_LINE, B_LINE, OLD_OUT}},
-    {"ConnectAddIntoChosen_WriteInTheSecondFileFails", Scenario::CONNECT_ADD_INTO_CHOSEN, FileCall::WRITE, 4, ENOSPC,
-     ASKED("A.DAT") "\r\nA.DAT ... Connected[Error] Data writing\r\n", {A_LINE, B_LINE, OLD_OUT}},
-    {"ConnectAddIntoChosen_RenameFails", Scenario::CONNECT_ADD_INTO_CHOSEN, FileCall::RENAME, 0, EIO,
-     ASKED("A.DAT") "\r\nA.DAT ... Connected\r\nB.DAT ... Connected[Error] Data writing\r\n",
+     ENOSPC, ASKED("A.DAT") "File Write Error\r\n[Error] Output file cannot be accessed." NOT_CHANGED("A.DAT"),
      {A_LINE, B_LINE, OLD_OUT}},
+    {"ConnectAddIntoChosen_WriteInTheSecondFileFails", Scenario::CONNECT_ADD_INTO_CHOSEN, FileCall::WRITE, 4, ENOSPC,
+     ASKED("A.DAT") "\r\nA.DAT ... Connected\r\n[Error] Data writing" NOT_CHANGED("A.DAT"), {A_LINE, B_LINE, OLD_OUT}},
+    {"ConnectAddIntoChosen_RenameFails", Scenario::CONNECT_ADD_INTO_CHOSEN, FileCall::RENAME, 0, EIO,
+     ASKED("A.DAT") BOTH_CONNECTED "\r\n[Error] Data writing" NOT_CHANGED("A.DAT"), {A_LINE, B_LINE, OLD_OUT}},
 
-    // Divide: the pieces before the failure are new, the failing one and
-    // those after it are as they were.
+    // Divide: the pieces are written, then the disk is flushed once and
+    // the pieces that replace files are renamed into place. The pieces
+    // before a failure are new, the failing one and those after it are as
+    // they were.
     {"DivideOverPieces_CreateOfTheSecondFails", Scenario::DIVIDE_OVER_PIECES, FileCall::CREATE, 1, ENOSPC,
      "\r\nCOURSE1.DAT is created.[Error] File creating\r\n",
      {"A.DAT: file 644 source", "COURSE1.DAT: file 644 piece1", "COURSE2.DAT: file 644 old2",
@@ -317,19 +342,23 @@ const FailedCallCase FAILED_CALLS[] = {
      "\r\nCOURSE1.DAT is created.[Error] File writing\r\n",
      {"A.DAT: file 644 source", "COURSE1.DAT: file 644 piece1", "COURSE2.DAT: file 644 old2",
       "COURSE3.DAT: file 644 old3"}},
-    {"DivideOverPieces_SyncOfTheFirstFails", Scenario::DIVIDE_OVER_PIECES, FileCall::FSYNC, 0, EIO,
-     "[Error] File writing\r\n",
+    // The disk cannot be flushed: no replacing piece takes its name.
+    {"DivideOverPieces_FlushOfTheDiskFails", Scenario::DIVIDE_OVER_PIECES, FileCall::SYNC_FILE_SYSTEM, 0, EIO,
+     "\r\nCOURSE1.DAT is created.\r\nCOURSE2.DAT is created.\r\nCOURSE3.DAT is created.\r\n[Error] File writing\r\n",
      {"A.DAT: file 644 source", "COURSE1.DAT: file 644 old1", "COURSE2.DAT: file 644 old2",
       "COURSE3.DAT: file 644 old3"}},
     {"DivideOverPieces_RenameOfTheThirdFails", Scenario::DIVIDE_OVER_PIECES, FileCall::RENAME, 2, EIO,
-     "\r\nCOURSE1.DAT is created.\r\nCOURSE2.DAT is created.[Error] File writing\r\n",
+     "\r\nCOURSE1.DAT is created.\r\nCOURSE2.DAT is created.\r\nCOURSE3.DAT is created.\r\n[Error] File writing\r\n",
      {"A.DAT: file 644 source", "COURSE1.DAT: file 644 piece1", "COURSE2.DAT: file 644 piece2",
       "COURSE3.DAT: file 644 old3"}},
     // The source is the first piece's name: it stays whole until its
-    // piece replaces it.
+    // piece replaces it, at the end.
     {"DivideSourceAmongPieces_RenameOfTheFirstFails", Scenario::DIVIDE_SOURCE_AMONG_PIECES, FileCall::RENAME, 0, EIO,
-     "[Error] File writing\r\n", {"COURSE1.DAT: file 644 source2", "COURSE2.DAT: file 644 old2"}},
+     "\r\nCOURSE1.DAT is created.\r\nCOURSE2.DAT is created.\r\n[Error] File writing\r\n",
+     {"COURSE1.DAT: file 644 source2", "COURSE2.DAT: file 644 old2"}},
 };
+#undef BOTH_CONNECTED
+#undef NOT_CHANGED
 // clang-format on
 
 class FailedCallTable : public ::testing::TestWithParam<FailedCallCase> {
@@ -350,6 +379,7 @@ TEST_P(FailedCallTable, ReportsAndLeavesNoFileTorn)
     calls.fail_call = row.call;
     calls.fail_after = row.succeed_first;
     calls.fail_errno = row.error;
+    calls.fail_times = row.fail_times;
     const UtilityEnd end = run_utility(folder.keys, calls, RECORD_BLOCK);
     EXPECT_EQ(end.shown, row.shown);
     EXPECT_EQ(end.status, 1);

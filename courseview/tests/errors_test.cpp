@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarvell::courseview_testing {
 namespace {
@@ -96,6 +98,25 @@ TEST(CourseEndingInsideAHole, DrawsTheWholeHolesAndSaysTheRestWasLeftOut)
     EXPECT_EQ(run.errors,
               "courseview: \"c.DAT\": drew 2 whole holes; the last 600 bytes are no whole hole and were left out\n");
     EXPECT_EQ(read_picture("c.png").width_px, 1016) << "two panels";
+}
+
+// Any hole of any file can be drawn: the last of a sparse 100,000-hole file.
+TEST(OneHoleOfALargeCourse, IsDrawnPastAnySixteenBitCount)
+{
+    ScratchDirectory scratch;
+    ScratchDirectory::write_file(PICTURE_FILE_NAME, editor_testing::picture_file_bytes());
+    const std::vector<std::uint8_t> last = course_of(1);
+    const int fd = ::open("big.dat", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, last.data(), last.size(), off_t{99999} * HOLE_RECORD_SIZE),
+              static_cast<ssize_t>(last.size()));
+    ::close(fd);
+    const ViewRun drawn = run_view({"big.dat", "--hole", "100000", "--aspect", "square"});
+    EXPECT_EQ(drawn.status, COURSEVIEW_DRAWN) << drawn.errors;
+    EXPECT_EQ(read_picture("big.png").width_px, 504) << "one panel";
+    const ViewRun past = run_view({"big.dat", "--hole", "100001"});
+    EXPECT_NE(past.errors.find("there is no hole 100001 in \"big.dat\", which has 100000 holes"), std::string::npos)
+        << past.errors;
 }
 
 TEST(HelpAndVersion, GoToStandardOutput)

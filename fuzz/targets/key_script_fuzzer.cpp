@@ -205,7 +205,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    "refusal outside the script (" + std::to_string(script.size()) + " bytes): " + parsed.error);
     } else {
         for (const KeyScriptAction& action : parsed.actions) {
-            if (action.kind == KeyScriptAction::Kind::SHOT) {
+            if (action.kind == KeyScriptAction::Kind::MOUSE) {
+                FUZZ_CHECK(action.mouse.x >= 0 && action.mouse.x < 640 && action.mouse.y >= 0 && action.mouse.y < 200 &&
+                               action.mouse.buttons <= 7,
+                           "mouse event beyond the screen or its buttons");
+            } else if (action.kind == KeyScriptAction::Kind::SHOT) {
                 FUZZ_CHECK(!action.shot_file.empty() && action.shot_file.find('}') == std::string::npos,
                            "shot file name \"" + action.shot_file + "\"");
             } else {

@@ -255,7 +255,7 @@ TEST_F(Perlomat, AReplacementThatFailsLeavesTheOldFileAndKeepsTheConvertedOne)
     calls.fail_after = 1;
     calls.fail_errno = EXDEV;
     EXPECT_EQ(run({"OLD.DAT"}), 1);
-    EXPECT_EQ(host.output, "Filerename Error: converted file kept as $$$.$$$\n");
+    EXPECT_EQ(host.output, "OLD.DAT: not changed, new content kept in $$$.$$$\n");
     EXPECT_EQ(ScratchDirectory::read_file("OLD.DAT"), old_file);
     EXPECT_EQ(ScratchDirectory::read_file(TEMP), record_of(5, TERRAIN_JUMP, 4));
     EXPECT_EQ(listing(), (std::vector<std::string>{"$$$.$$$", "OLD.DAT"}));
@@ -268,7 +268,7 @@ TEST_F(Perlomat, ReplacementThatCannotBeDoneKeepsAndNamesTheConvertedFile)
     files.fail_rename = true;
     EXPECT_EQ(run({"OLD.DAT"}), 1);
     EXPECT_EQ(ScratchDirectory::read_file("OLD.DAT"), joined({old_record(3, 1, 1), old_record(4, 13, 2)}));
-    EXPECT_EQ(host.output, "Filerename Error: converted file kept as $$$.$$$\n");
+    EXPECT_EQ(host.output, "OLD.DAT: not changed, new content kept in $$$.$$$\n");
     EXPECT_EQ(ScratchDirectory::read_file(TEMP), joined({record_of(3, 1, 1), record_of(4, TERRAIN_WOODS, 2)}));
 }
 

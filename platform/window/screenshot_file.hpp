@@ -5,8 +5,8 @@
 // made from the course's: "demo-1.png", "demo-2.png", ... for demo.dat, or
 // "vendrall-1.png", "courseutil-1.png" for a program without a course file.
 // A screenshot never replaces a file: it takes the first number whose name
-// is free, and is written through an output (platform/output_file.hpp) that
-// gives it that name only once it is whole, by a rename that never replaces.
+// is free, and is written as every picture file is (platform/png/png_file.hpp),
+// under that name only once it is whole, by a rename that never replaces.
 
 #include "platform/file_calls.hpp"
 #include "platform/video_memory.hpp"

@@ -192,6 +192,12 @@ public:
         show_title(false);
     }
 
+    void set_document_unsaved(bool unsaved) override
+    {
+        title_.set_unsaved(unsaved);
+        show_title(false);
+    }
+
     void program_ended(Machine& machine, int) override
     {
         if (closed_ || !text_unread_)
