@@ -37,6 +37,22 @@ std::int16_t FolderOnlyFileSystem::file_exists(const char* name)
     return in_folder(name) ? inner_.file_exists(name) : 0;
 }
 
+OpenRefusal FolderOnlyFileSystem::why_not_readable(const char* name)
+{
+    return in_folder(name) ? inner_.why_not_readable(name) : FileSystem::why_not_readable(name);
+}
+
+std::int32_t FolderOnlyFileSystem::cut_part_record(const char* name)
+{
+    ++changing_calls_;
+    return in_folder(name) ? inner_.cut_part_record(name) : 0;
+}
+
+std::int16_t FolderOnlyFileSystem::may_write(const char* name)
+{
+    return in_folder(name) ? inner_.may_write(name) : 0;
+}
+
 std::int16_t FolderOnlyFileSystem::same_file(const char* first, const char* second)
 {
     return in_folder(first) && in_folder(second) ? inner_.same_file(first, second) : 0;

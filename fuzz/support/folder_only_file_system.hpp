@@ -48,15 +48,32 @@ public:
         ++changing_calls_;
         inner_.discard(file);
     }
+    CloseResult close_with_result(FileHandle file) override
+    {
+        ++changing_calls_;
+        return inner_.close_with_result(file);
+    }
+    std::int16_t file_id(FileHandle file, FileId& id) override { return inner_.file_id(file, id); }
     std::int16_t remove(const char* name) override;
     std::int16_t rename(const char* from, const char* to) override;
     std::int16_t file_exists(const char* name) override;
     std::int16_t same_file(const char* first, const char* second) override;
+    OpenRefusal why_not_readable(const char* name) override;
     std::int16_t find_first(const char* pattern, FindData& found) override { return inner_.find_first(pattern, found); }
     std::int16_t find_next(FindData& found) override { return inner_.find_next(found); }
+    void begin_batch() override { inner_.begin_batch(); }
+    std::int16_t end_batch() override
+    {
+        ++changing_calls_;
+        return inner_.end_batch();
+    }
+    std::int32_t cut_part_record(const char* name) override;
+    std::int16_t may_write(const char* name) override;
+    const char* kept_new_content() override { return inner_.kept_new_content(); }
+    const char* kept_old_content() override { return inner_.kept_old_content(); }
 
-    // Opens other than for reading, writes, closes, discards, removes and
-    // renames so far.
+    // Opens other than for reading, writes, closes, discards, removes,
+    // renames, batch ends and cuts so far.
     unsigned long changing_calls() const { return changing_calls_; }
 
 private:
