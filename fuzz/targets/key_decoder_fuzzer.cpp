@@ -15,9 +15,10 @@
 //     give one key each, with that character;
 //   - every sequence of the table below, a terminal's keys written out by
 //     hand, gives its one key and shift state, and only with its last
-//     byte: fed to a fresh decoder, and at every point of the input, after
-//     the bytes before it (and a pause, as the host makes one, where they
-//     left a sequence unfinished).
+//     byte: fed to a fresh decoder (once for each option byte, as nothing
+//     else changes it), and at every point of the input, after the bytes
+//     before it (and a pause, as the host makes one, where they left a
+//     sequence unfinished).
 
 #include "fuzz/support/fuzz_check.hpp"
 #include "platform/terminal_input/key_decoder.hpp"

@@ -11,11 +11,12 @@
 //   - every shot names a file, and no key carries a modifier bit the
 //     language cannot express;
 //   - every key of the table below, written out by hand, gives exactly its
-//     key code and shift state: alone, and put into the script where the
-//     input chooses, in front, at its end and at one point inside (there,
-//     when both parts are accepted on their own, the script gives the
-//     first part's actions, that key, then the second part's; the locks
-//     the first part toggled are toggled back before the key).
+//     key code and shift state: alone (checked once, as nothing else
+//     changes it), and put into the script where the input chooses, in
+//     front, at its end and at one point inside (there, when both parts
+//     are accepted on their own, the script gives the first part's
+//     actions, that key, then the second part's; the locks the first part
+//     toggled are toggled back before the key).
 
 #include "fuzz/support/fuzz_check.hpp"
 #include "platform/headless/key_script.hpp"
