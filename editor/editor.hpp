@@ -17,6 +17,7 @@
 
 #include "course/course_file.hpp"
 #include "course/hole_record.hpp"
+#include "holes/cell_tables.hpp"
 #include "editor/edit_history.hpp"
 #include "editor/mouse_editing.hpp"
 #include "platform/machine.hpp"
@@ -33,10 +34,6 @@ enum class View : std::int16_t {
     TERRAIN = 0,
     SLOPE = 1,
 };
-
-inline constexpr const char* PICTURE_FILE_NAME = "vendrall.cg2";
-// Picture k of the file is terrain code k, picture 10 + k slope code k.
-inline constexpr std::int16_t FIRST_SLOPE_PICTURE = 10;
 
 struct Editor {
     EditedHole edited{}; // the HoleMap, course_file_name, has_tee, has_green, has_cup

@@ -2,6 +2,7 @@
 
 #include "screenlib/console.hpp"
 #include "course/course_file.hpp"
+#include "editor/save_dialog.hpp"
 #include "editor/edit_history.hpp"
 #include "editor/editor_screen.hpp"
 #include "screenlib/frame_buffer.hpp"

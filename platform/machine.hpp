@@ -11,6 +11,7 @@
 #include "platform/keyboard_buffer.hpp"
 #include "platform/mouse_queue.hpp"
 #include "platform/screen_view.hpp"
+#include "platform/text_layer.hpp"
 #include "platform/video_console.hpp"
 #include "platform/video_memory.hpp"
 
@@ -57,6 +58,9 @@ public:
     // --- what the hosts use ---
     // The screen to show: video memory and the console cursor together.
     ScreenView screen() const { return {video_, ConsoleCursor{cursor_visible_, cursor_.column, cursor_.row}}; }
+    // The words on the screen, beside video memory: what the console and the
+    // panel font drew, as far as it still stands (screen_text.hpp reads it).
+    const TextLayer& text_layer() const { return text_layer_; }
     // Puts a key with its shift state into the keyboard buffer; false, and
     // the key is lost as on a PC, when the buffer is full.
     bool put_key(const KeyEntry& entry)
@@ -163,7 +167,8 @@ private:
     FileSystem* files_;
     ConsoleKind console_kind_;
     std::uint64_t start_us_;
-    FrameBuffer video_;
+    TextLayer text_layer_;
+    FrameBuffer video_{{}, TextLayerHook(&text_layer_)};
     KeyboardBuffer keyboard_;
     MouseQueue mouse_;
     // Keys put into the buffer and taken from it, since the start.

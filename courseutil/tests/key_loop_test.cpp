@@ -179,7 +179,7 @@ TEST_F(EmptyCatalogueCommands, ConnectOfTheEmptyEntryStopsWithAReadingError)
 {
     ScratchDirectory::write_text("odd.dat", "not a course");
     EXPECT_EQ(run("acOUT.DAT{Enter}"), 1);
-    EXPECT_EQ(host.output, "[Connect] filename :OUT.DAT\r\n[Error] Data reading\r\n");
+    EXPECT_EQ(host.output, "[Connect] filename :OUT.DAT\r\n\r\n[Error] Data reading\r\nOUT.DAT: 0 courses joined");
     EXPECT_TRUE(ScratchDirectory::exists("OUT.DAT"));
     EXPECT_TRUE(ScratchDirectory::read_file("OUT.DAT").empty());
 }

@@ -218,6 +218,17 @@ private:
                 return fail("a mouse event takes no modifier", at);
             return mouse_group(body, at);
         }
+        if (body.starts_with("text:")) {
+            if (modifiers != 0)
+                return fail("a text takes no modifier", at);
+            if (body.size() == 5)
+                return fail("empty text file name", at + 5);
+            KeyScriptAction action;
+            action.kind = KeyScriptAction::Kind::TEXT;
+            action.shot_file = std::string(body.substr(5));
+            actions_.push_back(std::move(action));
+            return true;
+        }
         if (body == "NumLock" || body == "CapsLock") {
             if (modifiers != 0)
                 return fail(quote(body) + " takes no modifier", at);

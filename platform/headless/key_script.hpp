@@ -29,6 +29,8 @@
 //     it go at the last (2 to 32 points); {mouse:X,Y,B} is one raw event,
 //     the pointer at (X, Y) with buttons B held (bit 0 left, 1 right,
 //     2 middle). Each event is given when the program next waits, as a key.
+//   - {text:FILE.txt} writes the screen's words there at the same moment,
+//     as plain text on the 80 x 25 grid (screen_text_file.hpp).
 //   - {{ is the key "{", and }} (or {}}) the key "}"; a "}" on its own is
 //     refused, since it usually means a lost "{".
 // A malformed script is refused as a whole, with a message of the form
@@ -45,11 +47,11 @@
 namespace tarvell {
 
 struct KeyScriptAction {
-    enum class Kind : std::uint8_t { KEY, SHOT, MOUSE };
+    enum class Kind : std::uint8_t { KEY, SHOT, MOUSE, TEXT };
     Kind kind = Kind::KEY;
     KeyEntry key;          // the key and its shift-state byte, for KEY
     MouseEvent mouse;      // for MOUSE
-    std::string shot_file; // where the screen is written, for SHOT
+    std::string shot_file; // where the screen is written, for SHOT and TEXT
 };
 
 // Parses a whole script into actions, in order. Returns false, with the

@@ -9,6 +9,7 @@
 #include "platform/terminal/terminal_reply_parser.hpp"
 #include "platform/terminal/terminal_pointer.hpp"
 #include "platform/terminal/terminal_session.hpp"
+#include "platform/terminal/text_view_renderer.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -273,9 +274,16 @@ private:
         std::string out;
         switch (graphics_) {
         case TerminalGraphics::BRAILLE:
-            if (redraw_)
+            if (redraw_) {
                 renderer_.invalidate();
-            renderer_.render(screen, terminal_.cells, out);
+                text_view_.invalidate();
+            }
+            // Every pixel where they fit, else the words and the rest in
+            // braille where 80 x 24 cells are there, else a reduced view.
+            if (text_view_fits(terminal_.cells))
+                text_view_.render(screen, machine.text_layer(), terminal_.cells, program_over_ ? 1 : 0, out);
+            else
+                renderer_.render(screen, terminal_.cells, out);
             break;
         case TerminalGraphics::SIXEL:
         case TerminalGraphics::KITTY:
@@ -357,6 +365,7 @@ private:
     TerminalPixels terminal_;                                      // its size at the last resize
     bool forced_ = false;
     BrailleRenderer renderer_;
+    TextViewRenderer text_view_;
     ImageUpdater images_;
     std::vector<KeyEntry> typed_;
     std::vector<TerminalMouseReport> mouse_reports_; // among typed_, in order

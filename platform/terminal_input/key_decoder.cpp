@@ -402,8 +402,12 @@ void KeyDecoder::end_ss3(std::uint8_t final_byte, std::vector<KeyEntry>& keys)
     }
     const std::uint8_t shift_state = shift_state_of_modifier(modifier);
     NamedKey key{};
-    if (letter_key(final_byte, key) || keypad_key(final_byte, key))
+    // The application keypad's digits are typed with Num Lock on, its 5
+    // (SS3 u) as well: only the middle key's own letter E lacks the lock.
+    if (letter_key(final_byte, key))
         push_key(key, shift_state, keys);
+    else if (keypad_key(final_byte, key))
+        push_named(key, shift_state, keys);
 }
 
 void KeyDecoder::kitty_key(std::vector<KeyEntry>& keys)

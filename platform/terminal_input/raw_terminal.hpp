@@ -7,7 +7,9 @@
 // default action ends a process: SIGPIPE (a broken pipe), SIGALRM, SIGUSR1,
 // SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF and SIGSYS (the signal then
 // goes on to end the process as it would have). Ctrl-Z gives the terminal
-// back while the program is stopped and takes it again when it goes on. A
+// back while the program is stopped and takes it again when it goes on; a
+// program stopped from outside (SIGSTOP) takes it again on SIGCONT, as the
+// shell may have put it back into line mode meanwhile. A
 // signal the process was started to ignore stays ignored unless the host
 // asks otherwise; those of the second list are taken only while they have
 // their default action, whatever the host asks. One terminal at a time per
@@ -74,7 +76,7 @@ public:
     // The settings single-key mode makes of a terminal's settings.
     static termios raw_settings(const termios& cooked);
     // Whether the program went on after a stop since the last call (and
-    // took the terminal again).
+    // took the terminal again): after Ctrl-Z, or on any SIGCONT.
     static bool take_resumed();
 
 private:

@@ -65,6 +65,12 @@ void TestHost::write_error(const char* bytes, std::size_t count)
     errors.append(bytes, count);
 }
 
+void TestHost::set_document(const char* name, std::int16_t, std::int16_t)
+{
+    document_name = name != nullptr ? name : "";
+    ++set_document_calls;
+}
+
 void TestHost::program_ended(Machine&, int status)
 {
     ended_status = status;

@@ -35,6 +35,7 @@ public:
     void write_error(const char* bytes, std::size_t count) override;
     void console_text_unread(bool unread) override;
     void program_ended(Machine& machine, int status) override;
+    void set_document(const char* name, std::int16_t hole, std::int16_t holes) override;
 
     // Called at every wait for a key while the keyboard buffer is empty,
     // before the next key is typed: a test can look at the screen there.
@@ -47,6 +48,10 @@ public:
     int text_unread_changes = 0;
 
     std::string output;
+    // The document the program named last (Machine::set_document), as a
+    // window's title would show it; set_document_calls counts the calls.
+    std::string document_name;
+    int set_document_calls = 0;
     std::string errors;
     std::uint64_t clock_us = 0;
     int key_waits = 0;

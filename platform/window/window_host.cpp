@@ -339,8 +339,9 @@ private:
     }
 
     // The keys the window keeps for itself, which the program never sees:
-    // Alt+Enter turns full screen on and off, Print Screen saves the
-    // screen. True when the key was one of them.
+    // Alt+Enter turns full screen on and off, Print Screen and Ctrl+F12
+    // save the screen (many desktops take Print Screen for themselves and
+    // leave Ctrl+F12 alone). True when the key was one of them.
     bool window_key(const Machine& machine, const SDL_KeyboardEvent& key)
     {
         const SDL_Scancode scancode = key.keysym.scancode;
@@ -350,7 +351,9 @@ private:
                 toggle_full_screen();
             return true;
         }
-        if (scancode == SDL_SCANCODE_PRINTSCREEN) {
+        const bool ctrl_f12 = scancode == SDL_SCANCODE_F12 && (key.keysym.mod & KMOD_CTRL) != 0 &&
+                              (key.keysym.mod & (KMOD_ALT | KMOD_SHIFT)) == 0;
+        if (scancode == SDL_SCANCODE_PRINTSCREEN || ctrl_f12) {
             if (key.repeat == 0)
                 save_screen(machine);
             return true;
@@ -370,13 +373,14 @@ private:
         draw_again();
     }
 
-    // Saves video memory as the next free screenshot of the course and says
-    // where it went (or why it could not) on standard error.
+    // Saves video memory, at the window's shape, as the next free
+    // screenshot of the course and says where it went (or why it could
+    // not) on standard error.
     void save_screen(const Machine& machine)
     {
         std::string saved, error;
         const std::string stem = screenshot_stem(title_.program_name().c_str(), title_.document_name().c_str());
-        if (save_screenshot(host_file_calls(), machine.video(), stem, saved, error))
+        if (save_screenshot(host_file_calls(), machine.video(), stem, saved, error, aspect_))
             report("screen saved in " + saved);
         else
             report(error);

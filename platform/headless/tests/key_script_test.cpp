@@ -121,12 +121,13 @@ TEST(KeyScript, ShotsStandBetweenTheKeys)
 {
     std::vector<KeyScriptAction> actions;
     std::string error;
-    ASSERT_TRUE(parse_key_script("a{shot:one.png}{shot:two.png}b", actions, error)) << error;
+    ASSERT_TRUE(parse_key_script("a{shot:one.png}{text:two.txt}b", actions, error)) << error;
     ASSERT_EQ(actions.size(), 4u);
     EXPECT_EQ(actions[0].kind, KeyScriptAction::Kind::KEY);
     EXPECT_EQ(actions[1].kind, KeyScriptAction::Kind::SHOT);
     EXPECT_EQ(actions[1].shot_file, "one.png");
-    EXPECT_EQ(actions[2].shot_file, "two.png");
+    EXPECT_EQ(actions[2].kind, KeyScriptAction::Kind::TEXT);
+    EXPECT_EQ(actions[2].shot_file, "two.txt");
     EXPECT_EQ(actions[3].key.code, 0x3062);
 }
 
@@ -201,6 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"{drag:1,2,3}", "key script: \"drag:1,2,3\": two X,Y points or more at character 2"},
         MalformedCase{"{mouse:1,2,8}", "key script: \"mouse:1,2,8\": BUTTONS is 0 to 7 at character 2"},
         MalformedCase{"{Shift+click:1,2}", "key script: a mouse event takes no modifier at character 8"},
+        MalformedCase{"{text:}", "key script: empty text file name at character 7"},
         MalformedCase{"{Shift+NumLock}", "key script: \"NumLock\" takes no modifier at character 8"},
         MalformedCase{"x\x01", "key script: no US key types byte 0x01 at character 2"},
         MalformedCase{"\xC3\xA9", "key script: no US key types byte 0xC3 at character 1"},

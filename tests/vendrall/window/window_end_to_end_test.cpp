@@ -335,7 +335,7 @@ TEST_F(EditorWindow, MouseAndUndoWorkAndTheTitleMarksUnsavedChanges)
     leave();
 }
 
-TEST_F(EditorWindow, PrintScreenWritesTheScreenBesideTheCourseAndNeverOverAFile)
+TEST_F(EditorWindow, PrintScreenAndCtrlF12WriteTheScreenAtTheWindowsShapeBesideTheCourse)
 {
     // The same start on the headless host: the screen to expect.
     const std::string headless_dir = scratch_.path() + "/headless";
@@ -358,17 +358,23 @@ TEST_F(EditorWindow, PrintScreenWritesTheScreenBesideTheCourseAndNeverOverAFile)
     ScratchDirectory::write_file(scratch_.path() + "/demo-2.png", taken);
     start({"demo.dat"}, {});
     EXPECT_EQ(wait_for_title("vendrall - demo.dat - hole 1/3"), "vendrall - demo.dat - hole 1/3");
+    // WM_CLASS is the desktop entry's StartupWMClass (data/tarvell-vendrall.desktop).
+    for (const char* part : {"--classname", "--class"}) {
+        const ProcessResult found = x_->xdotool({"search", part, "^vendrall$"});
+        EXPECT_EQ(found.exit_status, 0) << part << ": " << found.output << found.errors;
+    }
     press({"Print"});
     ASSERT_TRUE(wait_for_log("vendrall: screen saved in demo-1.png\n")) << log();
-    press({"Print"});
+    press({"ctrl+F12"});
     ASSERT_TRUE(wait_for_log("vendrall: screen saved in demo-3.png\n")) << log();
     EXPECT_EQ(ScratchDirectory::read_file(scratch_.path() + "/demo-2.png"), taken);
     for (const char* name : {"demo-1.png", "demo-3.png"}) {
         FrameBuffer saved;
-        ASSERT_TRUE(read_screen_png((scratch_.path() + "/" + name).c_str(), saved, error)) << name << ": " << error;
+        ASSERT_TRUE(read_monitor_shaped_screen_png((scratch_.path() + "/" + name).c_str(), saved, error))
+            << name << ": " << error;
         EXPECT_EQ(saved.bytes, expected.bytes) << name << " is not the headless screen";
     }
-    // Print Screen never reached the editor: Esc and y leave at once.
+    // Neither key reached the editor: Esc and y leave at once.
     leave();
 }
 
