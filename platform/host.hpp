@@ -30,10 +30,11 @@ public:
     // Called whenever a program waits and the keyboard buffer is empty; a
     // timeout of 0 only looks, and never ends the program.
     // Shows machine.screen() first when video memory or the cursor changed,
-    // then waits until the host has put a key (machine.put_key) or timeout_ms
-    // have passed (a negative timeout has no limit). When no key can ever
-    // come (the end of standard input, a closed window, a key script used
-    // up), it ends the program through machine.halt().
+    // then waits until the host has put a key (machine.put_key) or a mouse
+    // event (machine.put_mouse), or timeout_ms have passed (a negative
+    // timeout has no limit). When no key can ever come (the end of standard
+    // input, a closed window, a key script used up), it ends the program
+    // through machine.halt().
     virtual void wait_input(Machine& machine, int timeout_ms) = 0;
 
     // Sleeps about ms milliseconds without looking for keys (the tick waits

@@ -1,9 +1,10 @@
 #pragma once
 // The machine the programs run on, in place of DOS and the BIOS: video
-// memory, the keyboard buffer and shift state, the tick counter, the console
-// with its cursor, line input and the files. A host feeds it keys and shows
-// its screen through the few calls made for it (screen, put_key); tests
-// build one on an in-memory host and read it back.
+// memory, the keyboard buffer and shift state, the mouse's events, the tick
+// counter, the console with its cursor, line input and the files. A host
+// feeds it keys and the mouse and shows its screen through the few calls
+// made for it (screen, put_key, put_mouse); tests build one on an
+// in-memory host and read it back.
 
 #include "platform/file_system.hpp"
 #include "platform/host.hpp"

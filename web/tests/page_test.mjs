@@ -71,9 +71,7 @@ test("the editor takes undo, redo and the mouse: the same pixels as the headless
   runHeadless("vendrall", folder, "b{Ctrl+z}{Ctrl+y}{drag:40,40,120,40,200,40}{click:328,120}{shot:mouse.png}{Esc}y");
 
   const { page, context, problems } = await openPage();
-  await page.click("#run-editor");
-  await page.waitForFunction(() => window.tarvellPage.timing().frameMs > 0);
-  await waitForQuiet(page);
+  await startProgram(page, "#run-editor");
   await pressKeys(page, ["b"]);
   await pressWithCtrl(page, "z");
   await pressWithCtrl(page, "y");
