@@ -79,6 +79,30 @@ bool holds_holes_before(FileSystem& files, FileHandle file, std::int16_t n)
     return size_bytes >= 0 && size_bytes / HOLE_RECORD_SIZE >= n - 1;
 }
 
+// Whether the open file is the one the course knows under its name (any
+// file is, when the course knows none).
+bool is_course_file(FileSystem& files, const EditedHole& edited, FileHandle file)
+{
+    FileId opened{};
+    return !edited.course_file_known || !files.file_id(file, opened) || opened == edited.course_file;
+}
+
+// Looks under the course's name: SAVED when the course's own file
+// is there (or the course knows none), REPLACED when another file is, and
+// REMOVED when none is. A file there that does not open is left to the
+// write to find out.
+HoleWrite find_course_file(FileSystem& files, const EditedHole& edited)
+{
+    if (!edited.course_file_known)
+        return HoleWrite::SAVED;
+    const FileHandle file = files.open(edited.course_file_name, OpenMode::READ);
+    if (file == NO_FILE)
+        return file_exists(files, edited.course_file_name) ? HoleWrite::SAVED : HoleWrite::REMOVED;
+    const bool own = is_course_file(files, edited, file);
+    files.close(file);
+    return own ? HoleWrite::SAVED : HoleWrite::REPLACED;
+}
+
 // What the close of a written file says of it.
 HoleWrite closed_write(FileSystem& files, FileHandle file, std::int16_t written)
 {
@@ -163,20 +187,28 @@ std::int16_t count_holes(FileSystem& files, EditedHole& edited)
     return static_cast<std::int16_t>(counted);
 }
 
-HoleWrite write_hole_in_place(FileSystem& files, EditedHole& edited, std::int16_t n)
+HoleWrite write_hole_in_place(FileSystem& files, EditedHole& edited, std::int16_t n, std::int32_t* cut_bytes)
 {
+    if (cut_bytes != nullptr)
+        *cut_bytes = 0;
     if (n < 1)
         return HoleWrite::FAILED; // no such place in any file: no file touched
+    // Nothing is done to a file under the name that is not the course's
+    // own, not even the cut of a killed Add's part record.
+    const HoleWrite found = find_course_file(files, edited);
+    if (found != HoleWrite::SAVED)
+        return found;
+    const std::int32_t cut = files.cut_part_record(edited.course_file_name);
+    if (cut_bytes != nullptr && cut > 0)
+        *cut_bytes = cut;
     const FileHandle file = files.open(edited.course_file_name, OpenMode::READ_WRITE);
     if (file == NO_FILE) {
         const bool gone = edited.course_file_known && !file_exists(files, edited.course_file_name);
         return gone ? HoleWrite::REMOVED : HoleWrite::FAILED;
     }
-    // Another program may have put another file under the name since the
-    // course was read (a join written over it, renamed into place): this
-    // hole belongs to the course's file, not into that one.
-    FileId opened{};
-    if (edited.course_file_known && files.file_id(file, opened) && !(opened == edited.course_file)) {
+    // Checked again on the file opened for writing: another program may
+    // have put another file under the name meanwhile.
+    if (!is_course_file(files, edited, file)) {
         files.discard(file);
         return HoleWrite::REPLACED;
     }

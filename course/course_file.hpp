@@ -75,9 +75,12 @@ std::int16_t count_holes(FileSystem& files, EditedHole& edited);
 // Writes the hole as hole n of the course's file, in place: only the 602
 // bytes of that record change. When the course has a known file and its
 // name no longer leads to it (another file put there, or none), nothing is
-// written and REPLACED or REMOVED says so. A hole more than one past the
-// file's last is refused (FAILED), as it would leave a gap of zero bytes.
-HoleWrite write_hole_in_place(FileSystem& files, EditedHole& edited, std::int16_t n);
+// written and REPLACED or REMOVED says so. Part of a record that a killed
+// Add left at the file's end is cut first (FileSystem::cut_part_record),
+// the bytes cut given in cut_bytes (0 when there were none), so that the
+// caller can say so. A hole more than one past the file's last is refused
+// (FAILED), as it would leave a gap of zero bytes.
+HoleWrite write_hole_in_place(FileSystem& files, EditedHole& edited, std::int16_t n, std::int32_t* cut_bytes = nullptr);
 
 // Writes the hole as hole n of a new file under name, holding this record
 // alone at its place (zero bytes before it), over whatever file is there;

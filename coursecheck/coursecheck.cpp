@@ -1,11 +1,11 @@
 #include "coursecheck/coursecheck.hpp"
 
+#include "coursecheck/coursecheck_help.hpp"
 #include "coursecheck/human_report.hpp"
 #include "coursecheck/json_report.hpp"
+#include "platform/command_line_options.hpp"
 #include "platform/escaped_text.hpp"
 #include "platform/host_file_system.hpp"
-
-#include <CLI/CLI.hpp>
 
 #include <cerrno>
 #include <cstring>
@@ -69,27 +69,46 @@ void check_file(Coursecheck& state, FileSystem& files, Report& report, const cha
     worsen(state, file_sound(state.file) ? COURSECHECK_SOUND : COURSECHECK_FAULTY);
 }
 
+constexpr CommandOption OPTIONS[] = {{"json", '\0', nullptr}, {"help", 'h', nullptr}, {"version", 'V', nullptr}};
+enum Option : int { JSON, HELP, VERSION };
+
+// Reads the options and the file names; false when the run ends here, with
+// its status in the state (the help or the version written, or a fault).
+bool read_arguments(Coursecheck& state, int argc, const char* const* argv, std::vector<std::string>& names,
+                    std::FILE* out, std::FILE* err)
+{
+    CommandLineReader reader = command_line_reader(argc, argv, OPTIONS);
+    CommandArgument argument;
+    std::string fault;
+    std::int16_t got = 0;
+    while ((got = read_argument(reader, argument, fault)) == 1) {
+        if (argument.option == HELP || argument.option == VERSION) {
+            const std::int16_t written =
+                argument.option == HELP ? write_help(out, COURSECHECK_HELP) : write_version(out, PROGRAM);
+            state.exit_status = written == 1 && std::fflush(out) == 0 ? COURSECHECK_SOUND : COURSECHECK_UNREADABLE;
+            return false;
+        }
+        if (argument.option == JSON)
+            state.json = true;
+        else
+            names.emplace_back(argument.value);
+    }
+    if (got == 0 && names.empty())
+        fault = "no course file named";
+    if (!fault.empty()) {
+        state.exit_status = option_fault(err, PROGRAM, fault);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int run_coursecheck(Coursecheck& state, int argc, const char* const* argv, std::FILE* out, std::FILE* err)
 {
     std::vector<std::string> names;
-    CLI::App app{"Says which holes of TARVELL course files are broken, and where.", PROGRAM};
-    app.set_version_flag("--version", std::string(PROGRAM) + " " + TARVELL_VERSION);
-    app.add_flag("--json", state.json, "Write one JSON document instead of lines");
-    app.add_option("COURSE", names, "Course files to check")->required();
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), out);
-        return COURSECHECK_SOUND;
-    } catch (const CLI::CallForVersion& e) {
-        std::fprintf(out, "%s\n", e.what());
-        return COURSECHECK_SOUND;
-    } catch (const CLI::ParseError& e) {
-        std::fprintf(err, "%s: %s (see %s --help)\n", PROGRAM, escaped_text(e.what()).c_str(), PROGRAM);
-        return COURSECHECK_UNREADABLE;
-    }
+    if (!read_arguments(state, argc, argv, names, out, err))
+        return state.exit_status;
 
     HumanReport human(out, err);
     JsonReport json(out);

@@ -59,7 +59,10 @@ void save_hole(Machine& machine, ConsoleInput& input, EditedHole& edited, std::i
         // The course is changed in place, in the 602 bytes of hole n only,
         // when its name still leads to its file; otherwise the user is told
         // and names the file anew.
-        const HoleWrite result = write_hole_in_place(files, edited, n);
+        std::int32_t cut_bytes = 0;
+        const HoleWrite result = write_hole_in_place(files, edited, n, &cut_bytes);
+        if (cut_bytes > 0)
+            show_until_key(machine, input, prompt_row, PART_HOLE_CUT_MESSAGE);
         show_until_key(machine, input, prompt_row, message_of(result));
         if (result != HoleWrite::REPLACED && result != HoleWrite::REMOVED)
             return;

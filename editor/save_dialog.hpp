@@ -19,6 +19,9 @@ inline constexpr const char* SAVE_FAILED_MESSAGE = "Save failed.Hit any key    "
 inline constexpr const char* NOT_CONFIRMED_MESSAGE = "Saved,unconfirmed.Hit any key";
 inline constexpr const char* FILE_REPLACED_MESSAGE = "File replaced.Hit any key  ";
 inline constexpr const char* FILE_REMOVED_MESSAGE = "File removed.Hit any key   ";
+// Before the hole's own message: part of a hole that a killed Add left at
+// the course's end was cut off before the save.
+inline constexpr const char* PART_HOLE_CUT_MESSAGE = "Part hole removed.Hit any key";
 
 // Writes the hole as hole n of the course file, asking on the prompt row for
 // a file name (and whether to overwrite, which only a y, Y, n or N key
@@ -31,7 +34,9 @@ inline constexpr const char* FILE_REMOVED_MESSAGE = "File removed.Hit any key   
 // file could not be opened or created, the typed name was empty or longer
 // than 79 characters, the existing file holds fewer than n - 1 holes, n is
 // below 1, or a seek, write or close failed; the name is then the one
-// before the save). When the course's name no longer leads to the file it
+// before the save). Part of a hole that a killed Add left at the end of
+// the course is cut off first, and "Part hole removed." says so before the
+// rest. When the course's name no longer leads to the file it
 // was loaded from or last saved to (another file was put there, or it is
 // gone), it says so ("File replaced." or "File removed.") and asks for a
 // name as for a new course: the hole

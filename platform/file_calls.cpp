@@ -99,11 +99,22 @@ int FileCalls::create_unnamed(const char* directory, mode_t mode)
 
 int FileCalls::link_unnamed(int fd, const char* path)
 {
-    // The descriptor's entry in /proc names the file for linkat, which
-    // needs no privilege that way (AT_EMPTY_PATH would).
+#if defined(__EMSCRIPTEN__) || !defined(AT_EMPTY_PATH)
+    (void)fd;
+    (void)path;
+    errno = EOPNOTSUPP;
+    return -1;
+#else
+    // The descriptor itself, where the process may (CAP_DAC_READ_SEARCH);
+    // otherwise its entry in /proc, which needs no privilege.
+    if (::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0)
+        return 0;
+    if (errno != ENOENT && errno != EPERM)
+        return -1;
     char own[64];
     std::snprintf(own, sizeof own, "/proc/self/fd/%d", fd);
     return ::linkat(AT_FDCWD, own, AT_FDCWD, path, AT_SYMLINK_FOLLOW);
+#endif
 }
 
 int FileCalls::sync_file_system(int fd)
@@ -119,6 +130,7 @@ int FileCalls::sync_file_system(int fd)
 
 FileCalls& host_file_calls()
 {
+    // The calls keep no state of their own: one object serves the process.
     static FileCalls calls;
     return calls;
 }

@@ -294,7 +294,7 @@ void HostFileSystem::release(Slot& slot)
     slot.is_output = false;
     slot.writable = false;
     slot.fd = -1;
-    slot.output = OutputFile{};
+    reset_output(slot.output);
 }
 
 std::int16_t HostFileSystem::close(FileHandle file)

@@ -411,6 +411,8 @@ std::int16_t commit_in_batch(FileCalls& calls, OutputFile& output, OutputBatch& 
         if (!linked)
             return 0;
         add_folder(batch, output.target);
+        if (batch.here_known && std::strchr(output.target, '/') == nullptr)
+            batch.here.emplace(output.target);
         return 1;
     }
     const bool ready = output.route == OutputRoute::NEW || calls.fchmod(output.fd, output.mode) == 0;
@@ -498,8 +500,10 @@ std::int32_t apply_note(FileCalls& calls, const char* path, const char* target, 
     return cut ? static_cast<std::int32_t>(part) : -1;
 }
 
-// The hidden names in directory that may be temporary files.
-void list_hidden(const char* directory, std::vector<std::string>& names)
+// The hidden names in directory that may be temporary files; and, when
+// every is given, every name in it.
+void list_hidden(const char* directory, std::vector<std::string>& names,
+                 std::unordered_set<std::string>* every = nullptr)
 {
     names.clear();
     DIR* dir = ::opendir(directory);
@@ -509,19 +513,35 @@ void list_hidden(const char* directory, std::vector<std::string>& names)
         const std::size_t length = std::strlen(entry->d_name);
         if (length > 2 && entry->d_name[0] == '.' && entry->d_name[length - 1] == '~')
             names.emplace_back(entry->d_name);
+        if (every != nullptr)
+            every->emplace(entry->d_name);
     }
     ::closedir(dir);
 }
 
+// In a batch, a name in the current folder that it did not have: it is
+// free, without a look-up of its own (Divide's new pieces).
+bool known_free(const char* name, OutputBatch* batch)
+{
+    if (batch == nullptr || !batch->active || std::strchr(name, '/') != nullptr)
+        return false;
+    if (!batch->here_known) {
+        batch->here.clear();
+        list_hidden(".", batch->leftovers, &batch->here);
+        batch->scanned = true;
+        batch->scanned_folder = ".";
+        batch->here_known = true;
+    }
+    return batch->here.find(name) == batch->here.end();
+}
+
 } // namespace
 
-std::int32_t tidy_leftovers(FileCalls& calls, const char* name, OutputBatch* batch)
+namespace {
+
+// tidy_leftovers for a target that find_target has found (status info).
+std::int32_t tidy_beside(FileCalls& calls, const char* target, Found found, struct stat info, OutputBatch* batch)
 {
-    char target[PATH_MAX];
-    struct stat info {};
-    const Found found = find_target(name, true, target, info);
-    if (found == Found::REFUSED)
-        return 0;
     char directory[PATH_MAX];
     const char* base = nullptr;
     split_path(target, directory, &base);
@@ -571,6 +591,35 @@ std::int32_t tidy_leftovers(FileCalls& calls, const char* name, OutputBatch* bat
     return failed ? -1 : cut_bytes;
 }
 
+} // namespace
+
+void reset_output(OutputFile& output)
+{
+    output.route = OutputRoute::NEW;
+    output.fd = -1;
+    output.target_fd = -1;
+    output.old_length_bytes = 0;
+    output.end_bytes = 0;
+    output.mode = 0;
+    output.unnamed = false;
+    output.old_readable = false;
+    output.target[0] = '\0';
+    output.temporary[0] = '\0';
+    output.note[0] = '\0';
+    output.kept.new_content[0] = '\0';
+    output.kept.old_content[0] = '\0';
+}
+
+std::int32_t tidy_leftovers(FileCalls& calls, const char* name, OutputBatch* batch)
+{
+    char target[PATH_MAX];
+    struct stat info {};
+    const Found found = find_target(name, true, target, info);
+    if (found == Found::REFUSED)
+        return 0;
+    return tidy_beside(calls, target, found, info, batch);
+}
+
 bool output_allowed(const char* name)
 {
     char target[PATH_MAX];
@@ -589,12 +638,15 @@ bool output_allowed(const char* name)
 std::int16_t open_output(FileCalls& calls, const char* name, OutputKind kind, OutputFile& output,
                          const FileIdentity* reading, int reading_count, OutputBatch* batch)
 {
-    output = OutputFile{};
-    tidy_leftovers(calls, name, batch);
+    reset_output(output);
     struct stat info {};
-    const Found found = find_target(name, kind != OutputKind::WORK, output.target, info);
+    const bool free_here = kind == OutputKind::REPLACE && known_free(name, batch);
+    const Found found = free_here ? (copy_text(output.target, PATH_MAX, name) ? Found::MISSING : Found::REFUSED)
+                                  : find_target(name, kind != OutputKind::WORK, output.target, info);
     if (found == Found::REFUSED || (kind == OutputKind::WORK && found == Found::REGULAR && info.st_nlink > 1))
         return 0;
+    if (tidy_beside(calls, output.target, found, info, batch) > 0)
+        ::stat(output.target, &info); // a part record was cut off the end
     if (found == Found::REGULAR)
         return kind == OutputKind::APPEND
                    ? open_append(calls, info, output)

@@ -41,6 +41,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <sys/types.h>
 #include <vector>
 
@@ -80,6 +81,10 @@ struct OutputFile {
     KeptCopies kept;               // after a failed IN_PLACE commit
 };
 
+// Makes output as a new one is, without clearing all its paths (most of
+// its 20 KB), so that opening many small outputs costs no more than it must.
+void reset_output(OutputFile& output);
+
 // Outputs committed together (Divide's pieces): each new one takes its
 // name at its commit, each replacing one is renamed into place only at
 // finish_batch, after one flush of the whole file system; the folders are
@@ -96,6 +101,11 @@ struct OutputBatch {
     bool scanned = false;             // left-overs of scanned_folder are known
     std::string scanned_folder;
     std::vector<std::string> leftovers; // their names, without the folder
+    // Every name the current folder had when the batch first wrote into it,
+    // and those the batch made: a name not among them is free, and a new
+    // file of it needs no look-up of its own.
+    bool here_known = false;
+    std::unordered_set<std::string> here;
 };
 
 // A file by its identity on the disk.

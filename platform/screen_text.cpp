@@ -137,4 +137,25 @@ std::string screen_text_lines(const ScreenText& text)
     return lines;
 }
 
+std::string screen_text_words(const ScreenText& text, bool console_only)
+{
+    std::string words;
+    for (int row = 0; row < TEXT_ROWS; ++row) {
+        std::string line;
+        for (int column = 0; column < TEXT_COLUMNS; ++column) {
+            const ScreenTextCell& cell = text.at(column, row);
+            const char* character = screen_text_character(cell);
+            const bool taken = cell.text && (!console_only || cell.font == TextFont::CONSOLE);
+            line += !taken ? " " : character != nullptr ? character : "?";
+        }
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first == std::string::npos)
+            continue;
+        if (!words.empty())
+            words += '\n';
+        words += line.substr(first, line.find_last_not_of(' ') + 1 - first);
+    }
+    return words;
+}
+
 } // namespace tarvell

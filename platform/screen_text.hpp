@@ -58,4 +58,10 @@ std::string screen_text_row(const ScreenText& text, int row);
 // The whole grid as plain text: its 25 rows, each ended by a line feed.
 std::string screen_text_lines(const ScreenText& text);
 
+// The words for someone who listens rather than looks: the rows that have
+// any, without their blanks at either end, one a line. With console_only,
+// only what the console wrote (a program's questions, messages and title
+// line); the panel font's texts (legends, lists) are left out.
+std::string screen_text_words(const ScreenText& text, bool console_only);
+
 } // namespace tarvell

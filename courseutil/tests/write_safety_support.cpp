@@ -198,6 +198,7 @@ ChildUtilityEnd run_utility_in_child(std::string_view keys, const ChildSetup& se
             return SWITCH_USER_FAILED;
         testing::ScriptedFileCalls calls;
         calls.kill_at = setup.kill_at;
+        calls.tear_write = setup.tear_write;
         const UtilityEnd run = run_utility(script, calls, setup.block_bytes);
         const char* text = run.shown.data();
         std::size_t left = run.shown.size();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <ostream>
@@ -65,6 +66,9 @@ const ContentNames CONTENTS = {
 };
 
 // --- scenarios: a folder, the keys, and what each named file must hold ---
+
+#define ASKED_TEXT(name) "[Connect] filename :" name "\r\n" name " already exists. [O]verwrite / [A]dd ?"
+#define ASKED(name) ASKED_TEXT(name)
 
 enum class Scenario {
     CONNECT_OVERWRITE,             // A.DAT and B.DAT into OUT.DAT, answered O
@@ -218,10 +222,10 @@ INSTANTIATE_TEST_SUITE_P(WriteSafety, KillAtEveryCall,
 // An output with several hard links is written in place at the commit:
 // the staged file is copied over the old one, which is then cut to its
 // length. Up to that copy a kill leaves the old content whole; a kill inside
-// it (the one step an in-place write cannot undo) leaves the new content's
-// first bytes over the old ones, and the staged copy still holds the whole
-// new content. Divide's pieces are written in place the same way when a
-// piece's name has other links.
+// it leaves the new content's first bytes over the old ones, with both the
+// old and the whole new content kept under visible names beside it
+// (OUT-old.DAT, OUT-new.DAT). Divide's pieces are written in place the same
+// way when a piece's name has other links.
 class KillInPlace : public KillAtEveryCall {};
 
 TEST_P(KillInPlace, LeavesTheHardLinkedOutputOldWholeOrCutOnlyByTheFinalCopy)
@@ -233,6 +237,116 @@ INSTANTIATE_TEST_SUITE_P(WriteSafety, KillInPlace,
                          ::testing::Values(Scenario::HARD_LINKED_OUTPUT_SHRINKS, Scenario::HARD_LINKED_OUTPUT_OVER_64K,
                                            Scenario::HARD_LINKED_PIECE_SHRINKS),
                          [](const ::testing::TestParamInfo<Scenario>& test) { return scenario_name(test.param); });
+
+// Every write of the copy over a hard-linked output failing in turn, with
+// a full disk or an I/O error, once or from then on: OUT.DAT (and its other
+// name) holds the old content or the whole new one, or the last line names
+// the file that holds the whole new content, byte for byte (and, when the
+// old file could not be made whole again, the one with its old content).
+TEST(InPlaceFinalCopy, EveryFailedWriteLeavesTheOldOrTheNewContentAndSaysWhere)
+{
+    NewFileMask mask;
+    const Bytes first = course_bytes(70, 1);
+    const Bytes second = course_bytes(50, 2);
+    const Bytes whole = joined({first, second});
+    const Bytes former = course_bytes(4, 9);
+    const std::string asked = ASKED_TEXT("OUT.DAT");
+    long copy_writes_failed = 0;
+    for (const int error : {ENOSPC, EIO}) {
+        for (const int times : {1, -1}) {
+            for (int after = 0;; ++after) {
+                SCOPED_TRACE(std::string(error == EIO ? "EIO" : "ENOSPC") + " at write " + std::to_string(after) +
+                             (times == 1 ? ", once" : ", from then on"));
+                ASSERT_LT(after, 100) << "the run never got through";
+                ScratchDirectory scratch;
+                ScratchDirectory::write_file("A.DAT", first);
+                ScratchDirectory::write_file("B.DAT", second);
+                ScratchDirectory::write_file("OUT.DAT", former);
+                ASSERT_EQ(::link("OUT.DAT", "LINK.BIN"), 0);
+                ScriptedFileCalls calls;
+                calls.failing = true;
+                calls.fail_call = FileCall::WRITE;
+                calls.fail_after = after;
+                calls.fail_times = times;
+                calls.fail_errno = error;
+                const UtilityEnd end = run_utility("a{Down}acOUT.DAT{Enter}o", calls);
+                const Bytes now = ScratchDirectory::read_file("OUT.DAT");
+                EXPECT_EQ(ScratchDirectory::read_file("LINK.BIN"), now);
+                if (end.shown.ends_with("OUT.DAT: 2 courses joined")) {
+                    EXPECT_EQ(now, whole);
+                    EXPECT_EQ(ScratchDirectory::list(),
+                              (std::vector<std::string>{"A.DAT", "B.DAT", "LINK.BIN", "OUT.DAT"}));
+                    break;
+                }
+                const std::string last = end.shown.substr(end.shown.rfind('\n') + 1);
+                if (last == "OUT.DAT: not changed") {
+                    EXPECT_EQ(now, former);
+                } else if (last == "OUT.DAT: not changed, new content kept in OUT-new.DAT") {
+                    ++copy_writes_failed;
+                    EXPECT_EQ(now, former);
+                    EXPECT_EQ(ScratchDirectory::read_file("OUT-new.DAT"), whole);
+                } else {
+                    ++copy_writes_failed;
+                    EXPECT_EQ(last,
+                              "OUT.DAT: damaged, old content kept in OUT-old.DAT, new content kept in OUT-new.DAT");
+                    EXPECT_EQ(ScratchDirectory::read_file("OUT-new.DAT"), whole);
+                    EXPECT_EQ(ScratchDirectory::read_file("OUT-old.DAT"), former);
+                }
+                EXPECT_TRUE(end.shown.starts_with(asked)) << end.shown;
+            }
+        }
+    }
+    EXPECT_GT(copy_writes_failed, 0) << "no failure reached the copy over the old file";
+}
+
+// A kill in the middle of one long write of an Add (the kernel stops a
+// write at a page when the process is killed) may leave part of a record
+// at the end. The file is then listed with the holes it has, and the next
+// Add first cuts that part, says so, and adds whole records after it.
+TEST(AddKilledInAWrite, IsCutBackToWholeRecordsByTheNextAdd)
+{
+    NewFileMask mask;
+    const Bytes first = course_bytes(30, 1); // one write of 18,060 bytes
+    const Bytes former = course_bytes(2, 9);
+    long torn = 0;
+    for (long kill_at = 1;; ++kill_at) {
+        SCOPED_TRACE("killed in file-changing call " + std::to_string(kill_at));
+        ASSERT_LT(kill_at, 100) << "the run never got through";
+        ScratchDirectory scratch;
+        ScratchDirectory::write_file("A.DAT", first);
+        ScratchDirectory::write_file("OUT.DAT", former);
+        ChildSetup setup;
+        setup.kill_at = kill_at;
+        setup.tear_write = true;
+        const ChildUtilityEnd end = run_utility_in_child("acOUT.DAT{Enter}a", setup);
+        if (!end.killed) {
+            EXPECT_EQ(ScratchDirectory::read_file("OUT.DAT"), joined({former, first}));
+            break;
+        }
+        const Bytes now = ScratchDirectory::read_file("OUT.DAT");
+        ASSERT_GE(now.size(), former.size());
+        ASSERT_TRUE(std::equal(now.begin(), now.end(), joined({former, first}).begin()));
+        const std::size_t part = (now.size() - former.size()) % HOLE_RECORD_SIZE;
+        if (part == 0)
+            continue;
+        ++torn;
+        // Listed with its whole holes, then cut back by the next Add of
+        // nothing at all.
+        const UtilityEnd listed = run_utility("q");
+        EXPECT_EQ(listed.status, 0);
+        const UtilityEnd next = run_utility("cOUT.DAT{Enter}a");
+        EXPECT_EQ(next.shown, "[Connect] filename :OUT.DAT\r\nOUT.DAT already exists. [O]verwrite / [A]dd ?\r\n"
+                              "OUT.DAT: " +
+                                  std::to_string(part) +
+                                  " bytes of a cut-off hole removed from its end\r\nOUT.DAT: 0 courses added");
+        const Bytes cut = ScratchDirectory::read_file("OUT.DAT");
+        EXPECT_EQ(cut.size(), now.size() - part);
+        EXPECT_EQ(Bytes(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(cut.size())), cut);
+        for (const std::string& name : ScratchDirectory::list())
+            EXPECT_FALSE(is_hidden_temporary(name)) << "left after the next Add: " << name;
+    }
+    EXPECT_GT(torn, 0) << "no kill tore a record";
+}
 
 // ---------------------------------------------------------------------------
 // One failing system call: the message, and the folder afterwards.
@@ -253,7 +367,6 @@ void PrintTo(const FailedCallCase& row, std::ostream* out)
     *out << row.test_name;
 }
 
-#define ASKED(name) "[Connect] filename :" name "\r\n" name " already exists. [O]verwrite / [A]dd ?"
 const std::string A_LINE = "A.DAT: file 644 a";
 const std::string B_LINE = "B.DAT: file 644 b";
 const std::string OLD_OUT = "OUT.DAT: file 644 old";

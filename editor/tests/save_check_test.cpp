@@ -7,6 +7,7 @@
 
 #include "course/tests/course_fixture.hpp"
 #include "editor/tests/editor_session.hpp"
+#include "platform/file_calls.hpp"
 #include "platform/host_file_system.hpp"
 #include "platform/testing/faulty_file_system.hpp"
 #include "platform/testing/joined_bytes.hpp"
@@ -15,6 +16,9 @@
 #include "platform/testing/test_host.hpp"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -43,8 +47,8 @@ TEST(SaveMessages, EndLeftOfThePanelsKeyHelp)
 {
     // The prompt row runs through the help's first line: a message or its
     // blanks reaching that far would wipe the help, which is not drawn again.
-    for (const char* message :
-         {SAVED_MESSAGE, SAVE_FAILED_MESSAGE, NOT_CONFIRMED_MESSAGE, FILE_REPLACED_MESSAGE, FILE_REMOVED_MESSAGE}) {
+    for (const char* message : {SAVED_MESSAGE, SAVE_FAILED_MESSAGE, NOT_CONFIRMED_MESSAGE, FILE_REPLACED_MESSAGE,
+                                FILE_REMOVED_MESSAGE, PART_HOLE_CUT_MESSAGE}) {
         const auto right_px = static_cast<int>(8 * std::string(message).size());
         EXPECT_LE(right_px, TERRAIN_HELP_X) << message;
         EXPECT_LE(right_px, SLOPE_HELP_X) << message;
@@ -131,6 +135,32 @@ TEST_F(SaveCheck, FileRemovedUnderTheCourseIsSaidSoAndTheNameAskedFor)
               FILE_REMOVED_MESSAGE + BLANKS_27 + BLANKS_21 + "filename:C.DAT\r\n" + SAVED_MESSAGE + BLANKS_27);
     EXPECT_EQ(ScratchDirectory::read_file("C.DAT"), hole_bytes());
     EXPECT_EQ(ScratchDirectory::read_file("C.BAK"), COURSE);
+    EXPECT_EQ(host.keys_left(), 0u);
+}
+
+// An Add to C.DAT killed after part of a hole reached the file: a child
+// that writes 300 bytes of it and ends without closing.
+void add_killed_after_300_bytes()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        HostFileSystem files{host_file_calls(), 100}; // the bytes go out 100 at a time
+        const FileHandle file = files.open("C.DAT", OpenMode::APPEND);
+        const Bytes part(300, 0x5A);
+        ::_exit(file != NO_FILE && files.write_block(file, part.data(), 300) ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(ScratchDirectory::read_file("C.DAT").size(), COURSE.size() + 300);
+}
+
+TEST_F(SaveCheck, PartHoleAKilledAddLeftIsCutBeforeTheSaveAndSaidSo)
+{
+    add_killed_after_300_bytes();
+    EXPECT_EQ(save(4, "  "), 0);
+    EXPECT_EQ(host.output, PART_HOLE_CUT_MESSAGE + BLANKS_29 + SAVED_MESSAGE + BLANKS_27);
+    EXPECT_EQ(ScratchDirectory::read_file("C.DAT"), joined({COURSE, hole_bytes()}));
     EXPECT_EQ(host.keys_left(), 0u);
 }
 

@@ -5,9 +5,9 @@
 // a name that does not exist yet; bit 2: a picture file too short, so the
 // editor stops at once), a length word and that many bytes (at most a few
 // holes) for "course.dat", then the key stream: each byte picks a key, a
-// typed name, a raw key code, a quick complete hole, or an action done at
-// that key wait: cut "course.dat" to any length or to whole holes, or
-// remove it. "other.dat", a one-hole course, is there for the editor to be
+// typed name, a raw key code, Ctrl+Z or Ctrl+Y, a mouse event, a quick
+// complete hole, or an action done at that key wait: cut "course.dat" to
+// any length or to whole holes, or remove it. "other.dat", a one-hole course, is there for the editor to be
 // told to overwrite.
 //
 // Checked at every key wait and after the run, for every file in the
@@ -48,6 +48,14 @@ constexpr std::size_t MAX_STEPS = 400;
 
 enum Action { CUT_ANY = 1, CUT_WHOLE_HOLES, REMOVE, COMPLETE_HOLE };
 
+KeyToken character_key_with_ctrl(char letter)
+{
+    KeyToken token;
+    token.shift_state = SHIFT_NUM_LOCK | SHIFT_CTRL;
+    token.code = pc_character_key_code(static_cast<std::uint8_t>(letter), token.shift_state);
+    return token;
+}
+
 const std::vector<KeyToken>& editor_tokens()
 {
     static const std::vector<KeyToken> tokens = [] {
@@ -74,6 +82,12 @@ const std::vector<KeyToken>& editor_tokens()
         t.push_back(action(CUT_ANY));
         t.push_back(action(CUT_WHOLE_HOLES));
         t.push_back(action(REMOVE));
+        // Undo, redo and the mouse: presses, drags and releases anywhere.
+        t.push_back(character_key_with_ctrl('z'));
+        t.push_back(character_key_with_ctrl('y'));
+        t.push_back(mouse_event(MOUSE_LEFT));
+        t.push_back(mouse_event(MOUSE_LEFT));
+        t.push_back(mouse_event(0));
         return t;
     }();
     return tokens;

@@ -210,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 FUZZ_CHECK(action.mouse.x >= 0 && action.mouse.x < 640 && action.mouse.y >= 0 && action.mouse.y < 200 &&
                                action.mouse.buttons <= 7,
                            "mouse event beyond the screen or its buttons");
-            } else if (action.kind == KeyScriptAction::Kind::SHOT) {
+            } else if (action.kind != KeyScriptAction::Kind::KEY) {
                 FUZZ_CHECK(!action.shot_file.empty() && action.shot_file.find('}') == std::string::npos,
                            "shot file name \"" + action.shot_file + "\"");
             } else {

@@ -49,7 +49,7 @@ public:
     {
         take_shots(machine);
         for (std::size_t i = next_; i < script_.size(); ++i) {
-            if (script_[i].kind != KeyScriptAction::Kind::KEY) {
+            if (writes_file(script_[i])) {
                 report(escaped_text(script_[i].shot_file) +
                        " not written: the program ended before that point of the key script");
                 shot_missing_ = true;
@@ -70,11 +70,19 @@ public:
     }
 
 private:
-    // Whether the script still holds a key (not only shots).
+    // Whether an action writes a file (a shot or a text) rather than give
+    // the program an event (a key or the mouse).
+    static bool writes_file(const KeyScriptAction& action)
+    {
+        return action.kind == KeyScriptAction::Kind::SHOT || action.kind == KeyScriptAction::Kind::TEXT;
+    }
+
+    // Whether the script still holds a key or a mouse event (not only
+    // files to write).
     bool key_ahead() const
     {
         for (std::size_t i = next_; i < script_.size(); ++i) {
-            if (script_[i].kind != KeyScriptAction::Kind::SHOT)
+            if (!writes_file(script_[i]))
                 return true;
         }
         return false;
@@ -83,7 +91,7 @@ private:
     // Writes every shot and text that stands before the next key.
     void take_shots(const Machine& machine)
     {
-        while (next_ < script_.size() && script_[next_].kind != KeyScriptAction::Kind::KEY) {
+        while (next_ < script_.size() && writes_file(script_[next_])) {
             if (script_[next_].kind == KeyScriptAction::Kind::TEXT)
                 write_text(machine, script_[next_].shot_file);
             else

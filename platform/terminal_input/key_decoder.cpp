@@ -350,6 +350,13 @@ void KeyDecoder::ground_byte(std::uint8_t byte, std::vector<KeyEntry>& keys)
 
 void KeyDecoder::end_csi(std::uint8_t final_byte, std::vector<KeyEntry>& keys)
 {
+    if (TerminalMouseReport report;
+        mouse_reports_ != nullptr && read_sgr_mouse_report(sequence_, length_, final_byte, held_buttons_, report)) {
+        held_buttons_ = report.buttons;
+        report.keys_before = keys.size();
+        mouse_reports_->push_back(report);
+        return;
+    }
     const CsiParameters parameters = parse_parameters(sequence_, length_);
     if (parameters.private_marker || parameters.intermediate)
         return; // a reply to a query, or a report the host never asked for

@@ -27,9 +27,9 @@ std::string screenshot_name(const std::string& stem, int number)
 }
 
 bool save_screenshot(FileCalls& calls, const FrameBuffer& screen, const std::string& stem, std::string& saved_name,
-                     std::string& error)
+                     std::string& error, PixelAspect aspect)
 {
-    const OneBitPicture picture = screen_picture(screen);
+    const OneBitPicture picture = shaped_screen_picture(screen, aspect);
     for (int number = 1; number <= MAX_SCREENSHOT_NUMBER; ++number) {
         const std::string name = screenshot_name(stem, number);
         std::string reason;

@@ -169,6 +169,24 @@ INSTANTIATE_TEST_SUITE_P(Positions, TextLayerPlacement,
                                            Placement{250, 180, 31, 23}, Placement{496, 190, 62, 24},
                                            Placement{624, 191, 78, 24}));
 
+// Of two texts that would take the same cells (their boxes overlap only
+// where both are blank), the left one keeps its place and the other goes
+// to the nearest free cells: nothing overlaps.
+TEST_F(TextLayerTest, NeighbourTextsDoNotOverlap)
+{
+    TextLayer layer;
+    const FrameBuffer blank;
+    const auto note = [&](const char* words, int x, int y) {
+        layer.note_drawn(blank, TextFont::PANEL, x, y, reinterpret_cast<const std::uint8_t*>(words),
+                         static_cast<int>(std::string(words).size()));
+    };
+    note("de", 12, 2); // nearest to column 2, as "abc" is to columns 0 to 2
+    note("abc", 0, 0);
+    note("f", 36, 0); // column 5, free
+    read_screen_text(blank, layer, text);
+    EXPECT_EQ(screen_text_row(text, 0), "abcdef");
+}
+
 TEST_F(TextLayerTest, OddCharactersHaveNoLetter)
 {
     draw_text(machine.video(), "a\\b~", 0, 0);

@@ -3,6 +3,7 @@
 #include "screenlib/console.hpp"
 #include "platform/host_file_system.hpp"
 #include "platform/machine.hpp"
+#include "platform/selection/host_selection.hpp"
 #include "platform/settings.hpp"
 #include "platform/testing/screen_png_reader.hpp"
 #include "platform/testing/scratch_directory.hpp"
