@@ -39,11 +39,13 @@ std::int16_t installed_data_path(const char* name, std::span<char> path)
     // folder + "/" + data folder + "/" + name + NUL
     if (folder_bytes + data_bytes + name_bytes + 3 > path.size())
         return 0;
+    // The pieces are copied one after the other; the name's copy brings the
+    // NUL that ends the path.
     char* end = path.data();
-    std::memcpy(end, program, folder_bytes);
+    std::memcpy(end, program, folder_bytes); // NOLINT(bugprone-not-null-terminated-result)
     end += folder_bytes;
     *end++ = '/';
-    std::memcpy(end, TARVELL_DATA_FROM_PROGRAMS, data_bytes);
+    std::memcpy(end, TARVELL_DATA_FROM_PROGRAMS, data_bytes); // NOLINT(bugprone-not-null-terminated-result)
     end += data_bytes;
     *end++ = '/';
     std::memcpy(end, name, name_bytes + 1);

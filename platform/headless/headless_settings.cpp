@@ -11,7 +11,7 @@ namespace tarvell {
 namespace {
 
 // The reason of a malformed script without the parser's own "key script: ".
-std::string script_fault(std::string error)
+std::string script_fault(const std::string& error)
 {
     constexpr std::string_view PREFIX = "key script: ";
     return error.starts_with(PREFIX) ? error.substr(PREFIX.size()) : error;

@@ -35,18 +35,19 @@ inline bool root_tests_required()
 // In a test body or SetUp: when available is false, skips the test, or
 // fails it where required is true. reason is streamed into both messages;
 // rule, which says why the test fails, into the failure's only.
-#define TARVELL_SKIP_OR_FAIL_UNLESS(available, required, reason, rule) \
-    do {                                                               \
-        if (!(available)) {                                            \
-            if (required)                                              \
-                FAIL() << reason << "; " << rule;                      \
-            GTEST_SKIP() << "skipped: " << reason;                     \
-        }                                                              \
+#define TARVELL_SKIP_OR_FAIL_UNLESS(available, required, reason, rule)                                     \
+    do {                                                                                                   \
+        if (!(available)) {                                                                                \
+            if (required)                                                                                  \
+                FAIL() << reason << "; " << rule;  /* NOLINT(bugprone-macro-parentheses): stream pieces */ \
+            GTEST_SKIP() << "skipped: " << reason; /* NOLINT(bugprone-macro-parentheses) */                \
+        }                                                                                                  \
     } while (false)
 
 // The rule for tools; what reads after "needs" ("tmux", "the built
 // vendrall").
 #define TARVELL_SKIP_OR_FAIL_WITHOUT(available, what)                                                        \
+    /* NOLINTNEXTLINE(bugprone-macro-parentheses): what is a stream piece */                                 \
     TARVELL_SKIP_OR_FAIL_UNLESS(available, ::tarvell::testing::tools_required(), "needs " << what,           \
                                 "with CI=true a missing tool fails the test (packages.txt lists the tools, " \
                                 "the build makes the programs)")

@@ -23,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 std::string find_tool(const std::string& name)
 {
     for (const char* directory : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-        const std::string path = std::string(directory) + "/" + name;
+        std::string path = std::string(directory) + "/" + name;
         if (::access(path.c_str(), X_OK) == 0)
             return path;
     }
@@ -166,7 +166,7 @@ std::string XvfbSession::focused_window(const std::string& title_pattern) const
     while (std::chrono::steady_clock::now() < end) {
         const ProcessResult found = xdotool({"search", "--onlyvisible", "--name", title_pattern});
         if (found.exit_status == 0 && !found.output.empty()) {
-            const std::string window = found.output.substr(0, found.output.find('\n'));
+            std::string window = found.output.substr(0, found.output.find('\n'));
             if (focus(window))
                 return window;
         }
