@@ -103,7 +103,7 @@ void put_picture_grid_bench(benchmark::State& state)
 BENCHMARK(put_picture_grid_bench);
 
 // The same grid with the table prepared beforehand, as the editor keeps it,
-// drawn each way the machine has (FASTEST, AVX2, SSE2).
+// drawn a line at a time.
 void put_picture_grid_prepared_bench(benchmark::State& state)
 {
     FrameBuffer screen;
@@ -113,22 +113,13 @@ void put_picture_grid_prepared_bench(benchmark::State& state)
     static GridPictures prepared;
     prepare_grid_pictures(pictures, prepared);
     const std::array<std::int16_t, 300> codes{};
-    const auto drawing = static_cast<GridDrawing>(state.range(0));
-    if (!grid_drawing_available(drawing)) {
-        state.SkipWithError("not on this machine");
-        return;
-    }
     for (auto _ : state) {
-        put_picture_grid(screen, pictures, prepared, codes, 30, 10, 1, 1, 16, drawing);
+        put_picture_grid(screen, pictures, prepared, codes, 30, 10, 1, 1, 16);
         benchmark::DoNotOptimize(screen.bytes.data());
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(put_picture_grid_prepared_bench)
-    ->ArgName("way")
-    ->Arg(static_cast<int>(GridDrawing::FASTEST))
-    ->Arg(static_cast<int>(GridDrawing::AVX2))
-    ->Arg(static_cast<int>(GridDrawing::SSE2));
+BENCHMARK(put_picture_grid_prepared_bench);
 
 // The same grid as 300 separate put_picture calls, as the editor drew it
 // before put_picture_grid.

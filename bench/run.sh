@@ -118,6 +118,7 @@ files_part() {
 import re, sys
 labels = {"connect": "Connect two 63 MB courses", "add": "Add a hole to a 126 MB course",
           "add-start": "Add, beyond start-up", "divide": "Divide a course into hole files",
+          "divide-disk": "Divide on the disk, durable", "divide-disk-split": "Divide on the disk, vs split alone",
           "perlomat": "perlomat on an old file"}
 seen = set()
 line_pattern = re.compile(r"^(\S+)\s+(.+?)\s+([\d.]+)\s{2}(.+?)\s+([\d.]+)\s+([\d.]+|inf)\s+(\d+)$")

@@ -69,6 +69,13 @@ int run_coursegen(Machine& machine, RandomSource& random, Coursegen& state)
     }
     if (!files.finish(file, write_course(machine, file, state, random))) {
         machine.print("\n%s can't be written.", state.file_name);
+        if (files.kept_new_content()[0] != '\0') {
+            machine.write_output("\n");
+            if (files.kept_old_content()[0] != '\0')
+                machine.print(OUTPUT_DAMAGED_TEXT, state.file_name, files.kept_old_content(), files.kept_new_content());
+            else
+                machine.print(OUTPUT_KEPT_TEXT, state.file_name, files.kept_new_content());
+        }
         return COURSEGEN_FAILED;
     }
     machine.write_output("\nWrite completed.");

@@ -8,15 +8,19 @@ namespace tarvell {
 
 namespace {
 
-bool is_course_file_size(std::int32_t size_bytes)
-{
-    return size_bytes >= 0 && size_bytes % HOLE_RECORD_SIZE == 0;
-}
-
 // Whether the found file's whole name fits a slot.
 bool name_fits(const FindData& found)
 {
     return strnlen(found.name, sizeof found.name) < static_cast<std::size_t>(CATALOGUE_NAME_BYTES);
+}
+
+// A course file: a whole number of records, or at least one whole record
+// and a cut-off end (what a killed write of another program may leave),
+// listed with the whole holes it has rather than lost from view. A file
+// shorter than one record and not empty holds no hole at all.
+bool is_course_file_size(std::int64_t size_bytes)
+{
+    return size_bytes >= HOLE_RECORD_SIZE || size_bytes == 0;
 }
 
 bool qualifies(const FindData& found)
@@ -69,7 +73,8 @@ std::int32_t catalogue_holes(const CourseCatalogue& catalogue, std::int16_t inde
 {
     if (index < 0 || index >= catalogue.count)
         return 0;
-    return catalogue.sizes[index] / HOLE_RECORD_SIZE;
+    const std::int64_t holes = catalogue.sizes[index] / HOLE_RECORD_SIZE;
+    return holes > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(holes);
 }
 
 const char* catalogue_name(const CourseCatalogue& catalogue, std::int16_t index)

@@ -1,7 +1,8 @@
 #pragma once
 // The catalogue of course files: every ordinary file of the current
-// directory whose name ends in ".dat" (any case) and whose size is a whole
-// number of hole records, in the order the directory search returns them.
+// directory whose name ends in ".dat" (any case) and that is empty or holds
+// at least one whole hole record, in the order the directory search returns
+// them; its holes are its whole records (a cut-off last record is not one).
 
 #include "platform/file_system.hpp"
 #include "platform/machine.hpp"
@@ -18,7 +19,7 @@ inline constexpr const char* COURSE_FILE_PATTERN = "*.dat";
 
 struct CourseCatalogue {
     char names[CATALOGUE_CAPACITY][CATALOGUE_NAME_BYTES];
-    std::int32_t sizes[CATALOGUE_CAPACITY];
+    std::int64_t sizes[CATALOGUE_CAPACITY];
     std::int16_t count;
     // Qualifying files found after the catalogue was full (at most 32767).
     std::int16_t files_left_out;

@@ -10,16 +10,18 @@ namespace tarvell {
 
 namespace {
 
-// Whether the source has a byte left, without taking it: one byte is read
-// and pushed back. 0 at the end, -1 when the source cannot be read.
-std::int16_t source_has_more(FileSystem& files, FileHandle source)
+// After a piece that could not be put in place: where its new content was
+// kept, when it was.
+void tell_kept(Machine& machine, const char* name)
 {
-    const std::int16_t byte = files.read_byte(source);
-    if (byte == READ_END)
-        return 0;
-    if (byte < 0 || files.unread_byte(source, static_cast<std::uint8_t>(byte)) == 0)
-        return -1;
-    return 1;
+    FileSystem& files = machine.files();
+    if (files.kept_new_content()[0] == '\0')
+        return;
+    if (files.kept_old_content()[0] != '\0')
+        machine.print(LineEnd::CR_LF, OUTPUT_DAMAGED_TEXT, name, files.kept_old_content(), files.kept_new_content());
+    else
+        machine.print(LineEnd::CR_LF, OUTPUT_KEPT_TEXT, name, files.kept_new_content());
+    machine.print(LineEnd::CR_LF, "\n");
 }
 
 // Writes the next record of source as job.name. The piece is an output
@@ -45,6 +47,7 @@ std::int16_t write_piece(Machine& machine, DivideJob& job, FileHandle source)
     }
     if (files.close(piece) == 0) {
         machine.print(LineEnd::CR_LF, "[Error] File writing\n");
+        tell_kept(machine, job.name);
         return 0;
     }
     return 1;
@@ -65,14 +68,15 @@ void divide_course(Machine& machine, const CourseCatalogue& catalogue, DivideJob
         machine.print(LineEnd::CR_LF, "[Error] File Reading\n");
         return;
     }
-    for (;;) {
-        const std::int16_t more = source_has_more(files, source);
-        if (more == 0)
-            break;
-        if (more < 0) {
-            machine.print(LineEnd::CR_LF, "[Error] File Reading\n");
-            break;
-        }
+    // Only whole records become pieces: a cut-off end is not a hole.
+    const std::int64_t size_bytes = files.size(source);
+    const std::int64_t holes = size_bytes < 0 ? 0 : size_bytes / HOLE_RECORD_SIZE;
+    if (size_bytes < 0)
+        machine.print(LineEnd::CR_LF, "[Error] File Reading\n");
+    // The pieces reach the disk together at the end, as `split` and one
+    // `sync` would put them there; each is whole or not there until then.
+    files.begin_batch();
+    for (std::int64_t hole = 1; hole <= holes; ++hole) {
         if (job.number <= 0) {
             // The counter has passed COURSE32767.DAT: no name is left.
             machine.print(LineEnd::CR_LF, "[Error] File creating\n");
@@ -84,6 +88,8 @@ void divide_course(Machine& machine, const CourseCatalogue& catalogue, DivideJob
         machine.print(LineEnd::CR_LF, "\n%s is created.", job.name);
         job.number = job.number < INT16_MAX ? static_cast<std::int16_t>(job.number + 1) : std::int16_t{0};
     }
+    if (files.end_batch() == 0)
+        machine.print(LineEnd::CR_LF, "\n[Error] File writing\n");
     files.close(source);
 }
 

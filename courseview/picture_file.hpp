@@ -1,9 +1,9 @@
 #pragma once
 // The course picture written as a PNG file: each source pixel shaped (2.4
 // times as tall as wide, or square) and scaled, and the file written as
-// every file the programs write is, through an output (a temporary file
-// renamed over the name, or refused when the name is no regular file), so
-// that an existing picture is never torn.
+// every picture file is (platform/png/png_file.hpp): a temporary file
+// renamed over the name, or refused when the name is no regular file, so
+// that an existing picture is never torn; "-" is standard output.
 
 #include "courseview/course_picture.hpp"
 #include "courseview/courseview_options.hpp"

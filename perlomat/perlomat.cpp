@@ -91,7 +91,9 @@ int run_perlomat(Machine& machine, Perlomat& state, int argc, const char* const*
     FileSystem& files = machine.files();
     state.old_name = argv[1];
 
-    state.old_file = files.open(state.old_name, OpenMode::READ);
+    // A file (or a folder) the user may not write would be refused only
+    // once the whole conversion is done: it is refused now.
+    state.old_file = files.may_write(state.old_name) ? files.open(state.old_name, OpenMode::READ) : NO_FILE;
     if (state.old_file == NO_FILE) {
         machine.write_output(PERLOMAT_OPEN_FAILED);
         return 1;
@@ -131,7 +133,14 @@ int run_perlomat(Machine& machine, Perlomat& state, int argc, const char* const*
     // only when whole; when neither works the converted data stays.
     const std::int16_t replaced = files.rename(PERLOMAT_TEMP_FILE, state.old_name);
     if (replaced != 1) {
-        machine.write_output(replaced < 0 ? PERLOMAT_OVERWRITE_ERROR : PERLOMAT_REPLACE_ERROR);
+        // In the one wording of every program: the old file is as it was
+        // (or, when it could not be made whole again, where its old
+        // content is), and the converted data is in "$$$.$$$".
+        if (replaced < 0 && files.kept_old_content()[0] != '\0')
+            machine.print(OUTPUT_DAMAGED_TEXT, state.old_name, files.kept_old_content(), PERLOMAT_TEMP_FILE);
+        else
+            machine.print(OUTPUT_KEPT_TEXT, state.old_name, PERLOMAT_TEMP_FILE);
+        machine.write_output("\n");
         return 1;
     }
     machine.print(PERLOMAT_COMPLETED, static_cast<int>(state.count));

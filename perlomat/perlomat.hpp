@@ -6,7 +6,8 @@
 // The old file is replaced only when every record has been converted and
 // the temporary file has been closed without error; when that fails, the
 // old file stays as it was, and when the replacement itself fails, the
-// converted data stays in "$$$.$$$" and a message names it.
+// converted data stays in "$$$.$$$" and a message names it. A file the
+// user may not replace is refused before anything is converted.
 
 #include "course/hole_record.hpp"
 #include "platform/machine.hpp"
@@ -24,11 +25,6 @@ inline constexpr const char* PERLOMAT_USAGE = "Ver.1.02\nUsage: PERLOMAT filenam
 inline constexpr const char* PERLOMAT_OPEN_FAILED = "file can't open\n";
 inline constexpr const char* PERLOMAT_READ_ERROR = "Fileread Error\n";
 inline constexpr const char* PERLOMAT_WRITE_ERROR = "Filewrite Error\n";
-inline constexpr const char* PERLOMAT_REPLACE_ERROR = "Filerename Error: converted file kept as $$$.$$$\n";
-// The old file could only be converted in place, and that failed after it
-// had begun to change.
-inline constexpr const char* PERLOMAT_OVERWRITE_ERROR =
-    "Filewrite Error: old file overwritten in part, converted file kept as $$$.$$$\n";
 inline constexpr const char* PERLOMAT_COMPLETED = "\n%d Hole(s) Completed.";
 
 // Everything the program keeps during one run.

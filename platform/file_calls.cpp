@@ -85,8 +85,52 @@ int FileCalls::unlink(const char* path)
     return ::unlink(path);
 }
 
+int FileCalls::create_unnamed(const char* directory, mode_t mode)
+{
+#if defined(__EMSCRIPTEN__) || !defined(O_TMPFILE)
+    (void)directory;
+    (void)mode;
+    errno = EOPNOTSUPP;
+    return -1;
+#else
+    return ::open(directory, O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+#endif
+}
+
+int FileCalls::link_unnamed(int fd, const char* path)
+{
+#if defined(__EMSCRIPTEN__) || !defined(AT_EMPTY_PATH)
+    (void)fd;
+    (void)path;
+    errno = EOPNOTSUPP;
+    return -1;
+#else
+    // The descriptor itself, where the process may (CAP_DAC_READ_SEARCH);
+    // otherwise its entry in /proc, which needs no privilege.
+    if (::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0)
+        return 0;
+    if (errno != ENOENT && errno != EPERM)
+        return -1;
+    char own[64];
+    std::snprintf(own, sizeof own, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, own, AT_FDCWD, path, AT_SYMLINK_FOLLOW);
+#endif
+}
+
+int FileCalls::sync_file_system(int fd)
+{
+#if defined(__EMSCRIPTEN__)
+    // The web page's files live in memory: there is no disk to wait for.
+    (void)fd;
+    return 0;
+#else
+    return ::syncfs(fd);
+#endif
+}
+
 FileCalls& host_file_calls()
 {
+    // The calls keep no state of their own: one object serves the process.
     static FileCalls calls;
     return calls;
 }

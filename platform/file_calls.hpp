@@ -29,6 +29,17 @@ public:
     // replace false: fails with EEXIST when to exists, rather than replacing it.
     virtual int rename(const char* from, const char* to, bool replace);
     virtual int unlink(const char* path);
+    // A new file in directory that has no name yet (O_TMPFILE), open for
+    // reading and writing: nothing of it shows until link_unnamed names it,
+    // and a process that ends first leaves nothing. -1 with EOPNOTSUPP (or
+    // EISDIR, EINVAL) where the file system cannot make one.
+    virtual int create_unnamed(const char* directory, mode_t mode);
+    // Gives the unnamed file open as fd the name path, never replacing a
+    // file there (EEXIST).
+    virtual int link_unnamed(int fd, const char* path);
+    // Puts everything written to the file system fd lies on onto its disk,
+    // as `sync -f` does (syncfs).
+    virtual int sync_file_system(int fd);
 };
 
 // The calls as the host makes them.

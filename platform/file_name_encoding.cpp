@@ -2,6 +2,7 @@
 
 #include "platform/utf8_decoder.hpp"
 
+#include <cstdint>
 #include <sys/stat.h>
 
 namespace tarvell {
@@ -77,6 +78,29 @@ std::string program_file_name(std::string_view disk_name)
     }
     // Bytes that read as UTF-8 would be opened as that other name.
     return is_utf8(bytes) ? std::string(disk_name) : bytes;
+}
+
+} // namespace tarvell
+
+namespace tarvell {
+
+bool has_control_character(std::string_view disk_name)
+{
+    const bool utf8 = is_utf8(disk_name);
+    std::string_view rest = disk_name;
+    while (!rest.empty()) {
+        std::uint32_t code = static_cast<unsigned char>(rest.front());
+        std::size_t length = 1;
+        if (utf8 && code >= 0x80) {
+            const Utf8Character character = decode_utf8(rest);
+            code = character.code_point;
+            length = character.length;
+        }
+        if (code < 0x20 || (code >= 0x7F && code <= 0x9F))
+            return true;
+        rest.remove_prefix(length);
+    }
+    return false;
 }
 
 } // namespace tarvell

@@ -27,4 +27,9 @@ std::string disk_file_name(std::string_view name);
 // name); any other name as it is.
 std::string program_file_name(std::string_view disk_name);
 
+// Whether a name on disk holds a control character: C0 (below 20h), DEL,
+// or C1 (U+0080 to U+009F in UTF-8; the bytes 80h to 9Fh of a name that
+// is not UTF-8). No program makes such a name: a terminal would act on it.
+bool has_control_character(std::string_view disk_name);
+
 } // namespace tarvell

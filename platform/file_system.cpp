@@ -10,16 +10,33 @@ std::int16_t FileSystem::finish(FileHandle file, std::int16_t written)
     return 0;
 }
 
-CopyResult FileSystem::copy_bytes(FileHandle from, FileHandle to, std::int32_t limit_bytes)
+CloseResult FileSystem::close_with_result(FileHandle file)
+{
+    return close(file) == 1 ? CloseResult::CLOSED : CloseResult::FAILED;
+}
+
+std::int16_t FileSystem::file_id(FileHandle, FileId&)
+{
+    return 0;
+}
+
+OpenRefusal FileSystem::why_not_readable(const char* /*name*/)
+{
+    return OpenRefusal{};
+}
+
+CopyResult FileSystem::copy_bytes(FileHandle from, FileHandle to, std::int64_t limit_bytes)
 {
     // One block of whole records at a time: a host writes a full block with
     // one call, so what reaches a file ends at a record's end.
-    static std::uint8_t block[FILE_BLOCK_BYTES];
-    std::int32_t copied = 0;
+    if (!copy_block_)
+        copy_block_ = std::make_unique<std::uint8_t[]>(FILE_BLOCK_BYTES);
+    std::uint8_t* const block = copy_block_.get();
+    std::int64_t copied = 0;
     while (limit_bytes < 0 || copied < limit_bytes) {
         std::int32_t wanted = FILE_BLOCK_BYTES;
         if (limit_bytes >= 0 && limit_bytes - copied < wanted)
-            wanted = limit_bytes - copied;
+            wanted = static_cast<std::int32_t>(limit_bytes - copied);
         const std::int32_t got = read_block(from, block, wanted);
         if (got < 0)
             return CopyResult::READ_FAILED;

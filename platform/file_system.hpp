@@ -10,6 +10,7 @@
 // puts an output's content in place, discard leaves the name as it was.
 
 #include <cstdint>
+#include <memory>
 
 namespace tarvell {
 
@@ -43,13 +44,43 @@ enum class CopyResult : std::int16_t {
 inline constexpr std::int16_t READ_END = -1;    // the file has no more bytes
 inline constexpr std::int16_t READ_FAILED = -2; // the read failed for another reason
 
+// Why a name does not open for reading, for a message that says so.
+enum class ReadRefusal : std::int16_t {
+    NONE,        // it opens now
+    DIRECTORY,   // a directory
+    NOT_REGULAR, // a device, FIFO, socket: refused without being opened
+    SYSTEM,      // the system's words in reason ("No such file or directory")
+};
+
+struct OpenRefusal {
+    ReadRefusal kind = ReadRefusal::SYSTEM;
+    const char* reason = "cannot be opened"; // SYSTEM: why; static text
+};
+
 // Longest host file name the directory search reports.
 inline constexpr int FIND_NAME_BYTES = 256;
+
+// Which file on the disk an open handle reads or writes, so that a program
+// can tell later whether a name still leads to the file it opened.
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+// How a close ended, told apart for a file changed in place (READ_WRITE).
+enum class CloseResult : std::int16_t {
+    CLOSED,        // close's 1: every byte reached the file, durably
+    NOT_CONFIRMED, // every byte written reached the file as the system
+                   // holds it and nothing was undone, but flushing it to
+                   // the disk failed: it may not be there after a crash
+    FAILED,        // close's 0
+};
 
 // One result of a directory search.
 struct FindData {
     char name[FIND_NAME_BYTES] = {}; // NUL-terminated, as the host spells it
-    std::int32_t size_bytes = 0;     // file size; 0x7FFFFFFF for larger files
+    std::int64_t size_bytes = 0;     // file size
 };
 
 class FileSystem {
@@ -77,11 +108,11 @@ public:
     // Copies from the current position of from to to: up to the end of from
     // when limit_bytes is negative, otherwise exactly limit_bytes bytes.
     // Every byte read before a failure or the end has been written.
-    virtual CopyResult copy_bytes(FileHandle from, FileHandle to, std::int32_t limit_bytes);
+    virtual CopyResult copy_bytes(FileHandle from, FileHandle to, std::int64_t limit_bytes);
     // Sets the position, counted from the start of the file; 1 or 0.
     virtual std::int16_t seek(FileHandle file, std::int32_t offset_bytes) = 0;
     // Size of an open file in bytes, or -1.
-    virtual std::int32_t size(FileHandle file) = 0;
+    virtual std::int64_t size(FileHandle file) = 0;
     // Closes the file; 1 only when every byte written reached the file. An
     // output's new content then stands under its name, durably; on 0 the
     // name holds its old content (a READ_WRITE file: its old length).
@@ -96,6 +127,14 @@ public:
     // opened (what was written inside that length stays); one opened READ
     // is just closed.
     virtual void discard(FileHandle file) = 0;
+    // close, telling a file written in place whose flush to the disk failed
+    // (NOT_CONFIRMED) from one that was undone (FAILED). The default knows
+    // only close's 1 and 0.
+    virtual CloseResult close_with_result(FileHandle file);
+    // The file that an open handle reads or writes: for an output, the file
+    // that takes the name when it is closed. 1, or 0 when it cannot be
+    // told (the default).
+    virtual std::int16_t file_id(FileHandle file, FileId& id);
 
     // Deletes a regular file (a symlink itself, never its target); 1 or 0.
     virtual std::int16_t remove(const char* name) = 0;
@@ -113,6 +152,9 @@ public:
     virtual std::int16_t file_exists(const char* name) = 0;
     // 1 when both names exist and are the same file (links included).
     virtual std::int16_t same_file(const char* first, const char* second) = 0;
+    // Why open(name, READ) fails, asked after it did; a file system that
+    // cannot tell says SYSTEM with its default words.
+    virtual OpenRefusal why_not_readable(const char* name);
 
     // Directory search of the current directory: ordinary files only, names
     // matched against a pattern with * and ? without regard to case, results
@@ -121,7 +163,47 @@ public:
     // matches; find_next gives the following matches, 0 after the last.
     virtual std::int16_t find_first(const char* pattern, FindData& found) = 0;
     virtual std::int16_t find_next(FindData& found) = 0;
+
+    // Outputs closed between begin_batch and end_batch (many new files in
+    // one folder, Divide's pieces) are made durable together: a new file
+    // takes its name at its close, a replacing one at end_batch, after one
+    // flush of the disk; the folder is flushed once. Each is still whole,
+    // absent or its old content after a kill. end_batch: 1 when all of it
+    // went well.
+    virtual void begin_batch() {}
+    virtual std::int16_t end_batch() { return 1; }
+    // Cuts the part of a record that a killed Add left at the end of name
+    // (the Add's note says how long the file was before it); what every
+    // open for writing does too, so that a program can say so first. The
+    // bytes cut (0 when nothing was left), or -1 when they could not be.
+    virtual std::int32_t cut_part_record(const char* name)
+    {
+        (void)name;
+        return 0;
+    }
+    // 1 when an output of name could be opened and put in place: a file
+    // or a folder the user may not write gives 0, before any work is done.
+    virtual std::int16_t may_write(const char* name)
+    {
+        (void)name;
+        return 1;
+    }
+    // After a close or a rename whose new content could not take its name
+    // (a copy over a file written in place failed): the visible file that
+    // keeps the whole new content, or "" when nothing was kept; and the one
+    // that keeps the old content when the old file could not be made
+    // whole again ("" when it was).
+    virtual const char* kept_new_content() { return ""; }
+    virtual const char* kept_old_content() { return ""; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> copy_block_; // copy_bytes' block, made at its first use
 };
+
+// What a program says, in one wording, of an output whose new content
+// could not take its name: "%s" the name, then the kept file(s).
+inline constexpr const char* OUTPUT_KEPT_TEXT = "%s: not changed, new content kept in %s";
+inline constexpr const char* OUTPUT_DAMAGED_TEXT = "%s: damaged, old content kept in %s, new content kept in %s";
 
 // Whether name matches pattern (* any run, ? any one character), ignoring case.
 bool name_matches(const char* pattern, const char* name);

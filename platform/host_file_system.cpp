@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,16 +13,6 @@
 #include <unistd.h>
 
 namespace tarvell {
-
-namespace {
-
-// A file size as the 32-bit field of a search record holds it.
-std::int32_t clamped_size(off_t size)
-{
-    return size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(size);
-}
-
-} // namespace
 
 bool name_matches(const char* pattern, const char* name)
 {
@@ -56,10 +47,13 @@ HostFileSystem::HostFileSystem(FileCalls& calls, std::int32_t block_bytes)
 
 HostFileSystem::~HostFileSystem()
 {
-    // An output still open when the program ends was never finished.
+    // An output still open when the program ends was never finished, nor
+    // was a batch that did not end: its replacements do not take their names.
     for (int i = 0; i < MAX_OPEN_FILES; ++i)
         if (slots_[i].in_use)
             discard(static_cast<FileHandle>(i));
+    for (const OutputBatch::Rename& rename : batch_.renames)
+        calls_.unlink(rename.temporary.c_str());
 }
 
 HostFileSystem::Slot* HostFileSystem::slot_of(FileHandle file)
@@ -95,6 +89,8 @@ FileHandle HostFileSystem::open(const char* program_name, OpenMode mode)
         // Only regular files: a FIFO would block the open, a device or a
         // directory would fail later or never end.
         const int flags = (mode == OpenMode::READ ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC;
+        if (mode == OpenMode::READ_WRITE)
+            tidy_leftovers(calls_, name);
         struct stat info {};
         if (::stat(name, &info) != 0 || !S_ISREG(info.st_mode))
             return NO_FILE;
@@ -111,6 +107,9 @@ FileHandle HostFileSystem::open(const char* program_name, OpenMode mode)
         slot.opened_length_bytes = info.st_size;
         slot.identity = FileIdentity{info.st_dev, info.st_ino};
     } else {
+        // A name that would hold a control character is never made.
+        if (has_control_character(disk_name))
+            return NO_FILE;
         const OutputKind kind = mode == OpenMode::APPEND ? OutputKind::APPEND
                                 : mode == OpenMode::WORK ? OutputKind::WORK
                                                          : OutputKind::REPLACE;
@@ -119,7 +118,7 @@ FileHandle HostFileSystem::open(const char* program_name, OpenMode mode)
         for (const Slot& other : slots_)
             if (other.in_use && !other.is_output)
                 reading[reading_count++] = other.identity;
-        if (open_output(calls_, name, kind, slot.output, reading, reading_count) == 0)
+        if (open_output(calls_, name, kind, slot.output, reading, reading_count, &batch_) == 0)
             return NO_FILE;
         slot.fd = slot.output.fd;
         slot.is_output = true;
@@ -278,7 +277,7 @@ std::int16_t HostFileSystem::seek(FileHandle file, std::int32_t offset_bytes)
     return ::lseek(slot->fd, offset_bytes, SEEK_SET) == offset_bytes ? 1 : 0;
 }
 
-std::int32_t HostFileSystem::size(FileHandle file)
+std::int64_t HostFileSystem::size(FileHandle file)
 {
     Slot* slot = slot_of(file);
     if (slot == nullptr || !flush(*slot))
@@ -286,7 +285,7 @@ std::int32_t HostFileSystem::size(FileHandle file)
     struct stat info {};
     if (::fstat(slot->fd, &info) != 0)
         return -1;
-    return clamped_size(info.st_size);
+    return static_cast<std::int64_t>(info.st_size);
 }
 
 void HostFileSystem::release(Slot& slot)
@@ -295,33 +294,73 @@ void HostFileSystem::release(Slot& slot)
     slot.is_output = false;
     slot.writable = false;
     slot.fd = -1;
-    slot.output = OutputFile{};
+    reset_output(slot.output);
 }
 
 std::int16_t HostFileSystem::close(FileHandle file)
 {
+    return close_with_result(file) == CloseResult::CLOSED ? 1 : 0;
+}
+
+CloseResult HostFileSystem::close_with_result(FileHandle file)
+{
     Slot* slot = slot_of(file);
     if (slot == nullptr)
-        return 0;
+        return CloseResult::FAILED;
     const bool written = flush(*slot) && !slot->failed;
-    std::int16_t closed = 0;
+    CloseResult result = CloseResult::FAILED;
     if (slot->is_output) {
         if (written) {
-            closed = commit_output(calls_, slot->output) == 1 ? 1 : 0;
+            if (commit_output(calls_, slot->output, &batch_) == 1)
+                result = CloseResult::CLOSED;
         } else {
             discard_output(calls_, slot->output);
         }
+        note_kept(slot->output.kept);
     } else {
         // A file changed in place has its bytes on the disk before the
         // program says it is saved; when they could not all be written, it
-        // loses what the failed writes added past its end.
+        // loses what the failed writes added past its end. When they were
+        // all written but the flush failed, what lies within its old length
+        // stays written (it cannot be taken back), and is reported as not
+        // confirmed; what was added past its end is taken away.
         const bool synced = !written || !slot->writable || calls_.fsync(slot->fd) == 0;
-        if (!written || !synced)
+        const bool undone = !written || (!synced && grew(*slot));
+        if (undone)
             cut_back(*slot);
-        closed = (::close(slot->fd) == 0 && written && synced) ? 1 : 0;
+        const bool closed = ::close(slot->fd) == 0;
+        if (closed && written && !undone)
+            result = synced ? CloseResult::CLOSED : CloseResult::NOT_CONFIRMED;
     }
     release(*slot);
-    return closed;
+    return result;
+}
+
+std::int16_t HostFileSystem::file_id(FileHandle file, FileId& id)
+{
+    Slot* slot = slot_of(file);
+    if (slot == nullptr)
+        return 0;
+    // An output written in place takes the old file's place; any other is
+    // the file that will be renamed to the name.
+    const int fd = slot->is_output && slot->output.target_fd >= 0 ? slot->output.target_fd : slot->fd;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return 0;
+    id = FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    return 1;
+}
+
+bool HostFileSystem::grew(Slot& slot)
+{
+    struct stat info {};
+    return slot.writable && ::fstat(slot.fd, &info) == 0 && info.st_size > slot.opened_length_bytes;
+}
+
+void HostFileSystem::note_kept(const KeptCopies& kept)
+{
+    kept_new_ = program_file_name(kept.new_content);
+    kept_old_ = program_file_name(kept.old_content);
 }
 
 void HostFileSystem::cut_back(Slot& slot)
@@ -364,7 +403,42 @@ std::int16_t HostFileSystem::rename(const char* from, const char* to)
 {
     if (from == nullptr || to == nullptr || from[0] == '\0' || to[0] == '\0')
         return 0;
-    return move_file_over(calls_, disk_file_name(from).c_str(), disk_file_name(to).c_str());
+    const std::string disk_to = disk_file_name(to);
+    if (has_control_character(disk_to))
+        return 0;
+    KeptCopies kept;
+    const std::int16_t moved = move_file_over(calls_, disk_file_name(from).c_str(), disk_to.c_str(), &kept);
+    // The new content is what from still holds.
+    if (moved != 1)
+        std::snprintf(kept.new_content, sizeof kept.new_content, "%s", disk_file_name(from).c_str());
+    note_kept(kept);
+    return moved;
+}
+
+void HostFileSystem::begin_batch()
+{
+    batch_ = OutputBatch{};
+    batch_.active = true;
+}
+
+std::int16_t HostFileSystem::end_batch()
+{
+    return finish_batch(calls_, batch_);
+}
+
+std::int32_t HostFileSystem::cut_part_record(const char* name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return 0;
+    return tidy_leftovers(calls_, disk_file_name(name).c_str());
+}
+
+std::int16_t HostFileSystem::may_write(const char* name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return 0;
+    const std::string disk_name = disk_file_name(name);
+    return (!has_control_character(disk_name) && output_allowed(disk_name.c_str())) ? 1 : 0;
 }
 
 std::int16_t HostFileSystem::file_exists(const char* name)
@@ -383,6 +457,25 @@ std::int16_t HostFileSystem::same_file(const char* first, const char* second)
         ::stat(disk_file_name(second).c_str(), &b) != 0)
         return 0;
     return (a.st_dev == b.st_dev && a.st_ino == b.st_ino) ? 1 : 0;
+}
+
+OpenRefusal HostFileSystem::why_not_readable(const char* program_name)
+{
+    if (program_name == nullptr || program_name[0] == '\0')
+        return OpenRefusal{ReadRefusal::SYSTEM, std::strerror(ENOENT)};
+    const std::string name = disk_file_name(program_name);
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0)
+        return OpenRefusal{ReadRefusal::SYSTEM, std::strerror(errno)};
+    if (S_ISDIR(info.st_mode))
+        return OpenRefusal{ReadRefusal::DIRECTORY, ""};
+    if (!S_ISREG(info.st_mode))
+        return OpenRefusal{ReadRefusal::NOT_REGULAR, ""};
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return OpenRefusal{ReadRefusal::SYSTEM, std::strerror(errno)};
+    ::close(fd);
+    return OpenRefusal{ReadRefusal::NONE, "cannot be opened"};
 }
 
 std::int16_t HostFileSystem::find_first(const char* pattern, FindData& found)
@@ -407,7 +500,7 @@ std::int16_t HostFileSystem::find_first(const char* pattern, FindData& found)
         struct stat info {};
         if (::stat(name, &info) != 0 || !S_ISREG(info.st_mode))
             continue;
-        search_results_.push_back(Found{std::move(shown), clamped_size(info.st_size)});
+        search_results_.push_back(Found{std::move(shown), static_cast<std::int64_t>(info.st_size)});
     }
     ::closedir(dir);
     std::sort(search_results_.begin(), search_results_.end(),

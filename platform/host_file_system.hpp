@@ -31,15 +31,24 @@ public:
     std::int16_t write_byte(FileHandle file, std::uint8_t byte) override;
     std::int16_t write_block(FileHandle file, const std::uint8_t* bytes, std::int32_t count) override;
     std::int16_t seek(FileHandle file, std::int32_t offset_bytes) override;
-    std::int32_t size(FileHandle file) override;
+    std::int64_t size(FileHandle file) override;
     std::int16_t close(FileHandle file) override;
     void discard(FileHandle file) override;
+    CloseResult close_with_result(FileHandle file) override;
+    std::int16_t file_id(FileHandle file, FileId& id) override;
     std::int16_t remove(const char* name) override;
     std::int16_t rename(const char* from, const char* to) override;
     std::int16_t file_exists(const char* name) override;
     std::int16_t same_file(const char* first, const char* second) override;
+    OpenRefusal why_not_readable(const char* name) override;
     std::int16_t find_first(const char* pattern, FindData& found) override;
     std::int16_t find_next(FindData& found) override;
+    void begin_batch() override;
+    std::int16_t end_batch() override;
+    std::int32_t cut_part_record(const char* name) override;
+    std::int16_t may_write(const char* name) override;
+    const char* kept_new_content() override { return kept_new_.c_str(); }
+    const char* kept_old_content() override { return kept_old_.c_str(); }
 
 private:
     struct Slot {
@@ -65,6 +74,10 @@ private:
     void release(Slot& slot);
     // A read/write file back to the length it had when it was opened.
     void cut_back(Slot& slot);
+    // Whether a read/write file is longer than when it was opened.
+    bool grew(Slot& slot);
+    // Notes where a failed output's contents were kept, as the program names files.
+    void note_kept(const KeptCopies& kept);
     std::int16_t report_next(FindData& found);
 
     FileCalls& calls_;
@@ -72,10 +85,13 @@ private:
     std::vector<Slot> slots_;
     struct Found {
         std::string name;
-        std::int32_t size_bytes;
+        std::int64_t size_bytes;
     };
     std::vector<Found> search_results_;
     std::size_t search_next_ = 0;
+    OutputBatch batch_;
+    std::string kept_new_; // see kept_new_content
+    std::string kept_old_;
 };
 
 } // namespace tarvell

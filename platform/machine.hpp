@@ -8,6 +8,7 @@
 #include "platform/file_system.hpp"
 #include "platform/host.hpp"
 #include "platform/keyboard_buffer.hpp"
+#include "platform/mouse_queue.hpp"
 #include "platform/screen_view.hpp"
 #include "platform/text_layer.hpp"
 #include "platform/video_console.hpp"
@@ -29,6 +30,13 @@ inline constexpr int TICK_MS = 55;
 // run_program, so a program's run still returns its exit status.
 struct MachineHalt {
     int status;
+};
+
+// What take_input gives: a key, or a mouse event.
+struct InputEvent {
+    bool is_mouse = false;
+    KeyEntry key;     // when !is_mouse
+    MouseEvent mouse; // when is_mouse
 };
 
 // How print writes each "\n" of its text: as it is, or as carriage return
@@ -54,7 +62,17 @@ public:
     const TextLayer& text_layer() const { return text_layer_; }
     // Puts a key with its shift state into the keyboard buffer; false, and
     // the key is lost as on a PC, when the buffer is full.
-    bool put_key(const KeyEntry& entry) { return keyboard_.push(entry); }
+    bool put_key(const KeyEntry& entry)
+    {
+        if (!keyboard_.push(entry))
+            return false;
+        ++keys_put_;
+        return true;
+    }
+    // Puts a mouse event (MouseQueue), after the keys put so far; false
+    // when it is lost to a full queue. A host's wait_input may return after
+    // it as after a key.
+    bool put_mouse(const MouseEvent& event) { return mouse_.push(event, keys_put_); }
     const KeyboardBuffer& keyboard() const { return keyboard_; }
     // The shift-state byte that came with the key taken last.
     std::uint8_t last_key_shift_state() const { return last_key_shift_state_; }
@@ -104,6 +122,10 @@ public:
     KeyEntry take_key();
     // The shift-state byte, from the host.
     std::uint8_t shift_state();
+    // The oldest key or mouse event, in the order they came, waiting for one
+    // as long as needed. Only a program that takes this way sees the mouse:
+    // take_key drops the mouse events that came before its key.
+    InputEvent take_input();
 
     // --- time ---
     // The tick counter, about 18.2 ticks a second, wrapping at 16 bits.
@@ -147,6 +169,10 @@ private:
     TextLayer text_layer_;
     FrameBuffer video_{{}, TextLayerHook(&text_layer_)};
     KeyboardBuffer keyboard_;
+    MouseQueue mouse_;
+    // Keys put into the buffer and taken from it, since the start.
+    std::uint64_t keys_put_ = 0;
+    std::uint64_t keys_taken_ = 0;
     VideoConsoleCursor cursor_;
     bool cursor_visible_ = true;
     std::uint8_t last_key_shift_state_ = SHIFT_NUM_LOCK;

@@ -12,6 +12,12 @@
 #   - divide: courseutil dividing a 20,000-hole course into
 #     COURSE1.DAT..COURSE20000.DAT, against `split -b 602` of the same file
 #     (each in a folder of its own, emptied of pieces before every run);
+#   - divide-disk: the same on the machine's own disk (a folder under
+#     DISK_DIR, default /var/tmp) for a 500-hole course, against
+#     `split -b 602` followed by `sync -f` of the folder, which is what a
+#     durable split costs (courseutil's pieces are on the disk when it
+#     ends), and, as a second row (divide-disk-split), against `split`
+#     alone;
 #   - perlomat: converting a file of 200,000 old 601-byte records in place,
 #     against `cat old.dat > other.dat` over an existing other.dat of the
 #     same size (both files put back every run).
@@ -22,8 +28,9 @@
 #
 # Usage: bench/files/write_speed.sh [BUILD_DIR]   (default: build/dev)
 # Environment: RUNS (default 10, at least 10 makes a fair median) and
-#   WARMUP (default 3) for hyperfine; OLD_RECORDS (default 200000) and
-#   DIVIDE_HOLES (default 20000) for the sizes of those two cases.
+#   WARMUP (default 3) for hyperfine; OLD_RECORDS (default 200000),
+#   DIVIDE_HOLES (default 20000) and DISK_DIVIDE_HOLES (default 500) for the
+#   sizes of those cases; DISK_DIR (default /var/tmp) for the disk folder.
 # Needs hyperfine, python3 and /usr/bin/time (Debian packages hyperfine,
 # python3, time); as root it mounts a private 2 GB tmpfs, otherwise it
 # works in /dev/shm.
@@ -34,25 +41,28 @@ runs=${RUNS:-10}
 warmup=${WARMUP:-3}
 old_records=${OLD_RECORDS:-200000}
 divide_holes=${DIVIDE_HOLES:-20000}
+disk_divide_holes=${DISK_DIVIDE_HOLES:-500}
+disk_dir=${DISK_DIR:-/var/tmp}
 connect_holes=104500 # per input file: 62.9 MB
 
 courseutil_built="$build_dir/bin/courseutil"
 perlomat_built="$build_dir/bin/perlomat"
 [ -x "$courseutil_built" ] || { echo "no courseutil at $courseutil_built" >&2; exit 1; }
 [ -x "$perlomat_built" ] || { echo "no perlomat at $perlomat_built" >&2; exit 1; }
-for tool in hyperfine python3 split truncate cksum; do
+for tool in hyperfine python3 split truncate cksum sync; do
     command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing" >&2; exit 1; }
 done
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is missing (Debian package time)" >&2; exit 1; }
 
 work=$(mktemp -d)
+disk_work=$(mktemp -d "$disk_dir/write_speed_disk.XXXXXX")
 mounted=0
 cleanup() {
     cd /
     if [ "$mounted" = 1 ]; then
         umount "$work" 2>/dev/null || umount -l "$work" 2>/dev/null || true
     fi
-    rm -rf "$work"
+    rm -rf "$work" "$disk_work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -174,18 +184,11 @@ fi
 cd "$work"
 rm -rf "$work/add"
 
-# ---- divide: one course into a file per hole
-mkdir -p "$work/divide/program" "$work/divide/reference"
-cd "$work/divide"
-random_holes program/a.dat "$divide_holes"
-cp program/a.dat reference/a.dat
-cd program
-peak_rss "$work/results/divide.rss" env TARVELL_KEYS=e "$courseutil"
-divided=1
-[ "$(cat "$work/results/divide.rss.status")" = 1 ] || divided=0
-if [ "$divided" = 1 ]; then
-    # Every hole in its own file, in order, and nothing more.
-    divided=$(python3 - "$divide_holes" <<'PYTHON'
+# divide_check HOLES: in the current folder, whether a.dat was divided into
+# COURSE1.DAT..COURSE<HOLES>.DAT, every hole in its own file, in order, and
+# nothing more (prints 1 or 0).
+divide_check() {
+    python3 - "$1" <<'PYTHON'
 import os, sys
 holes = int(sys.argv[1])
 source = open("a.dat", "rb").read()
@@ -196,19 +199,51 @@ for n in range(1, holes + 1):
     ok = open(f"COURSE{n}.DAT", "rb").read() == source[(n - 1) * 602:n * 602]
 print(1 if ok else 0)
 PYTHON
-)
-fi
-cd "$work/divide"
-if [ "$divided" = 1 ]; then
-    compare divide "courseutil divide" "split -b 602" "$work/results/divide.rss" \
-        'rm -f program/COURSE*.DAT reference/COURSE*' \
+}
+
+# divide_case NAME FOLDER HOLES: Divide against split (and, on the disk,
+# against split + sync -f, with split alone as a second row).
+divide_case() {
+    name=$1 place=$2 holes=$3
+    mkdir -p "$place/program" "$place/reference"
+    cd "$place"
+    random_holes program/a.dat "$holes"
+    cp program/a.dat reference/a.dat
+    cd program
+    peak_rss "$work/results/$name.rss" env TARVELL_KEYS=e "$courseutil"
+    divided=0
+    [ "$(cat "$work/results/$name.rss.status")" = 1 ] && divided=$(divide_check "$holes")
+    cd "$place"
+    if [ "$divided" != 1 ]; then
+        failed "$name: courseutil did not write COURSE1.DAT..COURSE$holes.DAT" "$work/results/$name.rss" "$name"
+        return
+    fi
+    if [ "$name" = divide ]; then
+        compare "$name" "courseutil divide" "split -b 602" "$work/results/$name.rss" \
+            'rm -f program/COURSE*.DAT reference/COURSE*' \
+            "cd program && TARVELL_KEYS=e '$courseutil'; test \$? -eq 1" \
+            'cd reference && split -b 602 -d -a 5 a.dat COURSE'
+        return
+    fi
+    compare "$name" "courseutil divide" "split + sync -f" "$work/results/$name.rss" \
+        'rm -f program/COURSE*.DAT reference/COURSE*; sync -f .' \
+        "cd program && TARVELL_KEYS=e '$courseutil'; test \$? -eq 1" \
+        'cd reference && split -b 602 -d -a 5 a.dat COURSE && sync -f .'
+    compare "$name-split" "courseutil divide" "split -b 602" "$work/results/$name.rss" \
+        'rm -f program/COURSE*.DAT reference/COURSE*; sync -f .' \
         "cd program && TARVELL_KEYS=e '$courseutil'; test \$? -eq 1" \
         'cd reference && split -b 602 -d -a 5 a.dat COURSE'
-else
-    failed "divide: courseutil did not write COURSE1.DAT..COURSE$divide_holes.DAT" "$work/results/divide.rss" divide
-fi
+}
+
+# ---- divide: one course into a file per hole, in RAM and on the disk
+divide_case divide "$work/divide" "$divide_holes"
 cd "$work"
 rm -rf "$work/divide"
+echo
+echo "disk folder: $(df -hT "$disk_work" | awk 'NR == 2 { print $1 " " $2 " (" $3 ")" }') at $disk_work"
+divide_case divide-disk "$disk_work/divide" "$disk_divide_holes"
+cd "$work"
+rm -rf "$disk_work/divide"
 
 # ---- perlomat: an old-format file converted in place
 mkdir "$work/perlomat"
@@ -250,14 +285,14 @@ echo
 python3 - "$summary" <<'PYTHON'
 import sys
 rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1]) if line.strip()]
-print(f'{"case":<10}{"program":<20}{"median s":>10}  {"reference":<17}{"median s":>10}'
+print(f'{"case":<18}{"program":<20}{"median s":>10}  {"reference":<17}{"median s":>10}'
       f'{"ratio":>9}{"max RSS KB":>12}')
 for row in rows:
     if row[1] == "FAILED":
-        print(f"{row[0]:<10}FAILED: the program did not do the work, not timed")
+        print(f"{row[0]:<18}FAILED: the program did not do the work, not timed")
         continue
     name, program, program_median, reference, reference_median, ratio, rss = row
-    print(f"{name:<10}{program:<20}{program_median:>10}  {reference:<17}{reference_median:>10}"
+    print(f"{name:<18}{program:<20}{program_median:>10}  {reference:<17}{reference_median:>10}"
           f"{ratio:>9}{rss:>12}")
 print("ratio = program median / reference median; max RSS of one program run")
 PYTHON

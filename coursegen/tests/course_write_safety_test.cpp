@@ -6,7 +6,7 @@
 
 #include "coursegen/coursegen.hpp"
 
-#include "course/tests/file_safety.hpp"
+#include "platform/testing/file_safety.hpp"
 #include "coursegen/tests/hole_checks.hpp"
 #include "platform/host_file_system.hpp"
 #include "course/tests/record_bytes.hpp"
@@ -29,6 +29,7 @@ using testing::Needs;
 using testing::Owner;
 using testing::RunAs;
 using testing::ScratchDirectory;
+using testing::FileCall;
 using testing::ScriptedFileCalls;
 using testing::entries_under;
 using testing::without;
@@ -356,6 +357,76 @@ INSTANTIATE_TEST_SUITE_P(
                  {"C.DAT", "twin.dat"}}),
     [](const ::testing::TestParamInfo<KillCase>& test) { return std::string(test.param.test_name); });
 // clang-format on
+
+// A hard-linked course is written in place. Every write failing in turn
+// (a full disk, an I/O error; once, or from then on): the name holds the old
+// course or the whole new one, or the message names the file that holds
+// the whole new course (and, where the old one could not be made whole
+// again, the file with the old course).
+TEST(CourseInPlace, EveryFailedWriteLeavesTheOldOrTheNewCourseAndSaysWhere)
+{
+    long kept = 0;
+    for (const int error : {ENOSPC, EIO}) {
+        for (const int times : {1, -1}) {
+            for (int after = 0;; ++after) {
+                SCOPED_TRACE(std::to_string(error) + " at write " + std::to_string(after) + ", " +
+                             std::to_string(times));
+                ASSERT_LT(after, 100) << "the run never got through";
+                ScratchDirectory scratch;
+                ScratchDirectory::write_file("C.DAT", old_course());
+                ASSERT_EQ(::link("C.DAT", "twin.dat"), 0);
+                ScriptedFileCalls calls;
+                calls.failing = true;
+                calls.fail_call = FileCall::WRITE;
+                calls.fail_after = after;
+                calls.fail_times = times;
+                calls.fail_errno = error;
+                HostFileSystem files{calls, HOLE_RECORD_SIZE};
+                std::string output;
+                const int status = make_course(files, "C.DAT", "y", &output);
+                const Bytes now = ScratchDirectory::read_file("C.DAT");
+                EXPECT_EQ(ScratchDirectory::read_file("twin.dat"), now);
+                if (status == COURSEGEN_DONE) {
+                    EXPECT_EQ(now, new_course());
+                    EXPECT_EQ(ScratchDirectory::list(), (std::vector<std::string>{"C.DAT", "twin.dat"}));
+                    break;
+                }
+                const std::string failed = "\nC.DAT can't be written.";
+                const std::size_t at = output.find(failed);
+                ASSERT_NE(at, std::string::npos) << output;
+                const std::string rest = output.substr(at + failed.size());
+                if (rest.empty()) {
+                    EXPECT_EQ(now, old_course());
+                    continue;
+                }
+                ++kept;
+                EXPECT_EQ(ScratchDirectory::read_file("C-new.DAT"), new_course());
+                if (rest == "\nC.DAT: not changed, new content kept in C-new.DAT") {
+                    EXPECT_EQ(now, old_course());
+                } else {
+                    EXPECT_EQ(rest, "\nC.DAT: damaged, old content kept in C-old.DAT, new content kept in C-new.DAT");
+                    EXPECT_EQ(ScratchDirectory::read_file("C-old.DAT"), old_course());
+                }
+            }
+        }
+    }
+    EXPECT_GT(kept, 0) << "no failure reached the copy over the old course";
+}
+
+// A name that would hold a control character (U+009B and U+0085, which the
+// bytes 9Bh and 85h of a typed name become) is refused as a name that
+// cannot be opened. (The console takes no C0 control into a typed line.)
+TEST(CourseName, WithAControlCharacterIsRefused)
+{
+    for (const std::string& name : {std::string("a\x9B.dat"), std::string("a\x85.dat")}) {
+        ScratchDirectory scratch;
+        HostFileSystem files;
+        std::string output;
+        EXPECT_EQ(make_course(files, name, "", &output), COURSEGEN_FAILED);
+        EXPECT_TRUE(output.ends_with("\n" + name + " can't be opened.")) << output;
+        EXPECT_EQ(ScratchDirectory::list(), std::vector<std::string>{});
+    }
+}
 
 } // namespace
 } // namespace tarvell

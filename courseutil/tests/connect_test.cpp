@@ -33,7 +33,8 @@ TEST_F(ConnectTest, CopiesTheChosenFilesInListOrder)
     EXPECT_EQ(run("{Down}{Down}a{Up}{Up}a{Down}acNEW.DAT{Enter}"), 1);
     EXPECT_EQ(ScratchDirectory::read_file("NEW.DAT"), joined({c, a, b}));
     EXPECT_EQ(host.output, "1/2/[Connect] filename :NEW.DAT\r\n"
-                           "\r\nC.DAT ... Connected\r\nA.DAT ... Connected\r\nB.DAT ... Connected");
+                           "\r\nC.DAT ... Connected\r\nA.DAT ... Connected\r\nB.DAT ... Connected"
+                           "\r\nNEW.DAT: 3 courses joined");
     EXPECT_EQ(ScratchDirectory::list(), (std::vector<std::string>{"A.DAT", "B.DAT", "C.DAT", "NEW.DAT"}));
 }
 
@@ -52,7 +53,8 @@ TEST_F(ConnectTest, AnExistingOutputIsAskedAboutAndAddedTo)
     EXPECT_EQ(ScratchDirectory::read_file("OUT.DAT"), joined({Bytes(former.begin(), former.end()), a, b}));
     EXPECT_EQ(host.output, "1/2/[Connect] filename :OUT.DAT\r\n"
                            "OUT.DAT already exists. [O]verwrite / [A]dd ?"
-                           "\r\nA.DAT ... Connected\r\nB.DAT ... Connected");
+                           "\r\nA.DAT ... Connected\r\nB.DAT ... Connected"
+                           "\r\nOUT.DAT: 2 courses added");
     EXPECT_EQ(host.keys_left(), 0u);
 }
 
@@ -68,7 +70,7 @@ TEST_F(ConnectTest, NothingChosenMakesAnEmptyOutputOrLeavesItAsItWas)
     EXPECT_EQ(run("cNEW.DAT{Enter}"), 1);
     EXPECT_TRUE(ScratchDirectory::exists("NEW.DAT"));
     EXPECT_TRUE(ScratchDirectory::read_file("NEW.DAT").empty());
-    EXPECT_EQ(host.output, "1/2/[Connect] filename :NEW.DAT\r\n");
+    EXPECT_EQ(host.output, "1/2/[Connect] filename :NEW.DAT\r\n\r\nNEW.DAT: 0 courses joined");
 }
 
 TEST_F(ConnectTest, NothingChosenAddedToLeavesTheOutputAsItWas)
@@ -81,6 +83,7 @@ TEST_F(ConnectTest, NothingChosenAddedToLeavesTheOutputAsItWas)
 struct UnusableName {
     const char* what;
     std::string name;
+    std::string outcome; // the last line, for a name that was given
 };
 
 class UnusableNameTable : public ConnectTest, public ::testing::WithParamInterface<UnusableName> {};
@@ -90,26 +93,27 @@ TEST_P(UnusableNameTable, ReportsTheOutputAndTouchesNoSource)
     ::mkdir("folder", 0755);
     EXPECT_EQ(run("a{Down}ac" + GetParam().name + "{Enter}"), 1);
     EXPECT_EQ(host.output.substr(host.output.find("\r\n") + 2),
-              "File Write Error\r\n[Error] Output file cannot be accessed.");
+              "File Write Error\r\n[Error] Output file cannot be accessed." + GetParam().outcome);
     EXPECT_EQ(ScratchDirectory::read_file("A.DAT"), a);
     EXPECT_EQ(ScratchDirectory::read_file("B.DAT"), b);
     EXPECT_EQ(ScratchDirectory::list(), (std::vector<std::string>{"A.DAT", "B.DAT", "C.DAT", "folder"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, UnusableNameTable,
-                         ::testing::Values(UnusableName{"enter_at_once", ""}, UnusableName{"a_directory", "folder"},
-                                           UnusableName{"in_no_directory", "missing/OUT.DAT"},
-                                           UnusableName{"longer_than_the_name_buffer", std::string(80, 'x')}),
-                         [](const ::testing::TestParamInfo<UnusableName>& test) {
-                             return std::string(test.param.what);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnusableNameTable,
+    ::testing::Values(UnusableName{"enter_at_once", "", ""},
+                      UnusableName{"a_directory", "folder", "\r\nfolder: not changed"},
+                      UnusableName{"in_no_directory", "missing/OUT.DAT", "\r\nmissing/OUT.DAT: not changed"},
+                      UnusableName{"longer_than_the_name_buffer", std::string(80, 'x'), ""}),
+    [](const ::testing::TestParamInfo<UnusableName>& test) { return std::string(test.param.what); });
 
 TEST_F(ConnectTest, StopsAtTheFirstFileThatCannotBeOpened)
 {
     files.fail_open_name = "B.DAT";
     EXPECT_EQ(run("a{Down}a{Down}acNEW.DAT{Enter}"), 1);
     EXPECT_EQ(ScratchDirectory::read_file("NEW.DAT"), a);
-    EXPECT_EQ(host.output, "1/2/[Connect] filename :NEW.DAT\r\n\r\nA.DAT ... Connected[Error] Data reading\r\n");
+    EXPECT_EQ(host.output, "1/2/[Connect] filename :NEW.DAT\r\n\r\nA.DAT ... Connected\r\n[Error] Data reading"
+                           "\r\nNEW.DAT: 1 course joined");
 }
 
 // The output is one of the chosen files: each source is read as it was
@@ -145,7 +149,8 @@ TEST_F(ConnectTest, AFailedWriteRemovesANewOutput)
 {
     files.writes_before_failure = 1300; // within B.DAT
     EXPECT_EQ(run("a{Down}acNEW.DAT{Enter}"), 1);
-    EXPECT_EQ(host.output, "1/2/[Connect] filename :NEW.DAT\r\n\r\nA.DAT ... Connected[Error] Data writing\r\n");
+    EXPECT_EQ(host.output, "1/2/[Connect] filename :NEW.DAT\r\n\r\nA.DAT ... Connected\r\n[Error] Data writing"
+                           "\r\nNEW.DAT: not changed");
     EXPECT_FALSE(ScratchDirectory::exists("NEW.DAT"));
 }
 
@@ -153,7 +158,8 @@ TEST_F(ConnectTest, AFailedCloseRemovesANewOutput)
 {
     files.fail_close = true;
     EXPECT_EQ(run("acNEW.DAT{Enter}"), 1);
-    EXPECT_EQ(host.output, "1/2/[Connect] filename :NEW.DAT\r\n\r\nA.DAT ... Connected[Error] Data writing\r\n");
+    EXPECT_EQ(host.output, "1/2/[Connect] filename :NEW.DAT\r\n\r\nA.DAT ... Connected\r\n[Error] Data writing"
+                           "\r\nNEW.DAT: not changed");
     EXPECT_FALSE(ScratchDirectory::exists("NEW.DAT"));
 }
 
@@ -163,7 +169,7 @@ TEST_F(ConnectTest, AFailedWriteWhileAddingLeavesTheOutputAsItWas)
     EXPECT_EQ(run("a{Down}{Down}acB.DAT{Enter}a"), 1);
     EXPECT_EQ(ScratchDirectory::read_file("B.DAT"), b);
     EXPECT_EQ(ScratchDirectory::list(), (std::vector<std::string>{"A.DAT", "B.DAT", "C.DAT"}));
-    EXPECT_NE(host.output.find("[Error] Data writing\r\n"), std::string::npos);
+    EXPECT_NE(host.output.find("[Error] Data writing\r\nB.DAT: not changed"), std::string::npos);
 }
 
 TEST_F(ConnectTest, AFailedReplaceLeavesTheChosenOutputAsItWas)
@@ -172,7 +178,7 @@ TEST_F(ConnectTest, AFailedReplaceLeavesTheChosenOutputAsItWas)
     EXPECT_EQ(run("a{Down}acA.DAT{Enter}o"), 1);
     EXPECT_EQ(ScratchDirectory::read_file("A.DAT"), a);
     EXPECT_EQ(ScratchDirectory::list(), (std::vector<std::string>{"A.DAT", "B.DAT", "C.DAT"}));
-    EXPECT_EQ(host.output.substr(host.output.size() - 22), "[Error] Data writing\r\n");
+    EXPECT_TRUE(host.output.ends_with("\r\n[Error] Data writing\r\nA.DAT: not changed")) << host.output;
 }
 
 TEST_F(ConnectTest, AFailedReadDiscardsTheOutput)
@@ -180,7 +186,7 @@ TEST_F(ConnectTest, AFailedReadDiscardsTheOutput)
     files.reads_before_failure = 900;
     EXPECT_EQ(run("a{Down}acNEW.DAT{Enter}"), 1);
     EXPECT_FALSE(ScratchDirectory::exists("NEW.DAT"));
-    EXPECT_EQ(host.output.substr(host.output.size() - 22), "[Error] Data reading\r\n");
+    EXPECT_TRUE(host.output.ends_with("\r\n[Error] Data reading\r\nNEW.DAT: not changed")) << host.output;
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "courseutil/course_catalogue.hpp"
 #include "courseutil/list_screen.hpp"
 #include "courseutil/tests/utility_fixture.hpp"
+#include "course/hole_record.hpp"
 #include "platform/testing/test_name.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarvell::courseutil_testing {
 namespace {
@@ -60,10 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
                                {"a.dat", "b.dat", "c.dat"},
                                "1/2/"},
                       ScanCase{"the first found does not qualify",
-                               {{"a.dat", 1205}, {"b.dat", 602}, {"c.dat", 0}},
+                               {{"a.dat", 601}, {"b.dat", 602}, {"c.dat", 0}},
                                2,
                                {"b.dat", "c.dat"},
                                "0/1/"},
+                      // A killed write may leave part of a record at the end:
+                      // the file is listed with the holes it has.
+                      ScanCase{
+                          "a cut-off end is listed", {{"a.dat", 1205}, {"b.dat", 602}}, 2, {"a.dat", "b.dat"}, "1/"},
                       ScanCase{"matches, none qualifying", {{"a.dat", 1}, {"b.dat", 601}}, 0, {}, ""},
                       ScanCase{"extension in any case, others ignored",
                                {{"UPPER.DAT", 602}, {"mixed.DaT", 602}, {"other.txt", 602}, {"x.dat.bak", 602}},
@@ -84,6 +91,22 @@ TEST_F(CatalogueTest, HoleCountsAreSizeOverRecordSize)
     ASSERT_EQ(scan(), 2);
     EXPECT_EQ(catalogue_holes(state->catalogue, 0), 0);
     EXPECT_EQ(catalogue_holes(state->catalogue, 1), 2);
+}
+
+// A course past 2^31 bytes (a sparse file: no disk is filled) is listed
+// with its whole count, and so is one whose end is cut off.
+TEST_F(CatalogueTest, AFileOfAnySizeIsListedWithItsHoles)
+{
+    const off_t holes = 4'000'000; // 2,408,000,000 bytes
+    const int big = ::open("big.dat", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(big, 0);
+    ASSERT_EQ(::ftruncate(big, holes * HOLE_RECORD_SIZE), 0);
+    ::close(big);
+    ScratchDirectory::write_file("cut.dat", std::vector<std::uint8_t>(3 * HOLE_RECORD_SIZE + 100, 0));
+    ASSERT_EQ(scan(), 2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"big.dat", "cut.dat"}));
+    EXPECT_EQ(catalogue_holes(state->catalogue, 0), holes);
+    EXPECT_EQ(catalogue_holes(state->catalogue, 1), 3);
 }
 
 TEST_F(CatalogueTest, KeepsTheFirstHundredAndCountsTheRest)

@@ -27,6 +27,28 @@ TEST_F(DivideTest, EachHoleBecomesAFileOfItsOwnReplacingOldOnes)
     EXPECT_EQ(ScratchDirectory::list(), (Names{"COURSE1.DAT", "COURSE2.DAT", "COURSE3.DAT", "THREE.DAT"}));
 }
 
+// A file whose end is cut off in the middle of a hole (a killed writer of
+// another program) is listed with its whole holes, and only those become
+// pieces; Connect takes only those too, and says so.
+TEST_F(DivideTest, ACutOffEndIsLeftOutOfThePiecesAndOfAConnect)
+{
+    std::vector<std::uint8_t> cut = course_bytes(2, 5);
+    cut.resize(cut.size() + 300, 0x44);
+    ScratchDirectory::write_file("CUT.DAT", cut);
+    EXPECT_EQ(run("e"), 1);
+    EXPECT_EQ(host.output, "\r\nCOURSE1.DAT is created.\r\nCOURSE2.DAT is created.");
+    EXPECT_EQ(ScratchDirectory::read_file("COURSE2.DAT"), record_bytes(2, 5));
+    EXPECT_EQ(ScratchDirectory::list(), (Names{"COURSE1.DAT", "COURSE2.DAT", "CUT.DAT"}));
+
+    for (const char* piece : {"COURSE1.DAT", "COURSE2.DAT"})
+        ASSERT_EQ(::unlink(piece), 0);
+    EXPECT_EQ(run("acOUT.DAT{Enter}"), 1);
+    EXPECT_EQ(ScratchDirectory::read_file("OUT.DAT"), course_bytes(2, 5));
+    EXPECT_TRUE(
+        host.output.ends_with("\r\nCUT.DAT ... Connected (its cut-off end left out)\r\nOUT.DAT: 1 course joined"))
+        << host.output;
+}
+
 TEST_F(DivideTest, AnEmptyFileMakesNoFileAndSaysNothing)
 {
     ScratchDirectory::write_file("EMPTY.DAT", {});

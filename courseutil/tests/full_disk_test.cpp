@@ -150,13 +150,13 @@ void PrintTo(const FullDiskCase& row, std::ostream* out)
 
 const FullDiskCase FULL_DISKS[] = {
     {Job::CONNECT_OVERWRITE,
-     ASKED("OUT.DAT") "\r\nA.DAT ... Connected[Error] Data writing\r\n",
+     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\n[Error] Data writing\r\nOUT.DAT: not changed",
      {"A.DAT: file 644 a", "B.DAT: file 644 b", "OUT.DAT: file 644 old"}},
     {Job::CONNECT_ADD,
-     ASKED("OUT.DAT") "\r\nA.DAT ... Connected[Error] Data writing\r\n",
+     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\n[Error] Data writing\r\nOUT.DAT: not changed",
      {"A.DAT: file 644 a", "B.DAT: file 644 b", "OUT.DAT: file 644 old"}},
     {Job::CONNECT_ADD_INTO_CHOSEN,
-     ASKED("A.DAT") "\r\nA.DAT ... Connected[Error] Data writing\r\n",
+     ASKED("A.DAT") "\r\nA.DAT ... Connected\r\n[Error] Data writing\r\nA.DAT: not changed",
      {"A.DAT: file 644 a", "B.DAT: file 644 b", "OUT.DAT: file 644 old"}},
     {Job::DIVIDE_OVER_PIECES,
      "\r\nCOURSE1.DAT is created.\r\nCOURSE2.DAT is created.[Error] File writing\r\n",

@@ -187,6 +187,17 @@ const char* const CONNECT_ASKED_DONE = "[Connect] filename :OUT.BIN\r\n"
 const char* const CONNECT_ASKED_REFUSED = "[Connect] filename :OUT.BIN\r\n"
                                           "OUT.BIN already exists. [O]verwrite / [A]dd ?"
                                           "File Write Error\r\n[Error] Output file cannot be accessed.";
+// Connect's last line: what became of the output.
+std::string connect_outcome(const OddOutputCase& row)
+{
+    const std::string shown = row.shown;
+    if (shown == CONNECT_ASKED_DONE)
+        return row.command == Command::CONNECT_ADD ? "\r\nOUT.BIN: 2 courses added" : "\r\nOUT.BIN: 2 courses joined";
+    if (shown == CONNECT_REFUSED || shown == CONNECT_ASKED_REFUSED)
+        return "\r\nOUT.BIN: not changed";
+    return "";
+}
+
 const char* const DIVIDE_DONE = "\r\nCOURSE1.DAT is created.\r\nCOURSE2.DAT is created.";
 const char* const DIVIDE_REFUSED = "[Error] File creating\r\n";
 const char* const DIVIDE_FIRST_ONLY = "\r\nCOURSE1.DAT is created.[Error] File creating\r\n";
@@ -345,7 +356,7 @@ TEST_P(OddOutputTable, IsRefusedOrWrittenWithoutHarmToWhatIsThere)
     TARVELL_SKIP_OR_FAIL_WITHOUT_ROOT(!end.could_not_switch_user, "could not become user " << OTHER_USER);
 
     ASSERT_FALSE(end.killed) << "the run was ended by signal " << end.status << " (an alarm: it hung)";
-    EXPECT_EQ(end.shown, row.shown);
+    EXPECT_EQ(end.shown, row.shown + connect_outcome(row));
     EXPECT_EQ(end.status, row.status);
     EXPECT_EQ(describe_folder(CONTENTS), row.after);
     EXPECT_TRUE(std::filesystem::is_empty(staging)) << "a staged output was left in " << staging;

@@ -144,9 +144,9 @@ void expect_old_or_whole(const NamedFile& file)
     } else if (file.identity == Identity::MADE) {
         EXPECT_TRUE(now == file.after) << file.name << " is there but not whole (" << now.size() << " bytes)";
     } else if (file.in_place && now != file.before && now != file.after) {
-        EXPECT_TRUE(testing::is_torn_by_the_final_copy(now, file.before, file.after))
-            << file.name << " holds " << now.size() << " bytes: not what a stopped copy over it leaves";
-        EXPECT_TRUE(testing::keeps_staged_copy(".", file.after)) << file.name << ": the staged new content is gone";
+        EXPECT_TRUE(testing::is_torn_with_both_kept(".", now, file.before, file.after))
+            << file.name << " holds " << now.size()
+            << " bytes: not what a stopped copy over it leaves, with both contents kept";
     } else {
         EXPECT_TRUE(now == file.before || now == file.after)
             << file.name << " is neither old nor new (" << now.size() << " bytes)";
@@ -198,6 +198,7 @@ ChildUtilityEnd run_utility_in_child(std::string_view keys, const ChildSetup& se
             return SWITCH_USER_FAILED;
         testing::ScriptedFileCalls calls;
         calls.kill_at = setup.kill_at;
+        calls.tear_write = setup.tear_write;
         const UtilityEnd run = run_utility(script, calls, setup.block_bytes);
         const char* text = run.shown.data();
         std::size_t left = run.shown.size();
@@ -300,10 +301,11 @@ void expect_whole_after_every_kill(const KillRuns& runs)
         for (const NamedFile& file : folder.files)
             expect_old_or_whole(file);
         for (const std::string& name : testing::ScratchDirectory::list()) {
-            if (is_named_file(folder, name) || name == FILLER)
+            if (is_named_file(folder, name) || name == FILLER || testing::is_kept_copy_name(name))
                 continue;
             EXPECT_TRUE(is_hidden_temporary(name)) << "left by the kill: " << name;
-            saw_temporary = saw_temporary || is_hidden_temporary(name);
+            // An Add's note of the old length is not staged content.
+            saw_temporary = saw_temporary || (is_hidden_temporary(name) && !name.ends_with(".add~"));
         }
         if (::testing::Test::HasFailure())
             return; // the first kill that tears a file is enough to see

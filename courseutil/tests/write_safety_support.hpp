@@ -55,7 +55,8 @@ UtilityEnd run_utility(std::string_view keys, FileCalls& calls = host_file_calls
 
 // How a run in a child process is made.
 struct ChildSetup {
-    long kill_at = 0; // SIGKILL before this file-changing call (0: never)
+    long kill_at = 0;        // SIGKILL before this file-changing call (0: never)
+    bool tear_write = false; // a write killed writes its first page first
     std::int32_t block_bytes = FILE_BLOCK_BYTES;
     bool as_other_user = false;    // setgid/setuid to OTHER_GROUP/OTHER_USER first
     std::string staging_directory; // TMPDIR for the run, when set

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <ostream>
@@ -65,6 +66,9 @@ const ContentNames CONTENTS = {
 };
 
 // --- scenarios: a folder, the keys, and what each named file must hold ---
+
+#define ASKED_TEXT(name) "[Connect] filename :" name "\r\n" name " already exists. [O]verwrite / [A]dd ?"
+#define ASKED(name) ASKED_TEXT(name)
 
 enum class Scenario {
     CONNECT_OVERWRITE,             // A.DAT and B.DAT into OUT.DAT, answered O
@@ -218,10 +222,10 @@ INSTANTIATE_TEST_SUITE_P(WriteSafety, KillAtEveryCall,
 // An output with several hard links is written in place at the commit:
 // the staged file is copied over the old one, which is then cut to its
 // length. Up to that copy a kill leaves the old content whole; a kill inside
-// it (the one step an in-place write cannot undo) leaves the new content's
-// first bytes over the old ones, and the staged copy still holds the whole
-// new content. Divide's pieces are written in place the same way when a
-// piece's name has other links.
+// it leaves the new content's first bytes over the old ones, with both the
+// old and the whole new content kept under visible names beside it
+// (OUT-old.DAT, OUT-new.DAT). Divide's pieces are written in place the same
+// way when a piece's name has other links.
 class KillInPlace : public KillAtEveryCall {};
 
 TEST_P(KillInPlace, LeavesTheHardLinkedOutputOldWholeOrCutOnlyByTheFinalCopy)
@@ -234,6 +238,116 @@ INSTANTIATE_TEST_SUITE_P(WriteSafety, KillInPlace,
                                            Scenario::HARD_LINKED_PIECE_SHRINKS),
                          [](const ::testing::TestParamInfo<Scenario>& test) { return scenario_name(test.param); });
 
+// Every write of the copy over a hard-linked output failing in turn, with
+// a full disk or an I/O error, once or from then on: OUT.DAT (and its other
+// name) holds the old content or the whole new one, or the last line names
+// the file that holds the whole new content, byte for byte (and, when the
+// old file could not be made whole again, the one with its old content).
+TEST(InPlaceFinalCopy, EveryFailedWriteLeavesTheOldOrTheNewContentAndSaysWhere)
+{
+    NewFileMask mask;
+    const Bytes first = course_bytes(70, 1);
+    const Bytes second = course_bytes(50, 2);
+    const Bytes whole = joined({first, second});
+    const Bytes former = course_bytes(4, 9);
+    const std::string asked = ASKED_TEXT("OUT.DAT");
+    long copy_writes_failed = 0;
+    for (const int error : {ENOSPC, EIO}) {
+        for (const int times : {1, -1}) {
+            for (int after = 0;; ++after) {
+                SCOPED_TRACE(std::string(error == EIO ? "EIO" : "ENOSPC") + " at write " + std::to_string(after) +
+                             (times == 1 ? ", once" : ", from then on"));
+                ASSERT_LT(after, 100) << "the run never got through";
+                ScratchDirectory scratch;
+                ScratchDirectory::write_file("A.DAT", first);
+                ScratchDirectory::write_file("B.DAT", second);
+                ScratchDirectory::write_file("OUT.DAT", former);
+                ASSERT_EQ(::link("OUT.DAT", "LINK.BIN"), 0);
+                ScriptedFileCalls calls;
+                calls.failing = true;
+                calls.fail_call = FileCall::WRITE;
+                calls.fail_after = after;
+                calls.fail_times = times;
+                calls.fail_errno = error;
+                const UtilityEnd end = run_utility("a{Down}acOUT.DAT{Enter}o", calls);
+                const Bytes now = ScratchDirectory::read_file("OUT.DAT");
+                EXPECT_EQ(ScratchDirectory::read_file("LINK.BIN"), now);
+                if (end.shown.ends_with("OUT.DAT: 2 courses joined")) {
+                    EXPECT_EQ(now, whole);
+                    EXPECT_EQ(ScratchDirectory::list(),
+                              (std::vector<std::string>{"A.DAT", "B.DAT", "LINK.BIN", "OUT.DAT"}));
+                    break;
+                }
+                const std::string last = end.shown.substr(end.shown.rfind('\n') + 1);
+                if (last == "OUT.DAT: not changed") {
+                    EXPECT_EQ(now, former);
+                } else if (last == "OUT.DAT: not changed, new content kept in OUT-new.DAT") {
+                    ++copy_writes_failed;
+                    EXPECT_EQ(now, former);
+                    EXPECT_EQ(ScratchDirectory::read_file("OUT-new.DAT"), whole);
+                } else {
+                    ++copy_writes_failed;
+                    EXPECT_EQ(last,
+                              "OUT.DAT: damaged, old content kept in OUT-old.DAT, new content kept in OUT-new.DAT");
+                    EXPECT_EQ(ScratchDirectory::read_file("OUT-new.DAT"), whole);
+                    EXPECT_EQ(ScratchDirectory::read_file("OUT-old.DAT"), former);
+                }
+                EXPECT_TRUE(end.shown.starts_with(asked)) << end.shown;
+            }
+        }
+    }
+    EXPECT_GT(copy_writes_failed, 0) << "no failure reached the copy over the old file";
+}
+
+// A kill in the middle of one long write of an Add (the kernel stops a
+// write at a page when the process is killed) may leave part of a record
+// at the end. The file is then listed with the holes it has, and the next
+// Add first cuts that part, says so, and adds whole records after it.
+TEST(AddKilledInAWrite, IsCutBackToWholeRecordsByTheNextAdd)
+{
+    NewFileMask mask;
+    const Bytes first = course_bytes(30, 1); // one write of 18,060 bytes
+    const Bytes former = course_bytes(2, 9);
+    long torn = 0;
+    for (long kill_at = 1;; ++kill_at) {
+        SCOPED_TRACE("killed in file-changing call " + std::to_string(kill_at));
+        ASSERT_LT(kill_at, 100) << "the run never got through";
+        ScratchDirectory scratch;
+        ScratchDirectory::write_file("A.DAT", first);
+        ScratchDirectory::write_file("OUT.DAT", former);
+        ChildSetup setup;
+        setup.kill_at = kill_at;
+        setup.tear_write = true;
+        const ChildUtilityEnd end = run_utility_in_child("acOUT.DAT{Enter}a", setup);
+        if (!end.killed) {
+            EXPECT_EQ(ScratchDirectory::read_file("OUT.DAT"), joined({former, first}));
+            break;
+        }
+        const Bytes now = ScratchDirectory::read_file("OUT.DAT");
+        ASSERT_GE(now.size(), former.size());
+        ASSERT_TRUE(std::equal(now.begin(), now.end(), joined({former, first}).begin()));
+        const std::size_t part = (now.size() - former.size()) % HOLE_RECORD_SIZE;
+        if (part == 0)
+            continue;
+        ++torn;
+        // Listed with its whole holes, then cut back by the next Add of
+        // nothing at all.
+        const UtilityEnd listed = run_utility("q");
+        EXPECT_EQ(listed.status, 0);
+        const UtilityEnd next = run_utility("cOUT.DAT{Enter}a");
+        EXPECT_EQ(next.shown, "[Connect] filename :OUT.DAT\r\nOUT.DAT already exists. [O]verwrite / [A]dd ?\r\n"
+                              "OUT.DAT: " +
+                                  std::to_string(part) +
+                                  " bytes of a cut-off hole removed from its end\r\nOUT.DAT: 0 courses added");
+        const Bytes cut = ScratchDirectory::read_file("OUT.DAT");
+        EXPECT_EQ(cut.size(), now.size() - part);
+        EXPECT_EQ(Bytes(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(cut.size())), cut);
+        for (const std::string& name : ScratchDirectory::list())
+            EXPECT_FALSE(is_hidden_temporary(name)) << "left after the next Add: " << name;
+    }
+    EXPECT_GT(torn, 0) << "no kill tore a record";
+}
+
 // ---------------------------------------------------------------------------
 // One failing system call: the message, and the folder afterwards.
 
@@ -245,6 +359,7 @@ struct FailedCallCase {
     int error;
     const char* shown;
     Names after;
+    int fail_times = -1; // calls that fail then (-1: every one after)
 };
 
 void PrintTo(const FailedCallCase& row, std::ostream* out)
@@ -252,63 +367,86 @@ void PrintTo(const FailedCallCase& row, std::ostream* out)
     *out << row.test_name;
 }
 
-#define ASKED(name) "[Connect] filename :" name "\r\n" name " already exists. [O]verwrite / [A]dd ?"
 const std::string A_LINE = "A.DAT: file 644 a";
 const std::string B_LINE = "B.DAT: file 644 b";
 const std::string OLD_OUT = "OUT.DAT: file 644 old";
 
 // clang-format off
+#define NOT_CHANGED(name) "\r\n" name ": not changed"
+#define BOTH_CONNECTED "\r\nA.DAT ... Connected\r\nB.DAT ... Connected"
 const FailedCallCase FAILED_CALLS[] = {
     // Connect O: the old OUT.DAT stays until the new one is complete.
     {"ConnectOverwrite_CreateFails", Scenario::CONNECT_OVERWRITE, FileCall::CREATE, 0, ENOSPC,
-     ASKED("OUT.DAT") "File Write Error\r\n[Error] Output file cannot be accessed.", {A_LINE, B_LINE, OLD_OUT}},
+     ASKED("OUT.DAT") "File Write Error\r\n[Error] Output file cannot be accessed." NOT_CHANGED("OUT.DAT"),
+     {A_LINE, B_LINE, OLD_OUT}},
     {"ConnectOverwrite_FirstWriteFails", Scenario::CONNECT_OVERWRITE, FileCall::WRITE, 0, ENOSPC,
-     ASKED("OUT.DAT") "[Error] Data writing\r\n", {A_LINE, B_LINE, OLD_OUT}},
+     ASKED("OUT.DAT") "\r\n[Error] Data writing" NOT_CHANGED("OUT.DAT"), {A_LINE, B_LINE, OLD_OUT}},
     {"ConnectOverwrite_WriteInTheSecondFileFails", Scenario::CONNECT_OVERWRITE, FileCall::WRITE, 2, ENOSPC,
-     ASKED("OUT.DAT") "\r\nA.DAT ... Connected[Error] Data writing\r\n", {A_LINE, B_LINE, OLD_OUT}},
+     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\n[Error] Data writing" NOT_CHANGED("OUT.DAT"),
+     {A_LINE, B_LINE, OLD_OUT}},
     {"ConnectOverwrite_ModeFails", Scenario::CONNECT_OVERWRITE, FileCall::FCHMOD, 0, EPERM,
-     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\nB.DAT ... Connected[Error] Data writing\r\n",
-     {A_LINE, B_LINE, OLD_OUT}},
+     ASKED("OUT.DAT") BOTH_CONNECTED "\r\n[Error] Data writing" NOT_CHANGED("OUT.DAT"), {A_LINE, B_LINE, OLD_OUT}},
     {"ConnectOverwrite_SyncFails", Scenario::CONNECT_OVERWRITE, FileCall::FSYNC, 0, EIO,
-     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\nB.DAT ... Connected[Error] Data writing\r\n",
-     {A_LINE, B_LINE, OLD_OUT}},
+     ASKED("OUT.DAT") BOTH_CONNECTED "\r\n[Error] Data writing" NOT_CHANGED("OUT.DAT"), {A_LINE, B_LINE, OLD_OUT}},
     {"ConnectOverwrite_RenameFails", Scenario::CONNECT_OVERWRITE, FileCall::RENAME, 0, EIO,
-     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\nB.DAT ... Connected[Error] Data writing\r\n",
-     {A_LINE, B_LINE, OLD_OUT}},
+     ASKED("OUT.DAT") BOTH_CONNECTED "\r\n[Error] Data writing" NOT_CHANGED("OUT.DAT"), {A_LINE, B_LINE, OLD_OUT}},
     // The new file cannot be given the old one's owner: the output is
     // written in place instead, and keeps its owner.
     {"ConnectOverwriteOtherOwner_OwnerFails", Scenario::CONNECT_OVERWRITE_OTHER_OWNER, FileCall::FCHOWN, 0, EPERM,
-     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\nB.DAT ... Connected",
+     ASKED("OUT.DAT") BOTH_CONNECTED "\r\nOUT.DAT: 2 courses joined",
      {A_LINE, B_LINE, "OUT.DAT: file 644 a+b, owner 65534:65534"}},
     // In place over a hard-linked file: room for the new content is
     // reserved before the old content is touched.
     {"ConnectOverwriteHardLinked_ReserveFails", Scenario::CONNECT_OVERWRITE_HARD_LINKED, FileCall::RESERVE, 0, ENOSPC,
-     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\nB.DAT ... Connected[Error] Data writing\r\n",
+     ASKED("OUT.DAT") BOTH_CONNECTED "\r\n[Error] Data writing" NOT_CHANGED("OUT.DAT"),
      {A_LINE, B_LINE, "LINK.BIN: file 644 old, 2 links", "OUT.DAT: file 644 old, 2 links"}},
     {"ConnectOverwriteHardLinked_WriteFails", Scenario::CONNECT_OVERWRITE_HARD_LINKED, FileCall::WRITE, 2, ENOSPC,
-     ASKED("OUT.DAT") "\r\nA.DAT ... Connected[Error] Data writing\r\n",
+     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\n[Error] Data writing" NOT_CHANGED("OUT.DAT"),
      {A_LINE, B_LINE, "LINK.BIN: file 644 old, 2 links", "OUT.DAT: file 644 old, 2 links"}},
+    // The copy over the old file fails (the three records staged, the copy
+    // of the old content made; then the one write of the copy): the old
+    // file is made whole again from its copy, and the new content is kept
+    // under a visible name the message gives.
+    {"ConnectOverwriteHardLinked_FinalCopyFails", Scenario::CONNECT_OVERWRITE_HARD_LINKED, FileCall::WRITE, 4, EIO,
+     ASKED("OUT.DAT") BOTH_CONNECTED "\r\n[Error] Data writing\r\nOUT.DAT: not changed, new content kept in OUT-new.DAT",
+     {A_LINE, B_LINE, "LINK.BIN: file 644 old, 2 links", "OUT-new.DAT: file 600 a+b", "OUT.DAT: file 644 old, 2 links"},
+     1},
+    {"ConnectOverwriteHardLinked_FinalFlushFails", Scenario::CONNECT_OVERWRITE_HARD_LINKED, FileCall::FSYNC, 2, EIO,
+     ASKED("OUT.DAT") BOTH_CONNECTED "\r\n[Error] Data writing\r\nOUT.DAT: not changed, new content kept in OUT-new.DAT",
+     {A_LINE, B_LINE, "LINK.BIN: file 644 old, 2 links", "OUT-new.DAT: file 600 a+b", "OUT.DAT: file 644 old, 2 links"},
+     1},
+    // ... and when it cannot be made whole again either, both contents are
+    // kept and named.
+    {"ConnectOverwriteHardLinked_FinalCopyAndItsUndoingFail", Scenario::CONNECT_OVERWRITE_HARD_LINKED, FileCall::WRITE,
+     4, EIO,
+     ASKED("OUT.DAT") BOTH_CONNECTED "\r\n[Error] Data writing\r\n"
+     "OUT.DAT: damaged, old content kept in OUT-old.DAT, new content kept in OUT-new.DAT",
+     {A_LINE, B_LINE, "LINK.BIN: file 644 old, 2 links", "OUT-new.DAT: file 600 a+b", "OUT-old.DAT: file 600 old",
+      "OUT.DAT: file 644 old, 2 links"}},
 
-    // Connect A: what reached the file is cut off again.
+    // Connect A: what reached the file is cut off again. (The first write
+    // is the Add's note of the old length.)
     {"ConnectAdd_FirstWriteFails", Scenario::CONNECT_ADD, FileCall::WRITE, 0, ENOSPC,
-     ASKED("OUT.DAT") "[Error] Data writing\r\n", {A_LINE, B_LINE, OLD_OUT}},
-    {"ConnectAdd_WriteInTheSecondFileFails", Scenario::CONNECT_ADD, FileCall::WRITE, 2, ENOSPC,
-     ASKED("OUT.DAT") "\r\nA.DAT ... Connected[Error] Data writing\r\n", {A_LINE, B_LINE, OLD_OUT}},
-    {"ConnectAdd_SyncFails", Scenario::CONNECT_ADD, FileCall::FSYNC, 0, EIO,
-     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\nB.DAT ... Connected[Error] Data writing\r\n",
+     ASKED("OUT.DAT") "\r\n[Error] Data writing" NOT_CHANGED("OUT.DAT"), {A_LINE, B_LINE, OLD_OUT}},
+    {"ConnectAdd_WriteInTheSecondFileFails", Scenario::CONNECT_ADD, FileCall::WRITE, 3, ENOSPC,
+     ASKED("OUT.DAT") "\r\nA.DAT ... Connected\r\n[Error] Data writing" NOT_CHANGED("OUT.DAT"),
      {A_LINE, B_LINE, OLD_OUT}},
+    {"ConnectAdd_SyncFails", Scenario::CONNECT_ADD, FileCall::FSYNC, 0, EIO,
+     ASKED("OUT.DAT") BOTH_CONNECTED "\r\n[Error] Data writing" NOT_CHANGED("OUT.DAT"), {A_LINE, B_LINE, OLD_OUT}},
 
     // Connect A into a chosen file: a new whole file, or the old one.
     {"ConnectAddIntoChosen_CopyOfTheFormerContentFails", Scenario::CONNECT_ADD_INTO_CHOSEN, FileCall::WRITE, 0,
-     ENOSPC, ASKED("A.DAT") "File Write Error\r\n[Error] Output file cannot be accessed.", {A_LINE, B_LINE, OLD_OUT}},
-    {"ConnectAddIntoChosen_WriteInTheSecondFileFails", Scenario::CONNECT_ADD_INTO_CHOSEN, FileCall::WRITE, 4, ENOSPC,
-     ASKED("A.DAT") "\r\nA.DAT ... Connected[Error] Data writing\r\n", {A_LINE, B_LINE, OLD_OUT}},
-    {"ConnectAddIntoChosen_RenameFails", Scenario::CONNECT_ADD_INTO_CHOSEN, FileCall::RENAME, 0, EIO,
-     ASKED("A.DAT") "\r\nA.DAT ... Connected\r\nB.DAT ... Connected[Error] Data writing\r\n",
+     ENOSPC, ASKED("A.DAT") "File Write Error\r\n[Error] Output file cannot be accessed." NOT_CHANGED("A.DAT"),
      {A_LINE, B_LINE, OLD_OUT}},
+    {"ConnectAddIntoChosen_WriteInTheSecondFileFails", Scenario::CONNECT_ADD_INTO_CHOSEN, FileCall::WRITE, 4, ENOSPC,
+     ASKED("A.DAT") "\r\nA.DAT ... Connected\r\n[Error] Data writing" NOT_CHANGED("A.DAT"), {A_LINE, B_LINE, OLD_OUT}},
+    {"ConnectAddIntoChosen_RenameFails", Scenario::CONNECT_ADD_INTO_CHOSEN, FileCall::RENAME, 0, EIO,
+     ASKED("A.DAT") BOTH_CONNECTED "\r\n[Error] Data writing" NOT_CHANGED("A.DAT"), {A_LINE, B_LINE, OLD_OUT}},
 
-    // Divide: the pieces before the failure are new, the failing one and
-    // those after it are as they were.
+    // Divide: the pieces are written, then the disk is flushed once and
+    // the pieces that replace files are renamed into place. The pieces
+    // before a failure are new, the failing one and those after it are as
+    // they were.
     {"DivideOverPieces_CreateOfTheSecondFails", Scenario::DIVIDE_OVER_PIECES, FileCall::CREATE, 1, ENOSPC,
      "\r\nCOURSE1.DAT is created.[Error] File creating\r\n",
      {"A.DAT: file 644 source", "COURSE1.DAT: file 644 piece1", "COURSE2.DAT: file 644 old2",
@@ -317,19 +455,23 @@ const FailedCallCase FAILED_CALLS[] = {
      "\r\nCOURSE1.DAT is created.[Error] File writing\r\n",
      {"A.DAT: file 644 source", "COURSE1.DAT: file 644 piece1", "COURSE2.DAT: file 644 old2",
       "COURSE3.DAT: file 644 old3"}},
-    {"DivideOverPieces_SyncOfTheFirstFails", Scenario::DIVIDE_OVER_PIECES, FileCall::FSYNC, 0, EIO,
-     "[Error] File writing\r\n",
+    // The disk cannot be flushed: no replacing piece takes its name.
+    {"DivideOverPieces_FlushOfTheDiskFails", Scenario::DIVIDE_OVER_PIECES, FileCall::SYNC_FILE_SYSTEM, 0, EIO,
+     "\r\nCOURSE1.DAT is created.\r\nCOURSE2.DAT is created.\r\nCOURSE3.DAT is created.\r\n[Error] File writing\r\n",
      {"A.DAT: file 644 source", "COURSE1.DAT: file 644 old1", "COURSE2.DAT: file 644 old2",
       "COURSE3.DAT: file 644 old3"}},
     {"DivideOverPieces_RenameOfTheThirdFails", Scenario::DIVIDE_OVER_PIECES, FileCall::RENAME, 2, EIO,
-     "\r\nCOURSE1.DAT is created.\r\nCOURSE2.DAT is created.[Error] File writing\r\n",
+     "\r\nCOURSE1.DAT is created.\r\nCOURSE2.DAT is created.\r\nCOURSE3.DAT is created.\r\n[Error] File writing\r\n",
      {"A.DAT: file 644 source", "COURSE1.DAT: file 644 piece1", "COURSE2.DAT: file 644 piece2",
       "COURSE3.DAT: file 644 old3"}},
     // The source is the first piece's name: it stays whole until its
-    // piece replaces it.
+    // piece replaces it, at the end.
     {"DivideSourceAmongPieces_RenameOfTheFirstFails", Scenario::DIVIDE_SOURCE_AMONG_PIECES, FileCall::RENAME, 0, EIO,
-     "[Error] File writing\r\n", {"COURSE1.DAT: file 644 source2", "COURSE2.DAT: file 644 old2"}},
+     "\r\nCOURSE1.DAT is created.\r\nCOURSE2.DAT is created.\r\n[Error] File writing\r\n",
+     {"COURSE1.DAT: file 644 source2", "COURSE2.DAT: file 644 old2"}},
 };
+#undef BOTH_CONNECTED
+#undef NOT_CHANGED
 // clang-format on
 
 class FailedCallTable : public ::testing::TestWithParam<FailedCallCase> {
@@ -350,6 +492,7 @@ TEST_P(FailedCallTable, ReportsAndLeavesNoFileTorn)
     calls.fail_call = row.call;
     calls.fail_after = row.succeed_first;
     calls.fail_errno = row.error;
+    calls.fail_times = row.fail_times;
     const UtilityEnd end = run_utility(folder.keys, calls, RECORD_BLOCK);
     EXPECT_EQ(end.shown, row.shown);
     EXPECT_EQ(end.status, 1);

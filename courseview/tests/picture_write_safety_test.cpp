@@ -2,7 +2,7 @@
 // cannot be written (a failing write, a full disk), and a name that is no
 // regular file is refused untouched, never waited on.
 
-#include "course/tests/file_safety.hpp"
+#include "platform/testing/file_safety.hpp"
 #include "courseview/tests/courseview_run.hpp"
 #include "editor/tests/editor_session.hpp"
 

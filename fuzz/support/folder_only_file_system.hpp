@@ -24,12 +24,12 @@ public:
     {
         return inner_.write_block(file, bytes, count);
     }
-    CopyResult copy_bytes(FileHandle from, FileHandle to, std::int32_t limit_bytes) override
+    CopyResult copy_bytes(FileHandle from, FileHandle to, std::int64_t limit_bytes) override
     {
         return inner_.copy_bytes(from, to, limit_bytes);
     }
     std::int16_t seek(FileHandle file, std::int32_t offset_bytes) override { return inner_.seek(file, offset_bytes); }
-    std::int32_t size(FileHandle file) override { return inner_.size(file); }
+    std::int64_t size(FileHandle file) override { return inner_.size(file); }
     std::int16_t close(FileHandle file) override { return inner_.close(file); }
     void discard(FileHandle file) override { inner_.discard(file); }
     std::int16_t remove(const char* name) override;

@@ -222,6 +222,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string completed = "\n" + std::to_string(conversion.record_ends.size()) + " Hole(s) Completed.";
     const std::string& said = host.output;
     const bool complete = said == completed;
+    // The old file as it was, the conversion kept in "$$$.$$$"; or, where
+    // the copy over it in place failed and it could not be made whole
+    // again, its old content kept under the name the message gives.
+    const std::string kept_text = std::string(OLD) + ": not changed, new content kept in $$$.$$$\n";
+    const std::string damaged_start = std::string(OLD) + ": damaged, old content kept in ";
+    const std::string damaged_end = ", new content kept in $$$.$$$\n";
+    const bool kept = said == kept_text;
+    const bool damaged = said.starts_with(damaged_start) && said.ends_with(damaged_end) &&
+                         said.size() > damaged_start.size() + damaged_end.size();
     const std::optional<Bytes> now = in(after, OLD);
     const std::optional<Bytes> temp_now = in(after, PERLOMAT_TEMP_FILE);
     const bool removal_failed = calls.failing && calls.fail_call == testing::FileCall::UNLINK;
@@ -230,8 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(said == PERLOMAT_USAGE && status == 1, "no file name, but \"" + said + "\"");
     } else {
         FUZZ_CHECK(complete || said == PERLOMAT_OPEN_FAILED || said == PERLOMAT_READ_ERROR ||
-                       said == PERLOMAT_WRITE_ERROR || said == PERLOMAT_REPLACE_ERROR ||
-                       said == PERLOMAT_OVERWRITE_ERROR,
+                       said == PERLOMAT_WRITE_ERROR || kept || damaged,
                    "message \"" + said + "\"");
         FUZZ_CHECK(status == (complete ? 0 : 1), "exit status " + std::to_string(status) + " after \"" + said + "\"");
     }
@@ -244,19 +252,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    "completed, but $$$.$$$ is still there: " + describe(temp_now));
     } else {
         // An old file that could only be converted in place, whose final
-        // copy failed after it began to change it, is told as overwritten
-        // in part: it holds the conversion's first bytes over its own, and
-        // "$$$.$$$" the whole conversion. Every other error leaves it whole.
-        if (said == PERLOMAT_OVERWRITE_ERROR) {
-            FUZZ_CHECK(hard_linked && now && testing::is_torn_by_the_final_copy(*now, old, conversion.bytes) &&
-                           temp_now == conversion.bytes,
-                       "told overwritten in part, but old.dat is " + describe(now) + " and $$$.$$$ " +
+        // copy failed and could not be undone, is told as damaged: the
+        // file the message names holds its old content, and "$$$.$$$" the
+        // whole conversion. Every other error leaves it whole.
+        if (damaged) {
+            const std::string old_copy =
+                said.substr(damaged_start.size(), said.size() - damaged_start.size() - damaged_end.size());
+            FUZZ_CHECK(hard_linked && testing::read_whole(old_copy) == old && temp_now == conversion.bytes,
+                       "told damaged, but " + old_copy + " does not hold the old " + describe(old) + " or $$$.$$$ is " +
                            describe(temp_now));
         } else {
             FUZZ_CHECK(now == old,
                        "\"" + said + "\", but old.dat is " + describe(now) + ", not its old " + describe(old));
         }
-        if (said == PERLOMAT_REPLACE_ERROR || said == PERLOMAT_OVERWRITE_ERROR) {
+        if (kept || damaged) {
             FUZZ_CHECK(temp_now == conversion.bytes, "the rename failed, but $$$.$$$ is " + describe(temp_now));
         } else if (said == PERLOMAT_READ_ERROR) {
             bool converted_part = temp_now == stale;

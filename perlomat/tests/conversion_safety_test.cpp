@@ -5,7 +5,7 @@
 
 #include "perlomat/perlomat.hpp"
 
-#include "course/tests/file_safety.hpp"
+#include "platform/testing/file_safety.hpp"
 #include "platform/host_file_system.hpp"
 #include "perlomat/tests/perlomat_fixture.hpp"
 #include "platform/testing/test_host.hpp"
@@ -36,7 +36,7 @@ using testing::without;
 
 const std::string OPEN_FAILED = "file can't open\n";
 const std::string WRITE_ERROR = "Filewrite Error\n";
-const std::string REPLACE_ERROR = "Filerename Error: converted file kept as $$$.$$$\n";
+const std::string KEPT = "OLD.DAT: not changed, new content kept in $$$.$$$\n";
 
 // An old file and what it becomes.
 struct OldFile {
@@ -175,9 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "OLD.DAT", completed(3), 0,
                 {"OLD.DAT: file 0644 me links 2 new", "twin.dat: file 0644 me links 2 new"}},
-        // The user may not write it: it is not replaced by a file they may.
+        // The user may not write it: it is not replaced by a file they may,
+        // and that is said before anything is converted.
         OddName{"ReadOnlyOldFile", Needs::NOBODY, [] { put_old("OLD.DAT", 0444, Owner::NOBODY); }, "OLD.DAT",
-                REPLACE_ERROR, 1, {"$$$.$$$: file 0644 nobody new", "OLD.DAT: file 0444 nobody old"}},
+                OPEN_FAILED, 1, {"OLD.DAT: file 0444 nobody old"}},
         OddName{"OldFileInAReadOnlyFolder", Needs::NOBODY,
                 [] {
                     testing::put_folder("ro", 0755, Owner::NOBODY);
@@ -305,10 +306,10 @@ INSTANTIATE_TEST_SUITE_P(
     Disks, ConversionOnAFullDisk,
     ::testing::Values(FullDisk{"NoRoom", 0, false, false, WRITE_ERROR, {"OLD.DAT: file 0644 me old"}},
                       FullDisk{"RoomForPart", 2 * 4096, false, false, WRITE_ERROR, {"OLD.DAT: file 0644 me old"}},
-                      FullDisk{"HardLinkedRoomForOneCopy", 4 * 4096, true, false, REPLACE_ERROR,
+                      FullDisk{"HardLinkedRoomForOneCopy", 4 * 4096, true, false, KEPT,
                                {"$$$.$$$: file 0644 me new", "OLD.DAT: file 0644 me links 2 old",
                                 "twin.dat: file 0644 me links 2 old"}},
-                      FullDisk{"OtherFileSystemRoomForOneCopy", 4 * 4096, false, true, REPLACE_ERROR,
+                      FullDisk{"OtherFileSystemRoomForOneCopy", 4 * 4096, false, true, KEPT,
                                {"$$$.$$$: file 0644 me new", "OLD.DAT: file 0644 me old"}}),
     [](const ::testing::TestParamInfo<FullDisk>& test) { return std::string(test.param.test_name); });
 // clang-format on
@@ -338,7 +339,7 @@ TEST_F(Conversion, InPlaceOnAFullDiskIsNotStartedOverTheOldFile)
         return convert(files, old_name, &output);
     });
     ASSERT_FALSE(run.end.killed) << "signal " << run.end.status;
-    EXPECT_EQ(run.output, REPLACE_ERROR);
+    EXPECT_EQ(run.output, old_name + ": not changed, new content kept in $$$.$$$\n");
     EXPECT_EQ(run.end.status, 1);
     EXPECT_EQ(testing::except(entries_under(".", known(file)), {".filler"}),
               (std::vector<std::string>{"ro/OLD.DAT: file 0644 nobody old", "ro: dir 0555 nobody"}));

@@ -24,16 +24,20 @@ using Bytes = std::vector<std::uint8_t>;
 // An old file with a second hard link is converted by a copy over it in
 // place. The message must say what the old file's name holds afterwards:
 // the conversion after the completion message, the old bytes after an
-// error that left it untouched, and, when the copy over it failed after it
-// began to change it, an error that says so, with the whole conversion kept
-// in "$$$.$$$".
+// error (the copy over it undone from the copy of its old content), and,
+// when even that failed, where its old content is; the whole conversion
+// stays in "$$$.$$$".
 struct FailingFinalCopy {
     const char* what;
     testing::FileCall call;
     int fail_after; // calls of that kind that succeed first
+    int fail_times; // and how many fail then (-1: all)
     int fail_errno;
     const char* said;
 };
+
+constexpr const char* KEPT = "OLD.DAT: not changed, new content kept in $$$.$$$\n";
+constexpr const char* DAMAGED = "OLD.DAT: damaged, old content kept in OLD-old.DAT, new content kept in $$$.$$$\n";
 
 TEST(FuzzRegression, AFailedFinalCopyInPlaceIsToldAsItIs)
 {
@@ -43,10 +47,15 @@ TEST(FuzzRegression, AFailedFinalCopyInPlaceIsToldAsItIs)
     const FailingFinalCopy cases[] = {
         // fuzz input 0b 00 00 0b 0b 00 45 01 16 00 00: the conversion is
         // longer than the old file, so there is nothing to cut.
-        {"cut to length", testing::FileCall::FTRUNCATE, 0, EACCES, completed.c_str()},
-        // The first sync is the one of "$$$.$$$", the second the old file's.
-        {"flush", testing::FileCall::FSYNC, 1, ENOSPC, PERLOMAT_OVERWRITE_ERROR},
-        {"room", testing::FileCall::RESERVE, 0, ENOSPC, PERLOMAT_REPLACE_ERROR},
+        {"cut to length", testing::FileCall::FTRUNCATE, 0, -1, EACCES, completed.c_str()},
+        // The syncs: "$$$.$$$", the staged copy, the copy of the old
+        // content, then the old file after the copy over it.
+        {"flush of the staged copy", testing::FileCall::FSYNC, 1, -1, ENOSPC, KEPT},
+        {"flush of the old file", testing::FileCall::FSYNC, 3, 1, EIO, KEPT},
+        {"room", testing::FileCall::RESERVE, 0, -1, ENOSPC, KEPT},
+        // The writes: "$$$.$$$", the staged copy, the copy of the old
+        // content; then the copy over the old file and its undoing fail.
+        {"copy over it and back", testing::FileCall::WRITE, 3, -1, EIO, DAMAGED},
     };
     for (const FailingFinalCopy& c : cases) {
         ScratchDirectory scratch;
@@ -57,6 +66,7 @@ TEST(FuzzRegression, AFailedFinalCopyInPlaceIsToldAsItIs)
         calls.failing = true;
         calls.fail_call = c.call;
         calls.fail_after = c.fail_after;
+        calls.fail_times = c.fail_times;
         calls.fail_errno = c.fail_errno;
         HostFileSystem files{calls, 8};
         TestHost host;
@@ -72,8 +82,10 @@ TEST(FuzzRegression, AFailedFinalCopyInPlaceIsToldAsItIs)
             EXPECT_FALSE(ScratchDirectory::exists("$$$.$$$")) << c.what;
         } else {
             EXPECT_EQ(ScratchDirectory::read_file("$$$.$$$"), converted) << c.what;
-            if (host.output == PERLOMAT_REPLACE_ERROR) {
+            if (host.output == std::string(KEPT)) {
                 EXPECT_EQ(now, old_file) << c.what;
+            } else {
+                EXPECT_EQ(ScratchDirectory::read_file("OLD-old.DAT"), old_file) << c.what;
             }
         }
         EXPECT_EQ(ScratchDirectory::read_file("twin.dat"), now) << c.what;

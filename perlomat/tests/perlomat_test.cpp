@@ -255,7 +255,7 @@ TEST_F(Perlomat, AReplacementThatFailsLeavesTheOldFileAndKeepsTheConvertedOne)
     calls.fail_after = 1;
     calls.fail_errno = EXDEV;
     EXPECT_EQ(run({"OLD.DAT"}), 1);
-    EXPECT_EQ(host.output, "Filerename Error: converted file kept as $$$.$$$\n");
+    EXPECT_EQ(host.output, "OLD.DAT: not changed, new content kept in $$$.$$$\n");
     EXPECT_EQ(ScratchDirectory::read_file("OLD.DAT"), old_file);
     EXPECT_EQ(ScratchDirectory::read_file(TEMP), record_of(5, TERRAIN_JUMP, 4));
     EXPECT_EQ(listing(), (std::vector<std::string>{"$$$.$$$", "OLD.DAT"}));
@@ -268,7 +268,7 @@ TEST_F(Perlomat, ReplacementThatCannotBeDoneKeepsAndNamesTheConvertedFile)
     files.fail_rename = true;
     EXPECT_EQ(run({"OLD.DAT"}), 1);
     EXPECT_EQ(ScratchDirectory::read_file("OLD.DAT"), joined({old_record(3, 1, 1), old_record(4, 13, 2)}));
-    EXPECT_EQ(host.output, "Filerename Error: converted file kept as $$$.$$$\n");
+    EXPECT_EQ(host.output, "OLD.DAT: not changed, new content kept in $$$.$$$\n");
     EXPECT_EQ(ScratchDirectory::read_file(TEMP), joined({record_of(3, 1, 1), record_of(4, TERRAIN_WOODS, 2)}));
 }
 
@@ -294,6 +294,69 @@ TEST_F(Perlomat, OldFilesOfAnyLengthAreConvertedWithTheirTrueCount)
     EXPECT_EQ(std::filesystem::file_size("BIG.DAT"), 40000u * HOLE_RECORD_SIZE);
     const Bytes converted = ScratchDirectory::read_file("BIG.DAT");
     EXPECT_EQ(Bytes(converted.end() - HOLE_RECORD_SIZE, converted.end()), record_of(4, 2, 5));
+}
+
+// A hard-linked old file is converted by a copy over it in place. Every
+// write failing in turn (a full disk, an I/O error; once, or from then on):
+// the old name holds the conversion after the completion message, and the
+// old content otherwise, with the conversion in "$$$.$$$"; where the copy
+// over it could not be undone, the message names the file with its old
+// content.
+TEST(PerlomatInPlace, EveryFailedWriteLeavesTheOldOrTheConvertedFileAndSaysWhere)
+{
+    Bytes old_file;
+    Bytes converted;
+    for (int i = 0; i < 250; ++i) {
+        old_file = joined({old_file, old_record(4, 8, 2)});
+        converted = joined({converted, record_of(4, TERRAIN_POND, 2)});
+    }
+    const std::string kept = "OLD.DAT: not changed, new content kept in $$$.$$$\n";
+    const std::string damaged = "OLD.DAT: damaged, old content kept in OLD-old.DAT, new content kept in $$$.$$$\n";
+    long undone = 0;
+    for (const int error : {ENOSPC, EIO}) {
+        for (const int times : {1, -1}) {
+            for (int after = 0;; ++after) {
+                SCOPED_TRACE(std::to_string(error) + " at write " + std::to_string(after) + ", " +
+                             std::to_string(times));
+                ASSERT_LT(after, 100) << "the run never got through";
+                ScratchDirectory scratch;
+                ScratchDirectory::write_file("OLD.DAT", old_file);
+                ASSERT_EQ(::link("OLD.DAT", "twin.dat"), 0);
+                ScriptedFileCalls calls;
+                calls.failing = true;
+                calls.fail_call = FileCall::WRITE;
+                calls.fail_after = after;
+                calls.fail_times = times;
+                calls.fail_errno = error;
+                HostFileSystem files{calls};
+                TestHost host;
+                Machine machine{host, files, ConsoleKind::TEXT};
+                const char* arguments[] = {"perlomat", "OLD.DAT", nullptr};
+                const int status = run_program(machine, [&] { return run_perlomat(machine, 2, arguments); });
+                const Bytes now = ScratchDirectory::read_file("OLD.DAT");
+                EXPECT_EQ(ScratchDirectory::read_file("twin.dat"), now);
+                if (status == 0) {
+                    EXPECT_EQ(host.output, "\n250 Hole(s) Completed.");
+                    EXPECT_EQ(now, converted);
+                    EXPECT_EQ(ScratchDirectory::list(), (std::vector<std::string>{"OLD.DAT", "twin.dat"}));
+                    break;
+                }
+                if (host.output == WRITE_ERROR) {
+                    EXPECT_EQ(now, old_file);
+                    continue;
+                }
+                ++undone;
+                EXPECT_EQ(ScratchDirectory::read_file(TEMP), converted);
+                if (host.output == kept) {
+                    EXPECT_EQ(now, old_file);
+                } else {
+                    EXPECT_EQ(host.output, damaged);
+                    EXPECT_EQ(ScratchDirectory::read_file("OLD-old.DAT"), old_file);
+                }
+            }
+        }
+    }
+    EXPECT_GT(undone, 0) << "no failure reached the copy over the old file";
 }
 
 } // namespace

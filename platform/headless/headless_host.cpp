@@ -3,6 +3,7 @@
 #include "platform/escaped_text.hpp"
 #include "platform/headless/key_script.hpp"
 #include "platform/machine.hpp"
+#include "platform/file_calls.hpp"
 #include "platform/headless/screen_text_file.hpp"
 #include "platform/headless/screenshot_file.hpp"
 
@@ -36,15 +37,19 @@ public:
                 message += "; the last screen goes to " + escaped_text(final_shot_);
             machine.halt(HEADLESS_KEYS_USED_UP_STATUS, message.c_str());
         }
-        if (machine.put_key(script_[next_].key))
+        if (script_[next_].kind == KeyScriptAction::Kind::MOUSE) {
+            machine.put_mouse(script_[next_].mouse);
             ++next_;
+        } else if (machine.put_key(script_[next_].key)) {
+            ++next_;
+        }
     }
 
     void program_ended(Machine& machine, int) override
     {
         take_shots(machine);
         for (std::size_t i = next_; i < script_.size(); ++i) {
-            if (script_[i].kind != KeyScriptAction::Kind::KEY) {
+            if (writes_file(script_[i])) {
                 report(escaped_text(script_[i].shot_file) +
                        " not written: the program ended before that point of the key script");
                 shot_missing_ = true;
@@ -65,11 +70,19 @@ public:
     }
 
 private:
-    // Whether the script still holds a key (not only shots).
+    // Whether an action writes a file (a shot or a text) rather than give
+    // the program an event (a key or the mouse).
+    static bool writes_file(const KeyScriptAction& action)
+    {
+        return action.kind == KeyScriptAction::Kind::SHOT || action.kind == KeyScriptAction::Kind::TEXT;
+    }
+
+    // Whether the script still holds a key or a mouse event (not only
+    // files to write).
     bool key_ahead() const
     {
         for (std::size_t i = next_; i < script_.size(); ++i) {
-            if (script_[i].kind == KeyScriptAction::Kind::KEY)
+            if (!writes_file(script_[i]))
                 return true;
         }
         return false;
@@ -78,7 +91,7 @@ private:
     // Writes every shot and text that stands before the next key.
     void take_shots(const Machine& machine)
     {
-        while (next_ < script_.size() && script_[next_].kind != KeyScriptAction::Kind::KEY) {
+        while (next_ < script_.size() && writes_file(script_[next_])) {
             if (script_[next_].kind == KeyScriptAction::Kind::TEXT)
                 write_text(machine, script_[next_].shot_file);
             else
@@ -99,7 +112,7 @@ private:
     void write_shot(const FrameBuffer& screen, const std::string& path)
     {
         std::string error;
-        if (!write_screen_png(screen, path.c_str(), error)) {
+        if (!write_screen_png(host_file_calls(), screen, path.c_str(), error)) {
             report(error);
             shot_missing_ = true;
         }

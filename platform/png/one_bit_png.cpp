@@ -1,5 +1,7 @@
 #include "platform/png/one_bit_png.hpp"
 
+#include "platform/monitor_shape.hpp"
+
 #include <png.h>
 
 #include <csetjmp>
@@ -108,6 +110,19 @@ OneBitPicture screen_picture(const FrameBuffer& screen)
     picture.lines.reserve(SCREEN_HEIGHT_PX);
     for (int y = 0; y < SCREEN_HEIGHT_PX; ++y)
         picture.lines.push_back(&screen.bytes[static_cast<std::size_t>(video_offset(0, y))]);
+    return picture;
+}
+
+OneBitPicture shaped_screen_picture(const FrameBuffer& screen, PixelAspect aspect)
+{
+    if (aspect == PixelAspect::SQUARE)
+        return screen_picture(screen);
+    OneBitPicture picture;
+    picture.width_px = SCREEN_WIDTH_PX;
+    picture.height_px = monitor_shaped_lines(SCREEN_HEIGHT_PX);
+    picture.lines.reserve(static_cast<std::size_t>(picture.height_px));
+    for (int y = 0; y < picture.height_px; ++y)
+        picture.lines.push_back(&screen.bytes[static_cast<std::size_t>(video_offset(0, monitor_source_line(y)))]);
     return picture;
 }
 

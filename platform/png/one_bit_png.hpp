@@ -4,6 +4,7 @@
 // screen line is written as it lies. One encoder, which writes either into
 // memory or to an open file.
 
+#include "platform/pixel_aspect.hpp"
 #include "platform/video_memory.hpp"
 
 #include <cstdint>
@@ -24,6 +25,11 @@ struct OneBitPicture {
 // The shown part of video memory as a picture: 640 x 200, a line of it
 // where video memory keeps that line (the picture points into screen).
 OneBitPicture screen_picture(const FrameBuffer& screen);
+
+// The screen at the shape a window shows it: 640 x 480 for the 4:3
+// monitor, each line repeated as the window repeats it (monitor_shape.hpp),
+// or the 640 x 200 of screen_picture for square pixels.
+OneBitPicture shaped_screen_picture(const FrameBuffer& screen, PixelAspect aspect);
 
 // Encodes the picture into png. False, with the reason in error and png
 // unchanged, when it cannot be made (no lines, out of memory).

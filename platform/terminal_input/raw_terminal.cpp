@@ -264,6 +264,8 @@ bool RawTerminal::enter(int input_fd, const TerminalModes& modes, std::string* e
     saved.discard_input = modes.discard_input_on_leave;
     saved.cooked = cooked;
     saved.raw = raw_settings(cooked);
+    if (modes.suspend_key_is_a_key)
+        saved.raw.c_cc[VSUSP] = _POSIX_VDISABLE;
     copy_sequence(saved.enter_sequence, modes.enter_sequence);
     copy_sequence(saved.leave_sequence, modes.leave_sequence);
     for (int i = 0; i < ENDING_SIGNAL_COUNT; ++i)

@@ -5,11 +5,14 @@
 
 namespace tarvell::testing {
 
-bool ScriptedFileCalls::intercept(FileCall call, const char* path)
+bool ScriptedFileCalls::intercept(FileCall call, const char* path, int fd, const void* bytes, std::size_t count)
 {
     ++calls_made;
-    if (kill_at > 0 && calls_made == kill_at)
+    if (kill_at > 0 && calls_made == kill_at) {
+        if (tear_write && call == FileCall::WRITE && count > 0)
+            FileCalls::write(fd, bytes, count < torn_bytes ? count : torn_bytes);
         std::raise(SIGKILL);
+    }
     if (!failing || call != fail_call)
         return false;
     if (!fail_path.empty() && (path == nullptr || fail_path != path))
@@ -33,7 +36,7 @@ int ScriptedFileCalls::create(const char* path, mode_t mode)
 
 ssize_t ScriptedFileCalls::write(int fd, const void* bytes, std::size_t count)
 {
-    return intercept(FileCall::WRITE, nullptr) ? -1 : FileCalls::write(fd, bytes, count);
+    return intercept(FileCall::WRITE, nullptr, fd, bytes, count) ? -1 : FileCalls::write(fd, bytes, count);
 }
 
 int ScriptedFileCalls::fsync(int fd)
@@ -69,6 +72,21 @@ int ScriptedFileCalls::rename(const char* from, const char* to, bool replace)
 int ScriptedFileCalls::unlink(const char* path)
 {
     return intercept(FileCall::UNLINK, path) ? -1 : FileCalls::unlink(path);
+}
+
+int ScriptedFileCalls::create_unnamed(const char* directory, mode_t mode)
+{
+    return intercept(FileCall::CREATE_UNNAMED, directory) ? -1 : FileCalls::create_unnamed(directory, mode);
+}
+
+int ScriptedFileCalls::link_unnamed(int fd, const char* path)
+{
+    return intercept(FileCall::LINK_UNNAMED, path) ? -1 : FileCalls::link_unnamed(fd, path);
+}
+
+int ScriptedFileCalls::sync_file_system(int fd)
+{
+    return intercept(FileCall::SYNC_FILE_SYSTEM, nullptr) ? -1 : FileCalls::sync_file_system(fd);
 }
 
 } // namespace tarvell::testing

@@ -9,7 +9,20 @@
 
 namespace tarvell::testing {
 
-enum class FileCall { CREATE, WRITE, FSYNC, FCHMOD, FCHOWN, FTRUNCATE, RESERVE, RENAME, UNLINK };
+enum class FileCall {
+    CREATE,
+    WRITE,
+    FSYNC,
+    FCHMOD,
+    FCHOWN,
+    FTRUNCATE,
+    RESERVE,
+    RENAME,
+    UNLINK,
+    CREATE_UNNAMED,
+    LINK_UNNAMED,
+    SYNC_FILE_SYSTEM,
+};
 
 class ScriptedFileCalls : public FileCalls {
 public:
@@ -27,6 +40,11 @@ public:
     long kill_at = 0;
     // Calls that change a file made so far.
     long calls_made = 0;
+    // When the call kill_at ends is a write: it writes its first torn_bytes
+    // bytes first, as a kill in the middle of a long write leaves it (the
+    // kernel stops a write at a page when the process is killed).
+    bool tear_write = false;
+    std::size_t torn_bytes = 4096;
 
     int create(const char* path, mode_t mode) override;
     ssize_t write(int fd, const void* bytes, std::size_t count) override;
@@ -37,11 +55,14 @@ public:
     int reserve(int fd, off_t offset_bytes, off_t length_bytes) override;
     int rename(const char* from, const char* to, bool replace) override;
     int unlink(const char* path) override;
+    int create_unnamed(const char* directory, mode_t mode) override;
+    int link_unnamed(int fd, const char* path) override;
+    int sync_file_system(int fd) override;
 
 private:
     // Counts the call and ends the process or fails it as told; true when
     // the call is to fail.
-    bool intercept(FileCall call, const char* path);
+    bool intercept(FileCall call, const char* path, int fd = -1, const void* bytes = nullptr, std::size_t count = 0);
 };
 
 } // namespace tarvell::testing

@@ -81,5 +81,28 @@ TEST(FileNameEncoding, ATypedNameIsWrittenInUtf8AndListedAsTyped)
     files.close(in);
 }
 
+TEST(FileNameEncoding, ControlCharactersAreFoundAfterAnyConversion)
+{
+    struct Case {
+        const char* name;
+        bool control;
+    };
+    const Case cases[] = {
+        {"plain.dat", false},        {"gr\xC3\xBCn.dat", false}, // U+00FC in UTF-8
+        {"tab\there.dat", true},                                 // C0
+        {"esc\x1B[1m.dat", true},                                // C0
+        {"del\x7F.dat", true},                                   // DEL
+        {"csi\xC2\x9B.dat", true},                               // U+009B in UTF-8: C1
+        {"nel\xC2\x85.dat", true},                               // U+0085 in UTF-8: C1
+        {"nbsp\xC2\xA0.dat", false},                             // U+00A0, the first after C1
+        {"raw\x9B.dat", true},                                   // not UTF-8: the byte as Latin-1 is C1
+        {"raw\xFC.dat", false},                                  // not UTF-8: Latin-1 "ü"
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(has_control_character(c.name), c.control) << c.name;
+    // The byte a typed name holds for U+009B becomes that character on disk.
+    EXPECT_TRUE(has_control_character(disk_file_name("a\x9B.dat")));
+}
+
 } // namespace
 } // namespace tarvell

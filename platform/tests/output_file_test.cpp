@@ -11,12 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -370,6 +374,106 @@ TEST_F(OutputFileTest, RenameKeepsTheOldFilesModeOwnerAndLinks)
     // A work file that is a symlink is not moved.
     std::filesystem::create_symlink("other.dat", "work.bin");
     EXPECT_EQ(files.rename("work.bin", "old.dat"), 0);
+}
+
+// The id of a process that has ended.
+long ended_process_id()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return static_cast<long>(child);
+}
+
+// Hidden files of killed runs: removed when the same name is next written
+// once their process is gone (or they are more than a day old); those of a
+// process that runs, and those of other names, are left alone.
+TEST_F(OutputFileTest, LeftOversOfEndedRunsGoWhenTheNameIsNextWritten)
+{
+    const std::string dead = std::to_string(ended_process_id());
+    const std::string live = std::to_string(static_cast<long>(::getppid()));
+    ScratchDirectory::write_file("f.dat", OLD);
+    const std::vector<std::string> left = {".f.dat." + dead + "-0~", ".f.dat." + dead + "-3~", ".f.dat." + live + "-0~",
+                                           ".f.dat." + live + "-1~", ".g.dat." + dead + "-0~", ".f.dat.x-0~"};
+    for (const std::string& name : left)
+        ScratchDirectory::write_file(name, NEW);
+    // A day and more old: its id may belong to another process by now.
+    const struct timespec two_days_ago[2] = {{::time(nullptr) - 2 * 24 * 3600, 0},
+                                             {::time(nullptr) - 2 * 24 * 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (".f.dat." + live + "-1~").c_str(), two_days_ago, 0), 0);
+
+    EXPECT_EQ(replace("f.dat", NEW), 1);
+    EXPECT_EQ(ScratchDirectory::read_file("f.dat"), NEW);
+    std::vector<std::string> expected = {".f.dat." + live + "-0~", ".f.dat.x-0~", ".g.dat." + dead + "-0~", "f.dat"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listing(), expected);
+}
+
+// An Add killed in the middle of a write may leave part of a record past
+// whole ones; its note of the old length lets the next writer cut exactly
+// that part, and no byte of a file whose length was never a whole number
+// of records.
+TEST_F(OutputFileTest, AKilledAddsPartRecordIsCutByTheNextWriter)
+{
+    struct Case {
+        const char* what;
+        std::size_t old_bytes; // before the killed Add
+        std::size_t added;     // what it left
+        std::int32_t cut;      // what the next writer cuts
+    };
+    const Case cases[] = {
+        {"part of the first record", 602, 100, 100},
+        {"two records and a part", 602, 2 * 602 + 17, 17},
+        {"whole records only", 1204, 602, 0},
+        {"nothing yet", 602, 0, 0},
+        {"an old length that was no whole number of records", 650, 602 + 5, 5},
+    };
+    const std::string dead = std::to_string(ended_process_id());
+    for (const Case& c : cases) {
+        ScratchDirectory scratch_of_case;
+        ScratchDirectory::write_file("f.dat", Bytes(c.old_bytes + c.added, 0x33));
+        const struct stat info = status_of("f.dat");
+        const std::string note =
+            std::to_string(info.st_dev) + " " + std::to_string(info.st_ino) + " " + std::to_string(c.old_bytes) + "\n";
+        ScratchDirectory::write_file(".f.dat." + dead + "-0.add~", Bytes(note.begin(), note.end()));
+        EXPECT_EQ(files.cut_part_record("f.dat"), c.cut) << c.what;
+        EXPECT_EQ(ScratchDirectory::read_file("f.dat").size(), c.old_bytes + c.added - static_cast<std::size_t>(c.cut))
+            << c.what;
+        EXPECT_EQ(listing(), std::vector<std::string>{"f.dat"}) << c.what;
+        EXPECT_EQ(files.cut_part_record("f.dat"), 0) << c.what;
+    }
+    // The note of another file (it was replaced since) cuts nothing.
+    ScratchDirectory scratch_of_case;
+    ScratchDirectory::write_file("f.dat", Bytes(700, 0x33));
+    ScratchDirectory::write_file(".f.dat." + dead + "-0.add~", Bytes{'1', ' ', '2', ' ', '6', '0', '2', '\n'});
+    EXPECT_EQ(files.cut_part_record("f.dat"), 0);
+    EXPECT_EQ(ScratchDirectory::read_file("f.dat").size(), 700u);
+}
+
+// Many new files and replacements written as one batch: each takes its
+// name whole (a new one at its close, a replacing one at the end), after
+// one flush of the disk; nothing else is left.
+TEST_F(OutputFileTest, ABatchPutsEveryFileInPlaceAndLeavesNothingElse)
+{
+    ScratchDirectory::write_file("b.dat", OLD);
+    files.begin_batch();
+    EXPECT_EQ(replace("a.dat", NEW), 1);
+    EXPECT_EQ(ScratchDirectory::read_file("a.dat"), NEW);
+    EXPECT_EQ(replace("b.dat", NEW), 1);
+    EXPECT_EQ(ScratchDirectory::read_file("b.dat"), OLD); // until the end
+    EXPECT_EQ(files.end_batch(), 1);
+    EXPECT_EQ(ScratchDirectory::read_file("b.dat"), NEW);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"a.dat", "b.dat"}));
+    // A failed flush puts no replacement in place.
+    ScratchDirectory::write_file("b.dat", OLD);
+    files.begin_batch();
+    EXPECT_EQ(replace("b.dat", NEW), 1);
+    fail(FileCall::SYNC_FILE_SYSTEM, EIO);
+    EXPECT_EQ(files.end_batch(), 0);
+    EXPECT_EQ(ScratchDirectory::read_file("b.dat"), OLD);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"a.dat", "b.dat"}));
 }
 
 TEST(OutputFileDisk, RenameAcrossFileSystemsCopiesBesideTheOldFile)

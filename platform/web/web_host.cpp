@@ -27,6 +27,9 @@ EM_JS(void, tarvell_web_wait, (int timeout_ms), {
 EM_JS(int, tarvell_web_take_key, (char* code, int code_size, char* key, int key_size), {
     return Module.tarvellHost.takeKey(code, code_size, key, key_size);
 });
+EM_JS(int, tarvell_web_take_mouse, (int* x_y_buttons), {
+    return Module.tarvellHost.takeMouse(x_y_buttons);
+});
 EM_JS(void, tarvell_web_show, (const void* pixels, int x, int y, int width, int height), {
     Module.tarvellHost.show(pixels, x, y, width, height);
 });
@@ -35,6 +38,9 @@ EM_JS(void, tarvell_web_show_text, (const char* words, const char* spoken), {
 });
 EM_JS(void, tarvell_web_set_title, (const char* title), {
     Module.tarvellHost.setTitle(UTF8ToString(title));
+});
+EM_JS(void, tarvell_web_set_unsaved, (int unsaved), {
+    Module.tarvellHost.setUnsaved(unsaved != 0);
 });
 EM_JS(void, tarvell_web_store_files, (), {
     Module.tarvellHost.storeFiles();
@@ -114,6 +120,10 @@ public:
         show_title(false);
     }
 
+    // The page asks before it is left while the document has changes not
+    // in its file, and marks it beside the course's name.
+    void set_document_unsaved(bool unsaved) override { tarvell_web_set_unsaved(unsaved ? 1 : 0); }
+
     void program_ended(Machine& machine, int status) override
     {
         // The last screen stays; nothing blinks on it.
@@ -128,13 +138,22 @@ public:
 private:
     static std::uint64_t now_ms() { return static_cast<std::uint64_t>(emscripten_get_now()); }
 
-    // Takes the key events the page holds; true once one put a key into
-    // the keyboard buffer (the others wait for the next call).
+    // Takes the key and mouse events the page holds; true once one put a
+    // key into the keyboard buffer or a mouse event into the machine (the
+    // others wait for the next call).
     bool take_keys(Machine& machine)
     {
         std::array<char, 32> code{};
         std::array<char, 32> key{};
         for (;;) {
+            // Mouse events stand in order among the keys.
+            if (std::array<int, 3> mouse{}; tarvell_web_take_mouse(mouse.data()) != 0) {
+                if (machine.put_mouse(MouseEvent{static_cast<std::int16_t>(mouse[0]),
+                                                 static_cast<std::int16_t>(mouse[1]),
+                                                 static_cast<std::uint8_t>(mouse[2])}))
+                    return true;
+                continue;
+            }
             const int packed = tarvell_web_take_key(code.data(), static_cast<int>(code.size()), key.data(),
                                                     static_cast<int>(key.size()));
             if (packed == KEY_EVENT_NONE)

@@ -8,6 +8,7 @@
 // also after the installed tree has moved.
 
 #include "course/hole_record.hpp"
+#include "platform/environment.hpp"
 #include "platform/escaped_text.hpp"
 #include "platform/testing/screen_png_reader.hpp"
 #include "platform/testing/process_runner.hpp"
@@ -128,15 +129,27 @@ TEST_P(LoneProgram, RunsInTheTerminalWhenTheWindowCannotBeLoaded)
     EXPECT_NE(result.output.find("\xe2\xa0"), std::string::npos) << "no braille on the terminal: " << result.output;
 }
 
+// As started from the desktop's menu: a display, no terminal. The desktop
+// is told (by notify-send, here a stand-in that keeps what it was given)
+// which package brings the window.
 TEST_P(LoneProgram, WithNeitherTerminalNorModuleSaysWhyForEachHost)
 {
-    const ProcessResult result = testing::run_process(run_of(program_, {{"DISPLAY", ":64999"}}));
+    const std::string tools = scratch_.path() + "/tools";
+    fs::create_directory(tools);
+    ScratchDirectory::write_text(tools + "/notify-send", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.said\"\n");
+    fs::permissions(tools + "/notify-send", fs::perms::owner_all);
+    const ProcessResult result =
+        testing::run_process(run_of(program_, {{"DISPLAY", ":64999"}, {"PATH", tools + ":" + environment("PATH")}}));
     ASSERT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_status, 1);
 #if TARVELL_WINDOW_HOST_BUILT
     const std::string window_reason =
         "cannot load the window host: " + escaped_text(program_.substr(0, program_.rfind('/'))) +
         "/tarvell-window.so: cannot open shared object file";
+    const std::vector<std::uint8_t> said = ScratchDirectory::read_file(tools + "/notify-send.said");
+    const std::string notice(said.begin(), said.end());
+    EXPECT_NE(notice.find(std::string("--app-name=") + GetParam().name + "\n"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("Install the package tarvell-window"), std::string::npos) << notice;
 #else
     const std::string window_reason = "this build has no window host";
 #endif
@@ -207,7 +220,9 @@ TEST_P(WindowAskedFor, SaysWhichFileCouldNotBeLoadedAndWhy)
         fs::copy_file(c.module, module);
 
     const ProcessResult result =
-        testing::run_process(run_of(program, {{"TARVELL_DISPLAY", "window"}, {"DISPLAY", ":64999"}}));
+        // No notify-send on the PATH: the desktop's own is not bothered.
+        testing::run_process(
+            run_of(program, {{"TARVELL_DISPLAY", "window"}, {"DISPLAY", ":64999"}, {"PATH", scratch_.path()}}));
     ASSERT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.errors, "vendrall: " + with_places(c.said, module) + "\n");
@@ -220,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ModuleCase{"missing", "",
                    "cannot load the window host: @: cannot open shared object file: No such file or directory (nor "
-                   "is it in %)"},
+                   "is it in %); the package tarvell-window brings it"},
         ModuleCase{"empty", "empty", "cannot load the window host @: @: file too short"},
         ModuleCase{"library_missing", TARVELL_STAND_IN_NEEDS_MISSING,
                    "cannot load the window host @: libtarvell_missing_library.so: cannot open shared object file: "

@@ -3,6 +3,7 @@
 #include "screenlib/console.hpp"
 #include "platform/host_file_system.hpp"
 #include "platform/machine.hpp"
+#include "platform/selection/host_selection.hpp"
 #include "platform/settings.hpp"
 #include "platform/testing/screen_png_reader.hpp"
 #include "platform/testing/scratch_directory.hpp"
@@ -10,6 +11,8 @@
 #include "platform/testing/test_host.hpp"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -237,6 +240,20 @@ TEST_F(HeadlessRun, ScreenTextAtTheNextWaitAndAtTheEnd)
     EXPECT_EQ(text_of("final.txt"), blank_rows + "Par:4\n  [ Hole 1/ 1 (Par4) ]\n");
 }
 
+TEST_F(HeadlessRun, ScreenTextToStandardOutput)
+{
+    set("TARVELL_KEYS", "{text:-}");
+    set("TARVELL_SCREEN_TEXT", "-");
+    ::testing::internal::CaptureStdout();
+    run([&](Machine& machine) {
+        write_text_at(machine, 0, 0, "Hole:");
+        return wait_key(machine);
+    });
+    const std::string screen = "Hole:" + std::string(25, '\n');
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), screen + screen);
+    EXPECT_EQ(exit_status, HEADLESS_KEYS_USED_UP_STATUS);
+}
+
 TEST_F(HeadlessRun, KeysComeFromAFile)
 {
     ScratchDirectory::write_text("keys.txt", "ab\n{Enter}\n");
@@ -251,8 +268,8 @@ TEST_F(HeadlessRun, KeysComeFromAFile)
     EXPECT_EQ(codes, (std::vector<std::uint16_t>{0x1E61, 0x3062, 0x1C0D}));
 }
 
-// Where a screenshot cannot be written: a missing folder, a folder, a full
-// disk.
+// Where a screenshot cannot be written: a missing folder, and names that
+// are no regular file (a folder, devices, a FIFO), which are never opened.
 struct UnwritableShot {
     const char* name;
     const char* path;
@@ -266,7 +283,11 @@ void PrintTo(const UnwritableShot& shot, std::ostream* out)
 
 class HeadlessUnwritableShot : public HeadlessRun, public ::testing::WithParamInterface<UnwritableShot> {
 protected:
-    HeadlessUnwritableShot() { std::filesystem::create_directory("folder"); }
+    HeadlessUnwritableShot()
+    {
+        std::filesystem::create_directory("folder");
+        ::mkfifo("fifo.png", 0644); // with no reader: opening it would wait for ever
+    }
 
     std::string expected_message() const
     {
@@ -307,8 +328,10 @@ TEST_P(HeadlessUnwritableShot, FinalScreenshotIsReportedAndTheRunEndsWithStatus1
 INSTANTIATE_TEST_SUITE_P(
     Places, HeadlessUnwritableShot,
     ::testing::Values(UnwritableShot{"missing_folder", "no/such/dir/x.png", "No such file or directory"},
-                      UnwritableShot{"folder", "folder", "Is a directory"},
-                      UnwritableShot{"full_disk", "/dev/full", "No space left on device"}),
+                      UnwritableShot{"folder", "folder", "it is not a regular file"},
+                      UnwritableShot{"full_device", "/dev/full", "it is not a regular file"},
+                      UnwritableShot{"dev_null", "/dev/null", "it is not a regular file"},
+                      UnwritableShot{"fifo", "fifo.png", "it is not a regular file"}),
     [](const ::testing::TestParamInfo<UnwritableShot>& test) { return std::string(test.param.name); });
 
 TEST_F(HeadlessRun, ExitStatusIsTheProgramsWhenEveryShotIsWritten)

@@ -189,8 +189,9 @@ TEST_F(HeadlessRunTest, ConnectOfTheSameFileTwice)
     const auto result = run("aacJOINED.DAT{Enter}");
     EXPECT_EQ(result.exit_status, 1) << result.errors;
     EXPECT_EQ(ScratchDirectory::read_file("JOINED.DAT"), joined({course_bytes(2, 1), course_bytes(2, 1)}));
-    EXPECT_EQ(console_text(shot("final.png")),
-              "[Connect] filename :JOINED.DAT\n\nA.DAT ... Connected\nA.DAT ... Connected");
+    EXPECT_EQ(
+        console_text(shot("final.png")),
+        "[Connect] filename :JOINED.DAT\n\nA.DAT ... Connected\nA.DAT ... Connected\nJOINED.DAT: 2 courses joined");
 }
 
 TEST_F(HeadlessRunTest, ConnectAddingToAnExistingFile)
@@ -204,7 +205,7 @@ TEST_F(HeadlessRunTest, ConnectAddingToAnExistingFile)
               joined({course_bytes(1, 3), course_bytes(1, 1), course_bytes(1, 2)}));
     EXPECT_EQ(console_text(shot("final.png")), "[Connect] filename :OLD.DAT\n"
                                                "OLD.DAT already exists. [O]verwrite / [A]dd ?\n"
-                                               "A.DAT ... Connected\nB.DAT ... Connected");
+                                               "A.DAT ... Connected\nB.DAT ... Connected\nOLD.DAT: 2 courses added");
     EXPECT_EQ(files_here(), (Names{"A.DAT", "B.DAT", "OLD.DAT"}));
 }
 

@@ -257,7 +257,8 @@ inline bool torn_only_by_the_final_copy(const std::vector<std::string>& paths, c
             return false;
     }
     const std::string folder = std::filesystem::path(paths.front()).parent_path().string();
-    return keeps_staged_copy(folder.empty() ? "." : folder, *whole);
+    return keeps_copy(folder.empty() ? "." : folder, "-new", *whole) &&
+           keeps_copy(folder.empty() ? "." : folder, "-old", *old);
 }
 
 // Whether an entry is an output's hidden temporary file (".NAME.PID-N~"),
@@ -277,10 +278,13 @@ inline std::vector<std::string> except(std::vector<std::string> lines, const std
     return lines;
 }
 
-// The lines without those of hidden temporary files and of the named paths.
+// The lines without those of hidden temporary files, of the copies a file
+// written in place keeps while it is copied over (see torn_in_place.hpp),
+// and of the named paths.
 inline std::vector<std::string> without(std::vector<std::string> lines, const std::vector<std::string>& paths = {})
 {
-    std::erase_if(lines, [](const std::string& line) { return is_hidden_temporary(line); });
+    std::erase_if(
+        lines, [](const std::string& line) { return is_hidden_temporary(line) || is_kept_copy_name(path_of(line)); });
     return except(std::move(lines), paths);
 }
 

@@ -1,4 +1,4 @@
-#include "course/course_file.hpp"
+#include "editor/save_dialog.hpp"
 
 #include "course/tests/course_fixture.hpp"
 #include "platform/testing/faulty_file_system.hpp"

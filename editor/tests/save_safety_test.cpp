@@ -4,10 +4,10 @@
 // at any moment; odd typed names refused untouched; and after a failed
 // save, the course keeps the name it had.
 
-#include "course/course_file.hpp"
+#include "editor/save_dialog.hpp"
 
 #include "course/tests/course_fixture.hpp"
-#include "course/tests/file_safety.hpp"
+#include "platform/testing/file_safety.hpp"
 #include "platform/host_file_system.hpp"
 #include "platform/testing/test_host.hpp"
 

@@ -1,0 +1,54 @@
+#include "platform/desktop_notice.hpp"
+
+#include "platform/environment.hpp"
+
+#include <chrono>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tarvell {
+
+namespace {
+
+// How long notify-send may take before the program ends without it (it
+// is left to finish on its own).
+constexpr auto NOTIFY_WAIT = std::chrono::seconds(2);
+
+} // namespace
+
+void tell_the_desktop(const char* program, const std::string& title, const std::string& text)
+{
+    if (::isatty(STDERR_FILENO) == 1 || (environment("DISPLAY").empty() && environment("WAYLAND_DISPLAY").empty()))
+        return;
+    const std::string app_name = std::string("--app-name=") + (program != nullptr ? program : "tarvell");
+    const char* arguments[] = {
+        "notify-send", app_name.c_str(), "--icon=tarvell-vendrall", "--urgency=critical", title.c_str(),
+        text.c_str(),  nullptr};
+    // notify-send's own words go nowhere: standard error is the program's.
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return;
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned =
+        posix_spawnp(&child, "notify-send", &actions, nullptr, const_cast<char* const*>(arguments), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return; // no notify-send on this desktop
+    const auto end = std::chrono::steady_clock::now() + NOTIFY_WAIT;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) != 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+} // namespace tarvell
