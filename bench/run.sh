@@ -157,7 +157,7 @@ for line in open(sys.argv[1]):
         medians[match.group(1)] = float(match.group(2))
 reference = "hello iostream"
 for program in ["vendrall", "courseutil", "coursegen", "perlomat", "courseview --version",
-                "coursecheck --version", "coursecheck 18 holes"]:
+                "coursecheck --version", "coursecheck 18 holes", "courseview 18 holes"]:
     if program in medians and medians.get(reference):
         print(f"start-up\t{program}\t{medians[program]:.2f} ms\t{reference} {medians[reference]:.2f} ms\t"
               f"{medians[program] / medians[reference]:.2f}x")

@@ -45,6 +45,9 @@ which draws a course into a PNG picture; coursecheck, which finds the
 broken holes of course files. The editor and the utility draw a 640 x 200
 one-bit screen in a window (with tarvell-window), in the terminal, or
 headless.")
+# A build without the window host has the one component, which CPack packs
+# as a package of the whole project, with the project's description.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_COMPONENT_PROGRAMS_DESCRIPTION}")
 set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME tarvell-window)
 set(CPACK_COMPONENT_WINDOW_DESCRIPTION
   "window host of the TARVELL course tools

@@ -61,8 +61,9 @@ int draw_course(const CourseviewSetting& setting, Courseview& state)
         const PictureSize size =
             shown_size(state.layout.width_px, state.layout.height_px, options.shape, options.scale);
         return fail(setting, COURSEVIEW_BAD_INPUT,
-                    "a picture of " + std::to_string(state.drawn_holes) + " holes would be " +
-                        std::to_string(size.width_px) + " x " + std::to_string(size.height_px) +
+                    "a picture of " + std::to_string(state.drawn_holes) +
+                        (state.drawn_holes == 1 ? " hole" : " holes") + " would be " + std::to_string(size.width_px) +
+                        " x " + std::to_string(size.height_px) +
                         " pixels, too large; draw one with --hole N or a smaller --scale");
     }
     if (!make_course_picture(state.layout, state.picture))
@@ -131,7 +132,8 @@ int run_courseview(int argc, const char* const* argv, const CourseviewSetting& s
         return status;
 
     FileCalls& calls = setting.calls != nullptr ? *setting.calls : host_file_calls();
-    if (!write_picture_file(calls, state.output_name, state.picture, options.shape, options.scale, problem))
+    if (!write_picture_file(calls, state.output_name, state.picture, options.shape, options.scale, problem,
+                            options.smallest_file ? PngCompression::SMALLEST : PngCompression::FAST))
         return fail(setting, COURSEVIEW_NOT_WRITTEN, problem);
     if (course.tail_bytes > 0 && !options.one_hole)
         std::fprintf(setting.err, "courseview: %s: drew %d whole %s; the last %lld %s no whole hole and %s left out\n",

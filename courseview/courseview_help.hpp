@@ -25,7 +25,9 @@ inline constexpr ProgramHelp COURSEVIEW_HELP = {
     "  --columns N           panels across, 1 to 64 (default 6)\n"
     "  --pictures FILE       the picture file (default: vendrall.cg2 in the\n"
     "                        current folder, else beside the installed data)\n"
-    "  --best                the smallest PNG file, slower (default: fast)\n" TARVELL_HELP_OPTION_LINES,
+    "  --best                the smallest PNG file, slower (default: fast)\n"
+    "  -h, --help            show this help and exit\n"
+    "  -V, --version         show the version and the licence, and exit\n",
     NO_SETTINGS_HELP,
     "Files:\n"
     "  vendrall.cg2  the cell pictures, unless --pictures names them\n"

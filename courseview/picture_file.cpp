@@ -55,7 +55,7 @@ bool widen_lines(const CoursePicture& picture, int scale, std::vector<std::uint8
 } // namespace
 
 std::int16_t write_picture_file(FileCalls& calls, const std::string& name, const CoursePicture& picture,
-                                PixelShape shape, int scale, std::string& problem)
+                                PixelShape shape, int scale, std::string& problem, PngCompression compression)
 {
     const std::string cannot = "cannot write " + quoted_text(name) + ": ";
     std::vector<std::uint8_t> wide;
@@ -70,6 +70,7 @@ std::int16_t write_picture_file(FileCalls& calls, const std::string& name, const
     OneBitPicture png;
     png.width_px = static_cast<int>(size.width_px);
     png.height_px = static_cast<int>(size.height_px);
+    png.compression = compression;
     try {
         png.lines.resize(static_cast<std::size_t>(size.height_px));
     } catch (const std::bad_alloc&) {

@@ -49,9 +49,14 @@ void end_pass(Machine& machine, Editor& state)
 
 // Ctrl+Z takes back the last change, Ctrl+Y and Ctrl+Shift+Z do it again;
 // true for those keys, which do nothing else. The old editor did nothing
-// with either character.
-bool undo_or_redo(Machine& machine, Editor& state, std::uint8_t character)
+// with either character; a key with an arrow's scan code stays an arrow,
+// whatever its character.
+bool undo_or_redo(Machine& machine, Editor& state, KeyCode key)
 {
+    const std::uint8_t scan_code = key_scan_code(key);
+    if (scan_code == SCAN_UP || scan_code == SCAN_LEFT || scan_code == SCAN_RIGHT || scan_code == SCAN_DOWN)
+        return false;
+    const std::uint8_t character = key_character(key);
     if (character == CTRL_Z && !shift_held(machine)) {
         undo_change(machine, state);
         return true;
@@ -89,7 +94,7 @@ void run_command_loop(Machine& machine, Editor& state)
         // change of its own.
         end_drag(state.mouse);
         note_change(state);
-        if (undo_or_redo(machine, state, key_character(key))) {
+        if (undo_or_redo(machine, state, key)) {
             tell_unsaved(machine, state);
             continue;
         }

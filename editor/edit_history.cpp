@@ -3,6 +3,7 @@
 #include "editor/editor.hpp"
 #include "editor/editor_screen.hpp"
 #include "screenlib/console.hpp"
+#include "screenlib/frame_buffer.hpp"
 
 #include <cstring>
 
@@ -72,8 +73,14 @@ void apply_step(Machine& machine, Editor& state, const HistoryStep& step, bool u
         const bool terrain = cell.place < PLANE_CELLS;
         if (terrain == (state.view == View::TERRAIN)) {
             const int plane_place = cell.place % PLANE_CELLS;
-            draw_cell(machine, state, static_cast<std::int16_t>(plane_place / GRID_ROWS),
-                      static_cast<std::int16_t>(plane_place % GRID_ROWS), code);
+            const auto x = static_cast<std::int16_t>(plane_place / GRID_ROWS);
+            const auto y = static_cast<std::int16_t>(plane_place % GRID_ROWS);
+            // A code without a picture (from a loaded file) draws nothing,
+            // and a fresh screen shows such a cell blank.
+            fill_box(machine.video(), cell_left_px(x), cell_top_px(y),
+                     static_cast<std::int16_t>(cell_left_px(x + 1) - 1),
+                     static_cast<std::int16_t>(cell_top_px(y + 1) - 1), PIXEL_CLEAR);
+            draw_cell(machine, state, x, y, code);
         }
     }
     hole.par = undo ? step.par_before : step.par_after;

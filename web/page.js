@@ -26,6 +26,7 @@
     canvas: document.getElementById("canvas"),
     frame: document.getElementById("screen-frame"),
     overlay: document.getElementById("screen-overlay"),
+    cursor: document.getElementById("screen-cursor"),
     narrowNote: document.getElementById("narrow-note"),
     shownDocument: document.getElementById("shown-document"),
     unsavedMark: document.getElementById("unsaved-mark"),
@@ -128,6 +129,7 @@
         say(text);
       },
       onTitle: (text) => showTitle(text),
+      onCursor: (visible, column, row) => showCursor({ visible, column, row }),
       onUnsaved: (value) => setUnsaved(value),
       onLeaveScreen: () => leaveScreen(),
       onKeyTaken: (ms) => {
@@ -260,6 +262,30 @@
   page.overlay.addEventListener("click", giveScreenTheKeys);
   page.overlay.addEventListener("mousedown", (event) => event.preventDefault());
   watchScreenFocus(page.canvas);
+
+  // ---- The console cursor ----
+
+  // The cursor's block, drawn on a canvas of the screen's pixels over the
+  // screen, so that it covers exactly the device pixels of its cell; it
+  // blinks by itself (page.css).
+  let cursor = { visible: false, column: 0, row: 0 };
+  const CELL_PX = 8;
+  const cursorContext = page.cursor.getContext("2d");
+
+  function showCursor(value) {
+    const changed = value.column !== cursor.column || value.row !== cursor.row || value.visible !== cursor.visible;
+    cursor = value;
+    const shown = cursor.visible && cursor.column >= 0 && cursor.column < 80 && cursor.row >= 0 && cursor.row < 25;
+    page.cursor.hidden = !shown;
+    if (!shown || !changed) return;
+    cursorContext.clearRect(0, 0, 640, 200);
+    cursorContext.fillStyle = "#fff";
+    cursorContext.fillRect(cursor.column * CELL_PX, cursor.row * CELL_PX, CELL_PX, CELL_PX);
+    // A cursor that moves or comes back starts its blink anew, lit.
+    page.cursor.style.animation = "none";
+    void page.cursor.offsetWidth;
+    page.cursor.style.animation = "";
+  }
 
   // ---- The screen's size ----
 
@@ -659,6 +685,7 @@
     ready: null,
     running: () => running,
     unsaved: () => unsaved,
+    cursor: () => Object.assign({}, cursor),
     lastEnd: () => lastEnd,
     timing: () => Object.assign({}, timing),
     courseFiles: courseFiles,

@@ -86,7 +86,18 @@ struct ChangeCase {
     const char* name;
     Keys before; // brings the hole to where the change starts
     Keys change; // one change
+    // The hole in the file; a plain one when not given.
+    HoleMap (*start)() = nullptr;
 };
+
+// A hole whose cell (3, 3) holds a code without a picture, as only a
+// loaded file can.
+HoleMap hole_with_a_code_without_picture()
+{
+    HoleMap hole = plain_hole();
+    hole.terrain[3][3] = 12;
+    return hole;
+}
 
 void nothing(EditorSession&) {}
 
@@ -106,6 +117,8 @@ const ChangeCase CHANGES[] = {
     {"par", nothing, [](EditorSession& s) { s.type("*3\r"); }},
     {"terrain_undone_in_the_slope_view", [](EditorSession& s) { s.move(7, 3), s.type("d"); },
      [](EditorSession& s) { s.type("i "); }},
+    {"code_without_picture_painted_over", [](EditorSession& s) { s.move(3, 3); }, [](EditorSession& s) { s.type("f"); },
+     hole_with_a_code_without_picture},
 };
 
 struct UndoRedo : ::testing::TestWithParam<ChangeCase> {
@@ -124,7 +137,7 @@ struct UndoRedo : ::testing::TestWithParam<ChangeCase> {
             GetParam().change(session);
             then(session);
         }
-        ScratchDirectory::write_file("hole.dat", course_bytes({plain_hole()}));
+        ScratchDirectory::write_file("hole.dat", course_bytes({GetParam().start ? GetParam().start() : plain_hole()}));
         session.run({"hole.dat"});
         EXPECT_EQ(session.status, TestHost::KEYS_USED_UP_STATUS);
         const bool name_shown = shows_panel_text(session.machine.video(), "hole.dat", FILE_NAME_X, FILE_NAME_Y);
@@ -185,6 +198,18 @@ TEST(UndoHistory, HoldsAThousandChangesAndDropsTheOldestBeyondItsSize)
         EXPECT_EQ(session.state.edited.hole.terrain[5][5], c.centre_after_all_undone) << c.changes << " changes";
         EXPECT_EQ(session.state.edited.has_green, c.centre_after_all_undone == TERRAIN_GREEN);
     }
+}
+
+// A key of an arrow's scan code with the character of Ctrl+Z moves the
+// cursor, as it always did.
+TEST(UndoKeys, AnArrowsScanCodeStaysAnArrow)
+{
+    EditorSession session;
+    session.type("b");
+    session.press(make_key(SCAN_RIGHT, 0x1A));
+    session.run();
+    EXPECT_EQ(session.state.cursor_x, 1);
+    EXPECT_EQ(session.state.edited.hole.terrain[0][0], TERRAIN_FAIRWAY);
 }
 
 // A pass that ends as it began (Caps Lock, Shift and "b": the paint is

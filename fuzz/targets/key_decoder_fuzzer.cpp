@@ -15,9 +15,10 @@
 //     give one key each, with that character;
 //   - every sequence of the table below, a terminal's keys written out by
 //     hand, gives its one key and shift state, and only with its last
-//     byte: fed to a fresh decoder, and at every point of the input, after
-//     the bytes before it (and a pause, as the host makes one, where they
-//     left a sequence unfinished).
+//     byte: fed to a fresh decoder (once for each option byte, as nothing
+//     else changes it), and at every point of the input, after the bytes
+//     before it (and a pause, as the host makes one, where they left a
+//     sequence unfinished).
 
 #include "fuzz/support/fuzz_check.hpp"
 #include "platform/terminal_input/key_decoder.hpp"
@@ -101,7 +102,9 @@ std::string shown(std::string_view bytes)
 // before its last byte, then exactly its key.
 void check_known(KeyDecoder& decoder, const KnownSequence& known, const char* where)
 {
-    std::vector<KeyEntry> keys;
+    // Kept from call to call: this runs at every byte of every input.
+    static std::vector<KeyEntry> keys;
+    keys.clear();
     for (std::size_t i = 0; i < known.bytes.size(); ++i) {
         decoder.feed(static_cast<std::uint8_t>(known.bytes[i]), keys);
         if (i + 1 < known.bytes.size())
@@ -120,9 +123,10 @@ void check_known_here(const KeyDecoder& decoder, std::size_t position)
 {
     constexpr std::size_t KNOWN = sizeof KNOWN_SEQUENCES / sizeof KNOWN_SEQUENCES[0];
     KeyDecoder here = decoder;
-    std::vector<KeyEntry> ignored;
+    static std::vector<KeyEntry> ignored;
     if (here.pending())
         here.finish(ignored);
+    ignored.clear();
     check_known(here, KNOWN_SEQUENCES[position % KNOWN], "after the input's first bytes and a pause");
 }
 
@@ -154,9 +158,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1 || size > MAX_BYTES)
         return 0;
     const KeyDecoderOptions options = options_of(data[0]);
-    for (const KnownSequence& known : KNOWN_SEQUENCES) {
-        KeyDecoder fresh(options);
-        check_known(fresh, known, "on its own");
+    // On its own, once for each option byte.
+    static bool checked_alone[256] = {};
+    if (!checked_alone[data[0]]) {
+        for (const KnownSequence& known : KNOWN_SEQUENCES) {
+            KeyDecoder fresh(options);
+            check_known(fresh, known, "on its own");
+        }
+        checked_alone[data[0]] = true;
     }
     KeyDecoder decoder(options);
     std::vector<KeyEntry> keys;

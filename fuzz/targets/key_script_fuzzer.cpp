@@ -11,17 +11,19 @@
 //   - every shot names a file, and no key carries a modifier bit the
 //     language cannot express;
 //   - every key of the table below, written out by hand, gives exactly its
-//     key code and shift state: alone, and put into the script where the
-//     input chooses, in front, at its end and at one point inside (there,
-//     when both parts are accepted on their own, the script gives the
-//     first part's actions, that key, then the second part's; the locks
-//     the first part toggled are toggled back before the key).
+//     key code and shift state: alone (checked once, as nothing else
+//     changes it), and put into the script where the input chooses, in
+//     front, at its end and at one point inside (there, when both parts
+//     are accepted on their own, the script gives the first part's
+//     actions, that key, then the second part's; the locks the first part
+//     toggled are toggled back before the key).
 
 #include "fuzz/support/fuzz_check.hpp"
 #include "platform/headless/key_script.hpp"
 #include "platform/pc_keyboard.hpp"
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -176,7 +178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string script(reinterpret_cast<const char*>(data), size);
     const Parsed parsed = parse(script);
 
-    for (const KnownKey& known : KNOWN_KEYS) {
+    // Alone, once: the parse depends on nothing else.
+    static bool checked_alone = false;
+    for (const KnownKey& known : checked_alone ? std::span<const KnownKey>() : std::span(KNOWN_KEYS)) {
         const Parsed alone = parse(known.text);
         FUZZ_CHECK(alone.ok && alone.actions.size() == 1 && is_known(alone.actions[0], known),
                    std::string(known.text) + " alone was refused or gave other keys: " +
@@ -184,6 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             ? alone.error
                             : hex(alone.actions[0].key.code) + " shift " + hex(alone.actions[0].key.shift_state)));
     }
+    checked_alone = true;
     // Where the known keys go, and which: chosen by the input.
     std::size_t choice = size;
     for (std::size_t i = 0; i < size && i < 8; ++i)
@@ -205,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 FUZZ_CHECK(action.mouse.x >= 0 && action.mouse.x < 640 && action.mouse.y >= 0 && action.mouse.y < 200 &&
                                action.mouse.buttons <= 7,
                            "mouse event beyond the screen or its buttons");
-            } else if (action.kind == KeyScriptAction::Kind::SHOT || action.kind == KeyScriptAction::Kind::TEXT) {
+            } else if (action.kind != KeyScriptAction::Kind::KEY) {
                 FUZZ_CHECK(!action.shot_file.empty() && action.shot_file.find('}') == std::string::npos,
                            "shot file name \"" + action.shot_file + "\"");
             } else {

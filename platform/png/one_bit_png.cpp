@@ -3,6 +3,7 @@
 #include "platform/monitor_shape.hpp"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 
@@ -54,6 +55,17 @@ bool write_lines(png_structp png, png_infop info, const PngOutput& output, const
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width_px), static_cast<png_uint_32>(picture.height_px), 1,
                  PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    switch (picture.compression) {
+    case PngCompression::STANDARD: break;
+    case PngCompression::FAST:
+        png_set_compression_level(png, Z_BEST_SPEED);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+        break;
+    case PngCompression::SMALLEST:
+        png_set_compression_level(png, Z_BEST_COMPRESSION);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        break;
+    }
     png_write_info(png, info);
     for (int y = 0; y < picture.height_px; ++y)
         png_write_row(png, picture.lines[static_cast<std::size_t>(y)]);

@@ -36,6 +36,9 @@ EM_JS(void, tarvell_web_show, (const void* pixels, int x, int y, int width, int 
 EM_JS(void, tarvell_web_show_text, (const char* words, const char* spoken), {
     Module.tarvellHost.showText(UTF8ToString(words), UTF8ToString(spoken));
 });
+EM_JS(void, tarvell_web_show_cursor, (int visible, int column, int row), {
+    Module.tarvellHost.showCursor(visible != 0, column, row);
+});
 EM_JS(void, tarvell_web_set_title, (const char* title), {
     Module.tarvellHost.setTitle(UTF8ToString(title));
 });
@@ -53,9 +56,6 @@ EM_JS(void, tarvell_web_program_ended, (int status, int text_unread), {
 namespace tarvell {
 
 namespace {
-
-// Half a period of the cursor's blink, as in the window.
-constexpr int CURSOR_BLINK_MS = 267;
 
 // What the page's script packs with a key event beside its modifiers.
 constexpr int KEY_EVENT_NONE = -1;
@@ -94,11 +94,6 @@ public:
                     return;
                 wait_ms = static_cast<int>(timeout_ms - elapsed_ms) + 1;
             }
-            if (machine.cursor_visible()) {
-                const int to_blink_ms = CURSOR_BLINK_MS - static_cast<int>(now_ms() % CURSOR_BLINK_MS);
-                if (wait_ms < 0 || to_blink_ms < wait_ms)
-                    wait_ms = to_blink_ms;
-            }
             tarvell_web_wait(wait_ms);
         }
     }
@@ -136,8 +131,6 @@ public:
     }
 
 private:
-    static std::uint64_t now_ms() { return static_cast<std::uint64_t>(emscripten_get_now()); }
-
     // Takes the key and mouse events the page holds; true once one put a
     // key into the keyboard buffer or a mouse event into the machine (the
     // others wait for the next call).
@@ -170,14 +163,22 @@ private:
         }
     }
 
+    // The canvas shows video memory; the page shows the cursor's block over
+    // it and blinks it (without the program, which sleeps on through the
+    // blinks), so only a move or a change of the cursor is told.
     void show_if_changed(const Machine& machine)
     {
         ScreenView screen = machine.screen();
-        screen.cursor.visible = screen.cursor.visible && !program_over_ && (now_ms() / CURSOR_BLINK_MS) % 2 == 0;
+        ConsoleCursor cursor = screen.cursor;
+        cursor.visible = cursor.visible && !program_over_;
+        if (!(cursor == shown_cursor_)) {
+            tarvell_web_show_cursor(cursor.visible ? 1 : 0, cursor.column, cursor.row);
+            shown_cursor_ = cursor;
+        }
+        screen.cursor.visible = false;
         if (!shown_.differs(screen))
             return;
-        // Only the lines that changed are painted and go to the canvas: a
-        // blink of the cursor is the eight lines of one cell.
+        // Only the lines that changed are painted and go to the canvas.
         int first_line = SCREEN_HEIGHT_PX;
         int last_line = -1;
         for (int y = 0; y < SCREEN_HEIGHT_PX; ++y) {
@@ -221,8 +222,10 @@ private:
     std::uint8_t modifiers_ = SHIFT_NUM_LOCK;
     bool program_over_ = false;
     bool text_unread_ = false;
-    // What the canvas shows: the screen it was painted from, and its pixels.
+    // What the canvas shows: the screen it was painted from, and its
+    // pixels; and the cursor the page shows over it.
     ShownScreenMemory shown_;
+    ConsoleCursor shown_cursor_{};
     std::array<std::uint32_t, SCREEN_WIDTH_PX * SCREEN_HEIGHT_PX> pixels_{};
     // What the page was last given of the screen's words.
     std::unique_ptr<ScreenText> text_ = std::make_unique<ScreenText>();

@@ -3,6 +3,9 @@
 //   canvas            the 640 x 200 canvas the screen is drawn into; it
 //                     takes the keys while it has the focus;
 //   onTitle(text)     the program's title changed;
+//   onCursor(visible, column, row)
+//                     the console cursor: its 8 x 8 cell (column 0..79,
+//                     row 0..24) is shown inverted, blinking, while visible;
 //   onEnded(status, textUnread)
 //                     the program has ended; textUnread: its last words are
 //                     on the screen, still to be read;
@@ -213,15 +216,17 @@ Module.tarvellHost = (function () {
     },
     show(pointer, x, y, width, height) {
       if (!context) return;
-      const bytes = new Uint8ClampedArray(HEAPU8.buffer, pointer, WIDTH * HEIGHT * 4);
-      context.putImageData(new ImageData(bytes, WIDTH, HEIGHT), 0, 0, x, y, width, height);
+      // Only the lines that changed go to the canvas (a blink of the
+      // cursor is 8 of them).
+      const bytes = new Uint8ClampedArray(HEAPU8.buffer, pointer + y * WIDTH * 4, WIDTH * height * 4);
+      context.putImageData(new ImageData(bytes, WIDTH, height), 0, y, x, 0, width, height);
       if (Module.onFrame) Module.onFrame(performance.now());
+    },
+    showCursor(visible, column, row) {
+      if (Module.onCursor) Module.onCursor(visible, column, row);
     },
     setTitle(text) {
       if (Module.onTitle) Module.onTitle(text);
-    },
-    showText(words, spoken) {
-      if (Module.onScreenText) Module.onScreenText(words, spoken);
     },
     setUnsaved(unsaved) {
       if (Module.onUnsaved) Module.onUnsaved(unsaved);
@@ -233,6 +238,9 @@ Module.tarvellHost = (function () {
         { code, key, shiftKey: shift, repeat: false, ctrlKey: false, altKey: false, preventDefault() {} },
         down,
       );
+    },
+    showText(words, spoken) {
+      if (Module.onScreenText) Module.onScreenText(words, spoken);
     },
     // Called at every wait: what the program changed in the folder is
     // stored once it sleeps.

@@ -8,7 +8,6 @@
 // also after the installed tree has moved.
 
 #include "course/hole_record.hpp"
-#include "platform/environment.hpp"
 #include "platform/escaped_text.hpp"
 #include "platform/testing/screen_png_reader.hpp"
 #include "platform/testing/process_runner.hpp"
@@ -21,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -130,37 +131,46 @@ TEST_P(LoneProgram, RunsInTheTerminalWhenTheWindowCannotBeLoaded)
 }
 
 // As started from the desktop's menu: a display, no terminal. The desktop
-// is told (by notify-send, here a stand-in that keeps what it was given)
-// which package brings the window.
+// is told which package brings the window: by notify-send, else by
+// xmessage (here stand-ins that keep what they were given, each alone on
+// the PATH).
 TEST_P(LoneProgram, WithNeitherTerminalNorModuleSaysWhyForEachHost)
 {
-    const std::string tools = scratch_.path() + "/tools";
-    fs::create_directory(tools);
-    ScratchDirectory::write_text(tools + "/notify-send", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.said\"\n");
-    fs::permissions(tools + "/notify-send", fs::perms::owner_all);
-    const ProcessResult result =
-        testing::run_process(run_of(program_, {{"DISPLAY", ":64999"}, {"PATH", tools + ":" + environment("PATH")}}));
-    ASSERT_FALSE(result.timed_out);
-    EXPECT_EQ(result.exit_status, 1);
+    for (const char* tool : {"notify-send", "xmessage"}) {
+        const std::string tools = scratch_.path() + "/" + tool + "-only";
+        fs::create_directory(tools);
+        ScratchDirectory::write_text(
+            tools + "/" + tool, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && /bin/mv \"$0.part\" \"$0.said\"\n");
+        fs::permissions(tools + "/" + tool, fs::perms::owner_all);
+        const ProcessResult result = testing::run_process(run_of(program_, {{"DISPLAY", ":64999"}, {"PATH", tools}}));
+        ASSERT_FALSE(result.timed_out);
+        EXPECT_EQ(result.exit_status, 1);
 #if TARVELL_WINDOW_HOST_BUILT
-    const std::string window_reason =
-        "cannot load the window host: " + escaped_text(program_.substr(0, program_.rfind('/'))) +
-        "/tarvell-window.so: cannot open shared object file";
-    const std::vector<std::uint8_t> said = ScratchDirectory::read_file(tools + "/notify-send.said");
-    const std::string notice(said.begin(), said.end());
-    EXPECT_NE(notice.find(std::string("--app-name=") + GetParam().name + "\n"), std::string::npos) << notice;
-    EXPECT_NE(notice.find("Install the package tarvell-window"), std::string::npos) << notice;
+        const std::string window_reason =
+            "cannot load the window host: " + escaped_text(program_.substr(0, program_.rfind('/'))) +
+            "/tarvell-window.so: cannot open shared object file";
+        // The program waits for the notice only a moment; under load the
+        // stand-in may finish after it.
+        const std::string said_file = tools + "/" + tool + ".said";
+        for (int tries = 0; tries < 200 && !ScratchDirectory::exists(said_file); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::vector<std::uint8_t> said = ScratchDirectory::read_file(said_file);
+        const std::string notice(said.begin(), said.end());
+        EXPECT_NE(notice.find(std::string(GetParam().name) + " cannot open its window"), std::string::npos)
+            << tool << ": " << notice;
+        EXPECT_NE(notice.find("Install the package tarvell-window"), std::string::npos) << tool << ": " << notice;
 #else
-    const std::string window_reason = "this build has no window host";
+        const std::string window_reason = "this build has no window host";
 #endif
-    const std::string start = std::string(GetParam().name) + ": no screen to show on (window: " + window_reason;
-    EXPECT_EQ(result.errors.rfind(start, 0), 0u) << result.errors;
-    EXPECT_NE(result.errors.find("; terminal: standard input and output are not a terminal); set "
-                                 "TARVELL_DISPLAY=headless"),
-              std::string::npos)
-        << result.errors;
-    EXPECT_EQ(result.errors.find('\n'), result.errors.size() - 1) << result.errors;
-    EXPECT_TRUE(safe_for_a_terminal(result.errors)) << result.errors;
+        const std::string start = std::string(GetParam().name) + ": no screen to show on (window: " + window_reason;
+        EXPECT_EQ(result.errors.rfind(start, 0), 0u) << result.errors;
+        EXPECT_NE(result.errors.find("; terminal: standard input and output are not a terminal); set "
+                                     "TARVELL_DISPLAY=headless"),
+                  std::string::npos)
+            << result.errors;
+        EXPECT_EQ(result.errors.find('\n'), result.errors.size() - 1) << result.errors;
+        EXPECT_TRUE(safe_for_a_terminal(result.errors)) << result.errors;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, LoneProgram,

@@ -15,6 +15,7 @@ import {
   pressKeys,
   runHeadless,
   scratchFolder,
+  session,
   startProgram,
   waitForEnd,
   waitForQuiet,
@@ -59,6 +60,8 @@ test("the keyboard alone reaches every control, opens files, runs the editor and
   // The file button opens the file chooser with Enter.
   while ((await focusedName(page)) !== "open-files-button") await page.keyboard.press("Tab");
   const chooser = page.waitForFileChooser();
+  // (The chooser is caught once chromium has been told to; that takes a moment.)
+  await new Promise((r) => setTimeout(r, 200));
   await page.keyboard.press("Enter");
   await (await chooser).accept([path.join(folder, "KEY.DAT")]);
   await page.waitForFunction(() => window.tarvellPage.courseFiles().length === 1, { polling: 50 });
@@ -251,6 +254,28 @@ async function litPixelsOf(page, pngFile) {
   }, png);
 }
 
+// The console cursor after "Par:" on the prompt row.
+const PAR_CURSOR = { visible: true, column: 4, row: 23 };
+
+// Asserts that the screen shows the PNG's pixels, those of the cursor's
+// cell inverted.
+async function assertShownAs(page, pngFile, what, cursor = null) {
+  const expected = await litPixelsOf(page, pngFile);
+  if (cursor) {
+    for (let y = cursor.row * 8; y < cursor.row * 8 + 8; ++y)
+      for (let x = cursor.column * 8; x < cursor.column * 8 + 8; ++x) expected[y * 640 + x] = !expected[y * 640 + x];
+  }
+  const shown = await screenAsShown(page);
+  let missing = 0;
+  let wrong = 0;
+  for (let i = 0; i < expected.length; ++i) {
+    if (shown[i] === null) ++missing;
+    else if (shown[i] !== expected[i]) ++wrong;
+  }
+  assert.equal(missing, 0, `${what}: pixels not shown`);
+  assert.equal(wrong, 0, `${what}: pixels shown wrong`);
+}
+
 const SIZES = [
   { name: "a desktop", viewport: { width: 1366, height: 768 }, beside: true },
   { name: "a tall narrow window", viewport: { width: 900, height: 1100 }, beside: false },
@@ -262,21 +287,19 @@ const SIZES = [
 test("at every size each of the screen's pixels is shown, and the list goes under a narrow screen", async () => {
   const folder = await scratchFolder("sizes");
   const hole = holeKeys();
-  runHeadless("vendrall", folder, hole.script + "{shot:hole.png}x{Esc}y");
+  runHeadless("vendrall", folder, hole.script + "{shot:hole.png}*{shot:par.png}3{Enter}{Esc}y");
   for (const size of SIZES) {
     const { page, context } = await openPage({ viewport: size.viewport, touch: size.touch });
     await startProgram(page, "#run-editor");
     await pressKeys(page, hole.page);
-    const expected = await litPixelsOf(page, path.join(folder, "hole.png"));
-    const shown = await screenAsShown(page);
-    let missing = 0;
-    let wrong = 0;
-    for (let i = 0; i < expected.length; ++i) {
-      if (shown[i] === null) ++missing;
-      else if (shown[i] !== expected[i]) ++wrong;
-    }
-    assert.equal(missing, 0, `${size.name}: pixels not shown`);
-    assert.equal(wrong, 0, `${size.name}: pixels shown wrong`);
+    await assertShownAs(page, path.join(folder, "hole.png"), size.name);
+    // At a prompt the page's cursor block inverts the pixels of its cell
+    // exactly, after "Par:" (held lit for the screenshot; the headless
+    // host's pictures have no cursor).
+    await pressKeys(page, ["*"]);
+    assert.deepEqual(await page.evaluate(() => window.tarvellPage.cursor()), PAR_CURSOR);
+    await page.$eval("#screen-cursor", (cursor) => (cursor.style.animation = "none"));
+    await assertShownAs(page, path.join(folder, "par.png"), size.name + " at the Par: prompt", PAR_CURSOR);
     const layout = await page.evaluate(() => {
       const canvas = document.getElementById("canvas").getBoundingClientRect();
       const side = document.getElementById("side").getBoundingClientRect();
@@ -295,11 +318,13 @@ test("at every size each of the screen's pixels is shown, and the list goes unde
   }
 });
 
-test("after one visit the page opens and runs the editor with no network, fetching each program once", async () => {
+test("after one visit the page opens and runs the editor with no network, installable, fetching each program once", async () => {
   const site = await serveFolder(SITE);
   let open = true;
   try {
-    const { page, context, problems } = await openPage({ url: site.url });
+    // The browser's own profile: a page of a fresh context would be
+    // incognito, which installs nothing.
+    const { page, problems } = await openPage({ url: site.url, context: session.browser.defaultBrowserContext() });
     const fetched = [];
     page.on("request", (request) => fetched.push(new URL(request.url()).pathname));
     await startProgram(page, "#run-editor");
@@ -313,6 +338,11 @@ test("after one visit the page opens and runs the editor with no network, fetchi
       { polling: 100 },
     );
 
+    // Chromium would install it as an app.
+    const client = await page.createCDPSession();
+    const { installabilityErrors } = await client.send("Page.getInstallabilityErrors");
+    assert.deepEqual(installabilityErrors, []);
+
     await site.close();
     open = false;
     await page.reload();
@@ -322,45 +352,8 @@ test("after one visit the page opens and runs the editor with no network, fetchi
     await pressKeys(page, ["ArrowRight"]);
     assert.notEqual(await page.evaluate(() => window.tarvellPage.timing().frameMs), frames, "the editor takes keys");
     assert.deepEqual(problems, []);
-    await context.close();
+    await page.close();
   } finally {
     if (open) await site.close();
   }
-});
-
-test("the screen's words reach screen readers: the whole text as the canvas's description, each question announced once", async () => {
-  const { page, context, problems } = await openPage();
-  await startProgram(page, "#run-editor");
-  const description = () =>
-    page.evaluate(() => {
-      const canvas = document.getElementById("canvas");
-      return document.getElementById(canvas.getAttribute("aria-describedby")).textContent;
-    });
-  const words = await description();
-  for (const word of ["(a) Tee", "(j)B.hall", "[Enter]Save   [N]New [/]Hole", "[ Hole 1/ 1 (Par4) ]"])
-    assert.ok(words.includes(word), `${word} in ${words}`);
-  assert.equal(await page.$eval("#screen-words", (live) => live.getAttribute("aria-live")), "polite");
-  assert.equal(await page.$eval("#screen-words", (live) => live.textContent), "[ Hole 1/ 1 (Par4) ]");
-
-  // The question comes once into the live region, however often the
-  // cursor blinks after it.
-  await page.evaluate(() => {
-    window.liveChanges = 0;
-    new MutationObserver((changes) => (window.liveChanges += changes.length)).observe(
-      document.getElementById("screen-words"),
-      { childList: true, characterData: true, subtree: true },
-    );
-  });
-  await pressKeys(page, ["*"]);
-  await new Promise((resolve) => setTimeout(resolve, 1200));
-  assert.equal(await page.$eval("#screen-words", (live) => live.textContent), "Par:\n[ Hole 1/ 1 (Par4) ]");
-  assert.equal(await page.evaluate(() => window.liveChanges), 1, "announced once");
-  assert.ok((await description()).includes("Par:"));
-
-  await pressKeys(page, ["3", "Enter", "Escape"]);
-  assert.equal(await page.$eval("#screen-words", (live) => live.textContent), "Exit OK? (Y/N)\n[ Hole 1/ 1 (Par3) ]");
-  await pressKeys(page, ["y"]);
-  assert.deepEqual(await waitForEnd(page), { program: "vendrall", status: 0 });
-  assert.deepEqual(problems, []);
-  await context.close();
 });

@@ -134,7 +134,9 @@ export async function waitForEnd(page) {
   return page.evaluate(() => window.tarvellPage.lastEnd());
 }
 
-// How many of the canvas's 640 x 200 pixels differ from the PNG's.
+// How many of the canvas's 640 x 200 pixels differ from the PNG's (video
+// memory, as the headless host writes it: without the console cursor,
+// which the page shows over the canvas).
 export async function pixelsDifferingFrom(page, pngFile) {
   const png = (await readFile(pngFile)).toString("base64");
   return page.evaluate(async (data) => {

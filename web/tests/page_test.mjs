@@ -71,7 +71,9 @@ test("the editor takes undo, redo and the mouse: the same pixels as the headless
   runHeadless("vendrall", folder, "b{Ctrl+z}{Ctrl+y}{drag:40,40,120,40,200,40}{click:328,120}{shot:mouse.png}{Esc}y");
 
   const { page, context, problems } = await openPage();
-  await startProgram(page, "#run-editor");
+  await page.click("#run-editor");
+  await page.waitForFunction(() => window.tarvellPage.timing().frameMs > 0);
+  await waitForQuiet(page);
   await pressKeys(page, ["b"]);
   await pressWithCtrl(page, "z");
   await pressWithCtrl(page, "y");
@@ -127,6 +129,45 @@ test("the utility lists the courses opened from disk and Connects two of them", 
   const end = await waitForEnd(page);
   assert.deepEqual(end, { program: "courseutil", status: nativeStatus });
   assert.deepEqual(await download(page, "BOTH.DAT"), both, "the joined course");
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test("the screen's words reach screen readers: the whole text as the canvas's description, each question announced once", async () => {
+  const { page, context, problems } = await openPage();
+  await page.click("#run-editor");
+  await page.waitForFunction(() => window.tarvellPage.timing().frameMs > 0);
+  await waitForQuiet(page);
+  const description = () =>
+    page.evaluate(() => {
+      const canvas = document.getElementById("canvas");
+      return document.getElementById(canvas.getAttribute("aria-describedby")).textContent;
+    });
+  const words = await description();
+  for (const word of ["(a) Tee", "(j)B.hall", "[Enter]Save   [N]New [/]Hole", "[ Hole 1/ 1 (Par4) ]"])
+    assert.ok(words.includes(word), `${word} in ${words}`);
+  assert.equal(await page.$eval("#screen-words", (live) => live.getAttribute("aria-live")), "polite");
+  assert.equal(await page.$eval("#screen-words", (live) => live.textContent), "[ Hole 1/ 1 (Par4) ]");
+
+  // The question comes once into the live region, however often the
+  // cursor blinks after it.
+  await page.evaluate(() => {
+    window.liveChanges = 0;
+    new MutationObserver((changes) => (window.liveChanges += changes.length)).observe(
+      document.getElementById("screen-words"),
+      { childList: true, characterData: true, subtree: true },
+    );
+  });
+  await pressKeys(page, ["*"]);
+  await new Promise((resolve) => setTimeout(resolve, 1200));
+  assert.equal(await page.$eval("#screen-words", (live) => live.textContent), "Par:\n[ Hole 1/ 1 (Par4) ]");
+  assert.equal(await page.evaluate(() => window.liveChanges), 1, "announced once");
+  assert.ok((await description()).includes("Par:"));
+
+  await pressKeys(page, ["3", "Enter", "Escape"]);
+  assert.equal(await page.$eval("#screen-words", (live) => live.textContent), "Exit OK? (Y/N)\n[ Hole 1/ 1 (Par3) ]");
+  await pressKeys(page, ["y"]);
+  assert.deepEqual(await waitForEnd(page), { program: "vendrall", status: 0 });
   assert.deepEqual(problems, []);
   await context.close();
 });

@@ -105,6 +105,38 @@ test("two tabs saving different holes of one course both keep theirs, and each h
   await context.close();
 });
 
+test("an Add appends to the course as it is stored, also what another tab stored that this one has not read", async () => {
+  const { page, context, problems } = await openPage();
+  const one = Buffer.alloc(HOLE_BYTES, 9);
+  await addCourse(page, "BIG.DAT", courseOf(1));
+  await addCourse(page, "ONE.DAT", one);
+  // Another tab's hole, stored as that tab would (this one hears nothing).
+  await page.evaluate(
+    (bytes) =>
+      new Promise((resolve, reject) => {
+        const opening = indexedDB.open("tarvell-courses", 1);
+        opening.onsuccess = () => {
+          const transaction = opening.result.transaction("files", "readwrite");
+          transaction.objectStore("files").put({ bytes: new Uint8Array(bytes), mtime: Date.now() }, "BIG.DAT");
+          transaction.oncomplete = resolve;
+          transaction.onerror = () => reject(transaction.error);
+        };
+      }),
+    Array.from(courseOf(2)),
+  );
+  await startProgram(page, "#run-utility");
+  await pressKeys(page, ["ArrowDown", "a", "c", "BIG.DAT", "Enter", "a"]);
+  assert.equal((await waitForEnd(page)).program, "courseutil");
+  await page.waitForFunction(
+    (length) => window.tarvellPage.readStored("BIG.DAT").then((bytes) => bytes.length === length),
+    { polling: 100 },
+    3 * HOLE_BYTES,
+  );
+  assert.deepEqual(await stored(page, "BIG.DAT"), Buffer.concat([courseOf(2), one]));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 // Whether the page asks before it is left: the answer to a reload.
 async function asksBeforeLeaving(page) {
   const asked = new Promise((resolve) =>
