@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace tarvell {
 
@@ -32,6 +33,14 @@ bool write_screen_text(const FrameBuffer& video, const TextLayer& layer, const c
     const std::string lines = screen_text_lines(*text);
 
     FileCalls& calls = host_file_calls();
+    if (std::strcmp(path, "-") == 0) {
+        errno = 0;
+        if (write_all(calls, STDOUT_FILENO, reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()))
+            return true;
+        error = "cannot write screen text to standard output: " +
+                std::string(errno != 0 ? std::strerror(errno) : "the write failed");
+        return false;
+    }
     OutputFile output;
     errno = 0;
     if (!open_output(calls, path, OutputKind::REPLACE, output)) {

@@ -16,8 +16,9 @@ namespace tarvell {
 // is whole, as every file the programs write (platform/output_file.hpp): a
 // failure leaves what was there as it was, and a file replaced keeps its
 // mode, owner and links. A name that is neither a regular file nor new (a
-// device, a pipe, a folder) is refused. Returns false, with the reason in
-// error, when it cannot be written.
+// device, a pipe, a folder) is refused; "-" is standard output, as for a
+// screenshot. Returns false, with the reason in error, when it cannot be
+// written.
 bool write_screen_text(const FrameBuffer& video, const TextLayer& layer, const char* path, std::string& error);
 
 } // namespace tarvell

@@ -240,6 +240,20 @@ TEST_F(HeadlessRun, ScreenTextAtTheNextWaitAndAtTheEnd)
     EXPECT_EQ(text_of("final.txt"), blank_rows + "Par:4\n  [ Hole 1/ 1 (Par4) ]\n");
 }
 
+TEST_F(HeadlessRun, ScreenTextToStandardOutput)
+{
+    set("TARVELL_KEYS", "{text:-}");
+    set("TARVELL_SCREEN_TEXT", "-");
+    ::testing::internal::CaptureStdout();
+    run([&](Machine& machine) {
+        write_text_at(machine, 0, 0, "Hole:");
+        return wait_key(machine);
+    });
+    const std::string screen = "Hole:" + std::string(25, '\n');
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), screen + screen);
+    EXPECT_EQ(exit_status, HEADLESS_KEYS_USED_UP_STATUS);
+}
+
 TEST_F(HeadlessRun, KeysComeFromAFile)
 {
     ScratchDirectory::write_text("keys.txt", "ab\n{Enter}\n");
