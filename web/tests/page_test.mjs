@@ -19,6 +19,7 @@ import {
   scratchFolder,
   startProgram,
   waitForEnd,
+  waitForQuiet,
 } from "./page_driver.mjs";
 
 test("the editor makes and saves a hole: the same bytes and pixels as the headless host", async () => {
@@ -66,13 +67,11 @@ async function pressWithCtrl(page, key) {
 }
 
 test("the editor takes undo, redo and the mouse: the same pixels as the headless host", async () => {
-  const folder = await mkdtemp(path.join(scratch, "mouse-"));
+  const folder = await scratchFolder("mouse");
   runHeadless("vendrall", folder, "b{Ctrl+z}{Ctrl+y}{drag:40,40,120,40,200,40}{click:328,120}{shot:mouse.png}{Esc}y");
 
   const { page, context, problems } = await openPage();
-  await page.click("#run-editor");
-  await page.waitForFunction(() => window.tarvellPage.timing().frameMs > 0);
-  await waitForQuiet(page);
+  await startProgram(page, "#run-editor");
   await pressKeys(page, ["b"]);
   await pressWithCtrl(page, "z");
   await pressWithCtrl(page, "y");
