@@ -3,9 +3,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFile, readdir, writeFile } from "node:fs/promises";
-import { existsSync, readdirSync, readFileSync } from "node:fs";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 import {
   SITE,
   HOLE_BYTES,
@@ -22,8 +20,6 @@ import {
   startProgram,
   waitForEnd,
 } from "./page_driver.mjs";
-
-const SOURCE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 
 async function addCourse(page, name, bytes) {
   await page.evaluate(
@@ -152,45 +148,21 @@ async function asksBeforeLeaving(page) {
   return answer;
 }
 
-const EDITOR_TELLS_UNSAVED = (() => {
-  const folder = path.join(SOURCE, "editor");
-  if (!existsSync(folder)) return false;
-  return readdirSync(folder).some(
-    (name) => name.endsWith(".cpp") && readFileSync(path.join(folder, name), "utf8").includes("set_document_unsaved"),
-  );
-})();
-
-test("work the program has not saved is marked, and the page asks before it goes", async () => {
+test("the editor's paint marks the work unsaved and the page asks before it goes; its save takes both away", async () => {
   const { page, context } = await openPage();
   await startProgram(page, "#run-editor");
-  // What the web host does when the machine says the document has changes.
-  await page.evaluate(() => window.tarvellPage.host().setUnsaved(true));
+  await pressKeys(page, holeKeys().page);
+  assert.equal(await page.evaluate(() => window.tarvellPage.unsaved()), true);
   assert.equal(await page.$eval("#unsaved-mark", (mark) => !mark.hidden && mark.textContent), "unsaved");
   assert.equal(await asksBeforeLeaving(page), "beforeunload");
-  await page.evaluate(() => window.tarvellPage.host().setUnsaved(false));
+  await page.evaluate(() => window.tarvellPage.ready);
+  // The page stayed: the same editor, the hole still painted.
+  await pressKeys(page, ["Enter", "MARK.DAT", "Enter", "x"]);
+  assert.equal(await page.evaluate(() => window.tarvellPage.unsaved()), false);
   assert.equal(await page.$eval("#unsaved-mark", (mark) => mark.hidden), true);
   assert.equal(await asksBeforeLeaving(page), "reloaded");
   await context.close();
 });
-
-test(
-  "the editor's paint marks the work unsaved, and its save takes the mark away",
-  { skip: EDITOR_TELLS_UNSAVED ? false : "the editor does not tell the machine of unsaved work yet" },
-  async () => {
-    const { page, context } = await openPage();
-    await startProgram(page, "#run-editor");
-    await pressKeys(page, holeKeys().page);
-    assert.equal(await page.evaluate(() => window.tarvellPage.unsaved()), true);
-    assert.equal(await page.$eval("#unsaved-mark", (mark) => mark.hidden), false);
-    assert.equal(await asksBeforeLeaving(page), "beforeunload");
-    await page.evaluate(() => window.tarvellPage.ready);
-    // The page stayed: the same editor, the hole still painted.
-    await pressKeys(page, ["Enter", "MARK.DAT", "Enter", "x"]);
-    assert.equal(await page.evaluate(() => window.tarvellPage.unsaved()), false);
-    assert.equal(await asksBeforeLeaving(page), "reloaded");
-    await context.close();
-  },
-);
 
 test("a course is deleted after a question that names it, and renamed to a name the programs take", async () => {
   const { page, context, problems } = await openPage();
