@@ -7,9 +7,9 @@
 #include "course/course_file.hpp"
 #include "course/hole_record.hpp"
 #include "editor/save_dialog.hpp"
-#include "platform/host_file_system.hpp"
-#include "platform/machine.hpp"
-#include "platform/pc_keyboard.hpp"
+#include "platform/files/host_file_system.hpp"
+#include "platform/machine/machine.hpp"
+#include "platform/keys/pc_keyboard.hpp"
 #include "screenlib/console.hpp"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // memcpy of the 9,600 bytes it covers (160 lines of 60 bytes), the least
 // any drawing of that area could cost.
 
-#include "platform/text_layer.hpp"
+#include "platform/machine/text_layer.hpp"
 #include "screenlib/frame_buffer.hpp"
 #include "screenlib/panel_font.hpp"
 #include "screenlib/picture.hpp"

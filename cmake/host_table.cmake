@@ -13,7 +13,7 @@
 # LIBRARY is the host's library, when this build has the host; HEADERS
 # declare OPEN (the function that opens it when asked for),
 # OPEN_AUTOMATICALLY (when the program chooses) and SETTINGS (the
-# function that gives its own settings, platform/settings.hpp).
+# function that gives its own settings, platform/startup/settings.hpp).
 function(tarvell_host)
   cmake_parse_arguments(PARSE_ARGV 0 HOST "" "NAME;USE;PLACE;HELP;LIBRARY;OPEN;OPEN_AUTOMATICALLY;SETTINGS"
                         "HEADERS")

@@ -6,7 +6,7 @@
 // dialog); here each operation gives what happened as a value.
 
 #include "course/hole_record.hpp"
-#include "platform/file_system.hpp"
+#include "platform/files/file_system.hpp"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 // cuts off is told apart from the end and from a failed read.
 
 #include "course/hole_record.hpp"
-#include "platform/file_system.hpp"
+#include "platform/files/file_system.hpp"
 
 #include <cstdint>
 

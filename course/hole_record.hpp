@@ -6,7 +6,7 @@
 // plane of 300 bytes each, row by row (row 0 first, column 0 first within a
 // row). A course file is nothing but such records back to back.
 
-#include "platform/file_system.hpp"
+#include "platform/files/file_system.hpp"
 
 #include <array>
 #include <cstdint>

@@ -3,9 +3,9 @@
 #include "coursecheck/coursecheck_help.hpp"
 #include "coursecheck/human_report.hpp"
 #include "coursecheck/json_report.hpp"
-#include "platform/command_line_options.hpp"
-#include "platform/escaped_text.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/startup/command_line_options.hpp"
+#include "platform/text/escaped_text.hpp"
+#include "platform/files/host_file_system.hpp"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
-// coursecheck's answer to -h and --help (platform/command_line_help.hpp).
+// coursecheck's answer to -h and --help (platform/startup/command_line_help.hpp).
 
-#include "platform/command_line_help.hpp"
+#include "platform/startup/command_line_help.hpp"
 
 namespace tarvell {
 

@@ -1,6 +1,6 @@
 #include "coursecheck/human_report.hpp"
 
-#include "platform/escaped_text.hpp"
+#include "platform/text/escaped_text.hpp"
 
 namespace tarvell {
 

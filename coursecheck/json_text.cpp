@@ -1,6 +1,6 @@
 #include "coursecheck/json_text.hpp"
 
-#include "platform/utf8_decoder.hpp"
+#include "platform/text/utf8_decoder.hpp"
 
 namespace tarvell {
 

@@ -4,7 +4,7 @@
 // course file.
 
 #include "course/hole_record.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 #include "coursegen/par_list.hpp"
 #include "coursegen/random_source.hpp"
 

@@ -2,8 +2,8 @@
 
 #include "coursegen/coursegen.hpp"
 #include "coursegen/coursegen_help.hpp"
-#include "platform/host_file_system.hpp"
-#include "platform/machine.hpp"
+#include "platform/files/host_file_system.hpp"
+#include "platform/machine/machine.hpp"
 #include "platform/selection/text_host_selection.hpp"
 
 int main(int argc, char** argv)

@@ -3,8 +3,8 @@
 // one output file whose name the user types.
 
 #include "courseutil/course_catalogue.hpp"
-#include "platform/file_system.hpp"
-#include "platform/machine.hpp"
+#include "platform/files/file_system.hpp"
+#include "platform/machine/machine.hpp"
 
 #include <cstdint>
 

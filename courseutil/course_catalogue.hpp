@@ -4,8 +4,8 @@
 // at least one whole hole record, in the order the directory search returns
 // them; its holes are its whole records (a cut-off last record is not one).
 
-#include "platform/file_system.hpp"
-#include "platform/machine.hpp"
+#include "platform/files/file_system.hpp"
+#include "platform/machine/machine.hpp"
 
 #include <cstdint>
 

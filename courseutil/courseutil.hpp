@@ -20,7 +20,7 @@
 #include "courseutil/divide.hpp"
 #include "courseutil/file_clicks.hpp"
 #include "courseutil/file_cursor.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 
 namespace tarvell {
 

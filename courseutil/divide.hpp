@@ -3,7 +3,7 @@
 // "COURSE1.DAT", "COURSE2.DAT", ... in the current directory.
 
 #include "courseutil/course_catalogue.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 
 #include <cstdint>
 

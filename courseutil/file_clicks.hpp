@@ -5,7 +5,7 @@
 // elsewhere, and moves, do nothing.
 
 #include "courseutil/file_cursor.hpp"
-#include "platform/mouse_queue.hpp"
+#include "platform/machine/mouse_queue.hpp"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // The cursor of the file pane: a page and a row 0..9, designating catalogue
 // entry page * 10 + row, moved by the arrow keys' scan codes.
 
-#include "platform/key_code.hpp"
+#include "platform/keys/key_code.hpp"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // commands, and Connect and Divide, after either of which the program ends.
 
 #include "courseutil/courseutil.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 
 namespace tarvell {
 

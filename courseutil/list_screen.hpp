@@ -5,7 +5,7 @@
 // geometry follows from that number.
 
 #include "courseutil/course_catalogue.hpp"
-#include "platform/video_memory.hpp"
+#include "platform/machine/video_memory.hpp"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "courseutil/courseutil.hpp"
 #include "courseutil/courseutil_help.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "platform/selection/host_selection.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 
 int main(int argc, char** argv)
 {

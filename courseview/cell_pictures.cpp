@@ -1,7 +1,7 @@
 #include "courseview/cell_pictures.hpp"
 
 #include "holes/cell_tables.hpp"
-#include "platform/installed_data.hpp"
+#include "platform/startup/installed_data.hpp"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // The editor's 16 cell pictures, and where courseview finds their file.
 
 #include "course/hole_record.hpp"
-#include "platform/file_system.hpp"
+#include "platform/files/file_system.hpp"
 #include "screenlib/picture.hpp"
 
 #include <cstdint>
@@ -16,7 +16,7 @@ struct CellPictures {
 };
 
 // The picture file to read: the one given; otherwise vendrall.cg2 found as
-// the editor finds it (platform/installed_data.hpp: the current folder,
+// the editor finds it (platform/startup/installed_data.hpp: the current folder,
 // then the installed data beside the program). Empty when none is there.
 std::string find_picture_file(FileSystem& files, const std::string& given);
 

@@ -1,6 +1,6 @@
 #include "courseview/course_layout.hpp"
 
-#include "platform/monitor_shape.hpp"
+#include "platform/machine/monitor_shape.hpp"
 
 #include <algorithm>
 

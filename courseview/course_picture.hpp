@@ -7,7 +7,7 @@
 #include "course/hole_record.hpp"
 #include "courseview/cell_pictures.hpp"
 #include "courseview/course_layout.hpp"
-#include "platform/video_memory.hpp"
+#include "platform/machine/video_memory.hpp"
 
 #include <cstdint>
 #include <vector>

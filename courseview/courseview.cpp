@@ -2,9 +2,9 @@
 
 #include "courseview/picture_file.hpp"
 #include "holes/cell_tables.hpp"
-#include "platform/installed_data.hpp"
-#include "platform/escaped_text.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/startup/installed_data.hpp"
+#include "platform/text/escaped_text.hpp"
+#include "platform/files/host_file_system.hpp"
 
 #include <array>
 #include <cctype>

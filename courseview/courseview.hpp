@@ -14,8 +14,8 @@
 #include "courseview/course_layout.hpp"
 #include "courseview/course_picture.hpp"
 #include "courseview/courseview_options.hpp"
-#include "platform/file_calls.hpp"
-#include "platform/video_memory.hpp"
+#include "platform/files/file_calls.hpp"
+#include "platform/machine/video_memory.hpp"
 
 #include <cstdint>
 #include <cstdio>

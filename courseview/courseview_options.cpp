@@ -1,8 +1,8 @@
 #include "courseview/courseview_options.hpp"
 
 #include "courseview/courseview_help.hpp"
-#include "platform/command_line_options.hpp"
-#include "platform/pixel_aspect.hpp"
+#include "platform/startup/command_line_options.hpp"
+#include "platform/machine/pixel_aspect.hpp"
 
 #include <cstring>
 #include <string>

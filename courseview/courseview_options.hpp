@@ -1,6 +1,6 @@
 #pragma once
 // What courseview is asked to draw, read from its command line
-// (platform/command_line_options.hpp).
+// (platform/startup/command_line_options.hpp).
 
 #include <cstdint>
 #include <cstdio>

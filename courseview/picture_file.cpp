@@ -1,8 +1,8 @@
 #include "courseview/picture_file.hpp"
 
 #include "courseview/course_layout.hpp"
-#include "platform/escaped_text.hpp"
-#include "platform/monitor_shape.hpp"
+#include "platform/text/escaped_text.hpp"
+#include "platform/machine/monitor_shape.hpp"
 #include "platform/png/png_file.hpp"
 
 #include <array>

@@ -7,7 +7,7 @@
 
 #include "courseview/course_picture.hpp"
 #include "courseview/courseview_options.hpp"
-#include "platform/file_calls.hpp"
+#include "platform/files/file_calls.hpp"
 #include "platform/png/one_bit_png.hpp"
 
 #include <string>

@@ -4,7 +4,7 @@
 // the key's command, in that order.
 
 #include "editor/editor.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 #include "screenlib/console.hpp"
 #include "course/course_file.hpp"
 #include "editor/editor_screen.hpp"
-#include "platform/installed_data.hpp"
+#include "platform/startup/installed_data.hpp"
 #include "screenlib/frame_buffer.hpp"
 #include "screenlib/picture.hpp"
 #include "screenlib/picture_grid.hpp"

@@ -20,7 +20,7 @@
 #include "holes/cell_tables.hpp"
 #include "editor/edit_history.hpp"
 #include "editor/mouse_editing.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 #include "screenlib/console.hpp"
 #include "screenlib/picture.hpp"
 #include "screenlib/picture_grid.hpp"

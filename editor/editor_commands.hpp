@@ -4,7 +4,7 @@
 // the blanks that erase a question are as long as the question.
 
 #include "editor/editor.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 
 #include "editor/editor.hpp"
 #include "holes/cell_layout.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 
 #include <cstdint>
 

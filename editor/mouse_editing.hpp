@@ -7,7 +7,7 @@
 // cell under a pixel comes from the screen's layout; the host gives only
 // pixels and buttons.
 
-#include "platform/mouse_queue.hpp"
+#include "platform/machine/mouse_queue.hpp"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 
 #include "editor/editor.hpp"
 #include "holes/hole_rules.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 
 #include <cstdint>
 

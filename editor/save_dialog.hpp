@@ -3,7 +3,7 @@
 // writing the hole into the course file (course/course_file.hpp).
 
 #include "course/course_file.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 #include "screenlib/console.hpp"
 
 #include <cstdint>

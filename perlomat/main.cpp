@@ -1,5 +1,5 @@
-#include "platform/host_file_system.hpp"
-#include "platform/machine.hpp"
+#include "platform/files/host_file_system.hpp"
+#include "platform/machine/machine.hpp"
 #include "platform/selection/text_host_selection.hpp"
 #include "perlomat/perlomat.hpp"
 #include "perlomat/perlomat_help.hpp"

@@ -10,7 +10,7 @@
 // user may not replace is refused before anything is converted.
 
 #include "course/hole_record.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 #include "perlomat/old_hole_record.hpp"
 
 #include <array>

@@ -4,7 +4,7 @@
 // around one; the only state, the second byte of a key read through direct
 // console input, lives in a ConsoleInput that the caller keeps.
 
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 
 #include <cstdint>
 

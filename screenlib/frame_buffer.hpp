@@ -3,7 +3,7 @@
 // clearing, filled boxes and box outlines. Coordinates outside the screen
 // are never written; boxes are inclusive of both corners.
 
-#include "platform/video_memory.hpp"
+#include "platform/machine/video_memory.hpp"
 
 #include <cstdint>
 

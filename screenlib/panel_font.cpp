@@ -4,8 +4,8 @@
 
 #include "screenlib/panel_font.hpp"
 
-#include "platform/glyph_art.hpp"
-#include "platform/text_layer.hpp"
+#include "platform/machine/glyph_art.hpp"
+#include "platform/machine/text_layer.hpp"
 #include "screenlib/screen_bits.hpp"
 
 #include <cstddef>

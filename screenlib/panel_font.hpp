@@ -1,7 +1,7 @@
 #pragma once
 // The built-in 8 x 9 font for text at any pixel position, and draw_text.
 
-#include "platform/video_memory.hpp"
+#include "platform/machine/video_memory.hpp"
 
 #include <array>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // (a width word, then ceil(width / 8) data words whose low bytes hold the
 // pixels) ending with a word 0; all words little-endian.
 
-#include "platform/file_system.hpp"
-#include "platform/video_memory.hpp"
+#include "platform/files/file_system.hpp"
+#include "platform/machine/video_memory.hpp"
 
 #include <cstdint>
 #include <span>

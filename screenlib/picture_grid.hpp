@@ -3,7 +3,7 @@
 // map of cells: the same pixels as put_picture cell by cell, in far less
 // time when every cell is the usual 16 x 16 picture.
 
-#include "platform/video_memory.hpp"
+#include "platform/machine/video_memory.hpp"
 #include "screenlib/picture.hpp"
 
 #include <cstdint>

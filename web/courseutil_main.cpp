@@ -1,8 +1,8 @@
 // The course file utility of the page, on the web host: it works on the
 // course files kept in the browser.
 #include "courseutil/courseutil.hpp"
-#include "platform/host_file_system.hpp"
-#include "platform/machine.hpp"
+#include "platform/files/host_file_system.hpp"
+#include "platform/machine/machine.hpp"
 #include "platform/selection/web_host_selection.hpp"
 
 int main()

@@ -1,8 +1,8 @@
 // The editor of the page, on the web host; the page passes the course
 // file's name as the one argument.
 #include "editor/editor.hpp"
-#include "platform/host_file_system.hpp"
-#include "platform/machine.hpp"
+#include "platform/files/host_file_system.hpp"
+#include "platform/machine/machine.hpp"
 #include "platform/selection/web_host_selection.hpp"
 
 int main(int argc, char** argv)

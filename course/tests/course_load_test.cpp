@@ -2,7 +2,7 @@
 
 #include "course/tests/course_fixture.hpp"
 #include "platform/testing/faulty_file_system.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "platform/testing/scratch_directory.hpp"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "course/course_reader.hpp"
 
 #include "course/tests/record_bytes.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "platform/testing/faulty_file_system.hpp"
 #include "platform/testing/scratch_directory.hpp"
 

@@ -5,7 +5,7 @@
 #include "course/course_file.hpp"
 
 #include "course/tests/course_fixture.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "platform/testing/joined_bytes.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/scripted_file_calls.hpp"

@@ -1,7 +1,7 @@
 #include "course/hole_record.hpp"
 
 #include "platform/testing/faulty_file_system.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "platform/testing/scratch_directory.hpp"
 
 #include <gtest/gtest.h>

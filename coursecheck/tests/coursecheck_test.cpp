@@ -5,7 +5,7 @@
 #include "coursecheck/coursecheck.hpp"
 #include "coursecheck/tests/test_holes.hpp"
 #include "coursegen/coursegen.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "platform/testing/process_runner.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/skip_or_fail.hpp"

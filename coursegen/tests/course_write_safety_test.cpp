@@ -8,7 +8,7 @@
 
 #include "platform/testing/file_safety.hpp"
 #include "coursegen/tests/hole_checks.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "course/tests/record_bytes.hpp"
 #include "coursegen/tests/sequence_random.hpp"
 #include "platform/testing/test_host.hpp"

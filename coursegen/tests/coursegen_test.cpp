@@ -2,8 +2,8 @@
 
 #include "platform/testing/faulty_file_system.hpp"
 #include "coursegen/tests/hole_checks.hpp"
-#include "platform/host_file_system.hpp"
-#include "platform/pc_keyboard.hpp"
+#include "platform/files/host_file_system.hpp"
+#include "platform/keys/pc_keyboard.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "coursegen/tests/sequence_random.hpp"
 #include "platform/testing/test_host.hpp"

@@ -1,6 +1,6 @@
 #include "courseutil/tests/screen_reading.hpp"
 
-#include "platform/console_font.hpp"
+#include "platform/machine/console_font.hpp"
 #include "screenlib/panel_font.hpp"
 #include "platform/testing/screen_pixels.hpp"
 

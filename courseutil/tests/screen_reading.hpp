@@ -2,7 +2,7 @@
 // Reading the screen back as text: panel-font text at a pixel position, as
 // draw_text draws it, and console text by its 8 x 8 cells.
 
-#include "platform/video_memory.hpp"
+#include "platform/machine/video_memory.hpp"
 
 #include <string>
 

@@ -5,8 +5,8 @@
 // another user, or to be stopped by an alarm if it hangs), and a plain-text
 // picture of the folder afterwards.
 
-#include "platform/file_calls.hpp"
-#include "platform/file_system.hpp"
+#include "platform/files/file_calls.hpp"
+#include "platform/files/file_system.hpp"
 #include "platform/testing/joined_bytes.hpp"
 #include "platform/testing/skip_or_fail.hpp"
 

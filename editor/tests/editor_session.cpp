@@ -5,7 +5,7 @@
 #include "screenlib/picture.hpp"
 #include "course/tests/record_bytes.hpp"
 #include "platform/testing/screen_pixels.hpp"
-#include "platform/video_console.hpp"
+#include "platform/machine/video_console.hpp"
 
 #include <array>
 #include <fstream>

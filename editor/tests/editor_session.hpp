@@ -5,9 +5,9 @@
 
 #include "editor/editor.hpp"
 #include "editor/editor_screen.hpp"
-#include "platform/host_file_system.hpp"
-#include "platform/machine.hpp"
-#include "platform/pc_keyboard.hpp"
+#include "platform/files/host_file_system.hpp"
+#include "platform/machine/machine.hpp"
+#include "platform/keys/pc_keyboard.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/test_host.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "editor/mouse_editing.hpp"
 #include "editor/tests/editor_session.hpp"
-#include "platform/pc_keyboard.hpp"
+#include "platform/keys/pc_keyboard.hpp"
 #include "platform/testing/scratch_directory.hpp"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 
 #include "course/tests/course_fixture.hpp"
 #include "editor/tests/editor_session.hpp"
-#include "platform/file_calls.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/files/file_calls.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "platform/testing/faulty_file_system.hpp"
 #include "platform/testing/joined_bytes.hpp"
 #include "platform/testing/scratch_directory.hpp"

@@ -2,9 +2,9 @@
 
 #include "course/tests/course_fixture.hpp"
 #include "platform/testing/faulty_file_system.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "platform/testing/joined_bytes.hpp"
-#include "platform/pc_keyboard.hpp"
+#include "platform/keys/pc_keyboard.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/test_host.hpp"
 

@@ -8,7 +8,7 @@
 
 #include "course/tests/course_fixture.hpp"
 #include "platform/testing/file_safety.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "platform/testing/test_host.hpp"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "editor/edit_history.hpp"
 #include "editor/tests/editor_session.hpp"
-#include "platform/pc_keyboard.hpp"
+#include "platform/keys/pc_keyboard.hpp"
 #include "platform/testing/scratch_directory.hpp"
 
 #include <gtest/gtest.h>

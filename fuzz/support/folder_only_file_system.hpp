@@ -6,7 +6,7 @@
 // It counts the calls that may change the folder, so that a target can
 // tell when it need not read the folder again.
 
-#include "platform/file_system.hpp"
+#include "platform/files/file_system.hpp"
 
 namespace tarvell::fuzzing {
 

@@ -8,7 +8,7 @@
 // test host ends the run (exit status 3).
 
 #include "fuzz/support/fuzz_input.hpp"
-#include "platform/pc_keyboard.hpp"
+#include "platform/keys/pc_keyboard.hpp"
 #include "platform/testing/test_host.hpp"
 
 #include <cstddef>

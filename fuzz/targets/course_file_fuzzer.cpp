@@ -21,7 +21,7 @@
 #include "course/course_file.hpp"
 #include "fuzz/support/fuzz_check.hpp"
 #include "fuzz/support/fuzz_input.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "fuzz/support/scratch_folder.hpp"
 
 #include <cstring>

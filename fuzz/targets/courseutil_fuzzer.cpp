@@ -27,10 +27,10 @@
 #include "fuzz/support/fuzz_check.hpp"
 #include "fuzz/support/fuzz_input.hpp"
 #include "course/hole_record.hpp"
-#include "platform/file_name_encoding.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/files/file_name_encoding.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "fuzz/support/key_feed.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 #include "fuzz/support/scratch_folder.hpp"
 #include "platform/testing/test_host.hpp"
 

@@ -25,9 +25,9 @@
 #include "fuzz/support/folder_only_file_system.hpp"
 #include "fuzz/support/fuzz_check.hpp"
 #include "fuzz/support/fuzz_input.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "fuzz/support/key_feed.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 #include "fuzz/support/scratch_folder.hpp"
 #include "platform/testing/test_host.hpp"
 

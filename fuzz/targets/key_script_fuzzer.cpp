@@ -20,7 +20,7 @@
 
 #include "fuzz/support/fuzz_check.hpp"
 #include "platform/headless/key_script.hpp"
-#include "platform/pc_keyboard.hpp"
+#include "platform/keys/pc_keyboard.hpp"
 
 #include <cstdio>
 #include <span>

@@ -22,7 +22,7 @@
 #include "screenlib/frame_buffer.hpp"
 #include "fuzz/support/fuzz_check.hpp"
 #include "fuzz/support/fuzz_input.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "screenlib/picture.hpp"
 #include "fuzz/support/scratch_folder.hpp"
 

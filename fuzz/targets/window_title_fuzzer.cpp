@@ -14,7 +14,7 @@
 //     "PROGRAM - COURSE" (and "tarvell" for no program name).
 
 #include "fuzz/support/fuzz_check.hpp"
-#include "platform/window_title.hpp"
+#include "platform/machine/window_title.hpp"
 
 #include <cstdio>
 #include <string>

@@ -6,7 +6,7 @@
 #include "perlomat/perlomat.hpp"
 
 #include "platform/testing/file_safety.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "perlomat/tests/perlomat_fixture.hpp"
 #include "platform/testing/test_host.hpp"
 

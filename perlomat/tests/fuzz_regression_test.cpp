@@ -3,8 +3,8 @@
 
 #include "perlomat/perlomat.hpp"
 
-#include "platform/host_file_system.hpp"
-#include "platform/machine.hpp"
+#include "platform/files/host_file_system.hpp"
+#include "platform/machine/machine.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/scripted_file_calls.hpp"
 #include "platform/testing/test_host.hpp"

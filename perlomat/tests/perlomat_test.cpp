@@ -1,7 +1,7 @@
 #include "perlomat/perlomat.hpp"
 
 #include "platform/testing/faulty_file_system.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "perlomat/tests/perlomat_fixture.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/scripted_file_calls.hpp"

@@ -1,6 +1,6 @@
 #include "platform/console/console_host.hpp"
 
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 
 #include <cerrno>
 #include <cstdio>

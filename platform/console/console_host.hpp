@@ -3,7 +3,7 @@
 // time without echo and without waiting for Enter, or bytes from a pipe or
 // a file; text to standard output.
 
-#include "platform/host.hpp"
+#include "platform/machine/host.hpp"
 #include "platform/terminal_input/key_reader.hpp"
 #include "platform/terminal_input/raw_terminal.hpp"
 

@@ -2,8 +2,8 @@
 // The host of the console programs (coursegen, perlomat): what their main
 // opens. It links neither SDL2 nor libpng.
 
-#include "platform/host.hpp"
-#include "platform/host_request.hpp"
+#include "platform/machine/host.hpp"
+#include "platform/machine/host_request.hpp"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
 #include "platform/headless/headless_host.hpp"
 
-#include "platform/escaped_text.hpp"
+#include "platform/text/escaped_text.hpp"
 #include "platform/headless/key_script.hpp"
-#include "platform/machine.hpp"
-#include "platform/file_calls.hpp"
+#include "platform/machine/machine.hpp"
+#include "platform/files/file_calls.hpp"
 #include "platform/headless/screen_text_file.hpp"
 #include "platform/headless/screenshot_file.hpp"
 

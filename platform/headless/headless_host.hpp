@@ -19,8 +19,8 @@
 // characters escaped (escaped_text.hpp). Console text of text-mode programs
 // goes to standard output.
 
-#include "platform/host.hpp"
-#include "platform/host_request.hpp"
+#include "platform/machine/host.hpp"
+#include "platform/machine/host_request.hpp"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "platform/headless/headless_settings.hpp"
 
-#include "platform/environment.hpp"
+#include "platform/startup/environment.hpp"
 #include "platform/headless/key_script.hpp"
 
 #include <string_view>

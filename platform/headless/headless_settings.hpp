@@ -5,7 +5,7 @@
 //   TARVELL_KEYS_FILE   a file that holds one (not both)
 //   TARVELL_SCREENSHOT  a file for the last screen
 
-#include "platform/settings.hpp"
+#include "platform/startup/settings.hpp"
 
 namespace tarvell {
 

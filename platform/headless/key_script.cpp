@@ -1,9 +1,9 @@
 #include "platform/headless/key_script.hpp"
 
-#include "platform/video_memory.hpp"
+#include "platform/machine/video_memory.hpp"
 
-#include "platform/escaped_text.hpp"
-#include "platform/pc_keyboard.hpp"
+#include "platform/text/escaped_text.hpp"
+#include "platform/keys/pc_keyboard.hpp"
 
 #include <array>
 #include <cerrno>

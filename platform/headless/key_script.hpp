@@ -36,8 +36,8 @@
 // A malformed script is refused as a whole, with a message of the form
 // "key script: <what> at character N", N counting the script's bytes from 1.
 
-#include "platform/keyboard_buffer.hpp"
-#include "platform/mouse_queue.hpp"
+#include "platform/machine/keyboard_buffer.hpp"
+#include "platform/machine/mouse_queue.hpp"
 
 #include <cstddef>
 #include <string>

@@ -1,9 +1,9 @@
 #include "platform/headless/screen_text_file.hpp"
 
-#include "platform/escaped_text.hpp"
-#include "platform/file_calls.hpp"
-#include "platform/output_file.hpp"
-#include "platform/screen_text.hpp"
+#include "platform/text/escaped_text.hpp"
+#include "platform/files/file_calls.hpp"
+#include "platform/files/output_file.hpp"
+#include "platform/machine/screen_text.hpp"
 
 #include <cerrno>
 #include <cstring>

@@ -5,15 +5,15 @@
 // pixels that are no text, and the blanks at a row's end left out. For
 // tests and users that read what a program shows without looking at it.
 
-#include "platform/text_layer.hpp"
-#include "platform/video_memory.hpp"
+#include "platform/machine/text_layer.hpp"
+#include "platform/machine/video_memory.hpp"
 
 #include <string>
 
 namespace tarvell {
 
 // Writes the words of video to path. The text takes the name only once it
-// is whole, as every file the programs write (platform/output_file.hpp): a
+// is whole, as every file the programs write (platform/files/output_file.hpp): a
 // failure leaves what was there as it was, and a file replaced keeps its
 // mode, owner and links. A name that is neither a regular file nor new (a
 // device, a pipe, a folder) is refused; "-" is standard output, as for a

@@ -1,6 +1,6 @@
 #include "platform/headless/screenshot_file.hpp"
 
-#include "platform/escaped_text.hpp"
+#include "platform/text/escaped_text.hpp"
 #include "platform/png/png_file.hpp"
 
 namespace tarvell {

@@ -3,8 +3,8 @@
 // pixel per screen pixel, lit pixels white and the others black. Tests read
 // them back with platform/testing/screen_png_reader.hpp.
 
-#include "platform/file_calls.hpp"
-#include "platform/video_memory.hpp"
+#include "platform/files/file_calls.hpp"
+#include "platform/machine/video_memory.hpp"
 
 #include <string>
 

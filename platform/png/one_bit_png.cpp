@@ -1,6 +1,6 @@
 #include "platform/png/one_bit_png.hpp"
 
-#include "platform/monitor_shape.hpp"
+#include "platform/machine/monitor_shape.hpp"
 
 #include <png.h>
 #include <zlib.h>

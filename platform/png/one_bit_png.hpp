@@ -4,8 +4,8 @@
 // screen line is written as it lies. One encoder, which writes either into
 // memory or to an open file.
 
-#include "platform/pixel_aspect.hpp"
-#include "platform/video_memory.hpp"
+#include "platform/machine/pixel_aspect.hpp"
+#include "platform/machine/video_memory.hpp"
 
 #include <cstdint>
 #include <cstdio>

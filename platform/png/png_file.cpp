@@ -1,6 +1,6 @@
 #include "platform/png/png_file.hpp"
 
-#include "platform/output_file.hpp"
+#include "platform/files/output_file.hpp"
 
 #include <cerrno>
 #include <cstdio>

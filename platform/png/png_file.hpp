@@ -2,7 +2,7 @@
 // A one-bit picture written as a PNG file, the one way every picture file
 // of the programs is written (the headless host's screenshots, the
 // window's, courseview's course pictures): through an output of the file
-// layer (platform/output_file.hpp) and the file calls it is given, so that
+// layer (platform/files/output_file.hpp) and the file calls it is given, so that
 // the name gets the picture only once it is whole. A failed write or a
 // full disk leaves what was under the name as it was; a picture replaced
 // keeps its mode, owner and links, and a symlink to a picture has its
@@ -11,7 +11,7 @@
 // without being opened, so a FIFO with no reader never blocks the write.
 // "-" is standard output, for a pipe.
 
-#include "platform/file_calls.hpp"
+#include "platform/files/file_calls.hpp"
 #include "platform/png/one_bit_png.hpp"
 
 #include <cstdint>

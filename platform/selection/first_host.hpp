@@ -2,7 +2,7 @@
 // The host of a program whose use has no choice to make (text, web): the
 // first host of the table, by place, that opens.
 
-#include "platform/escaped_text.hpp"
+#include "platform/text/escaped_text.hpp"
 #include "platform/selection/host_table.hpp"
 
 #include <cstdio>

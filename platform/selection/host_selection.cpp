@@ -1,7 +1,7 @@
 #include "platform/selection/host_selection.hpp"
 
-#include "platform/escaped_text.hpp"
-#include "platform/settings.hpp"
+#include "platform/text/escaped_text.hpp"
+#include "platform/startup/settings.hpp"
 
 #include <cstdio>
 #include <string>

@@ -2,8 +2,8 @@
 // Picks the host a graphics program runs on, among the graphics hosts the
 // build has (host_table.hpp).
 
-#include "platform/host.hpp"
-#include "platform/host_request.hpp"
+#include "platform/machine/host.hpp"
+#include "platform/machine/host_request.hpp"
 #include "platform/selection/host_table.hpp"
 
 #include <memory>

@@ -15,9 +15,9 @@
 // 0) first. Every host of every use, with its line of help, is also in
 // the generated list host_list.hpp, which --help and the tests read.
 
-#include "platform/host.hpp"
-#include "platform/host_request.hpp"
-#include "platform/settings.hpp"
+#include "platform/machine/host.hpp"
+#include "platform/machine/host_request.hpp"
+#include "platform/startup/settings.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 // The host of the console programs (coursegen, perlomat), from the text
 // hosts of the build's host table (host_table.hpp): the console.
 
-#include "platform/host.hpp"
+#include "platform/machine/host.hpp"
 
 #include <memory>
 

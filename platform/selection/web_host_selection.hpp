@@ -2,8 +2,8 @@
 // The host of the web page's programs, from the web hosts of the build's
 // host table (host_table.hpp): the web host.
 
-#include "platform/host.hpp"
-#include "platform/host_request.hpp"
+#include "platform/machine/host.hpp"
+#include "platform/machine/host_request.hpp"
 
 #include <memory>
 

@@ -9,7 +9,7 @@
 // The renderer remembers what the terminal shows and sends only the cells
 // that changed since the last frame, as runs placed with cursor moves.
 
-#include "platform/screen_view.hpp"
+#include "platform/machine/screen_view.hpp"
 #include "platform/terminal/terminal_size.hpp"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "platform/terminal/terminal_host.hpp"
 
 #include "platform/terminal/braille_renderer.hpp"
-#include "platform/environment.hpp"
+#include "platform/startup/environment.hpp"
 #include "platform/terminal_input/key_reader.hpp"
 #include "platform/terminal/image_updater.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 #include "platform/terminal/window_shaped_pixels.hpp"
 #include "platform/terminal/terminal_reply_parser.hpp"
 #include "platform/terminal/terminal_pointer.hpp"

@@ -17,8 +17,8 @@
 //                              take the kitty graphics query as a title: it
 //                              is not sent there (terminal_reply_parser.hpp).
 
-#include "platform/host.hpp"
-#include "platform/host_request.hpp"
+#include "platform/machine/host.hpp"
+#include "platform/machine/host_request.hpp"
 
 #include <memory>
 #include <string>

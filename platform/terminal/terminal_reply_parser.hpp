@@ -22,7 +22,7 @@
 // A forced way of showing pixels needs no answer, so then nothing at all is
 // asked (and the kitty keyboard protocol goes unused).
 
-#include "platform/settings.hpp"
+#include "platform/startup/settings.hpp"
 
 #include <cstdint>
 #include <string>

@@ -13,10 +13,10 @@
 // Like the braille renderer it remembers what the terminal shows and sends
 // only the cells that changed, in runs placed with cursor moves.
 
-#include "platform/screen_text.hpp"
-#include "platform/screen_view.hpp"
+#include "platform/machine/screen_text.hpp"
+#include "platform/machine/screen_view.hpp"
 #include "platform/terminal/terminal_size.hpp"
-#include "platform/text_layer.hpp"
+#include "platform/machine/text_layer.hpp"
 
 #include <memory>
 #include <string>

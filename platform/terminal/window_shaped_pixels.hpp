@@ -3,8 +3,8 @@
 // kitty images: each screen pixel 2.4 times as tall as wide, the 200 lines
 // stretched to 480.
 
-#include "platform/monitor_shape.hpp"
-#include "platform/screen_view.hpp"
+#include "platform/machine/monitor_shape.hpp"
+#include "platform/machine/screen_view.hpp"
 
 #include <cstdint>
 #include <vector>

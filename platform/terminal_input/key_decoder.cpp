@@ -1,7 +1,7 @@
 #include "platform/terminal_input/key_decoder.hpp"
 
-#include "platform/pc_keyboard.hpp"
-#include "platform/utf8_decoder.hpp"
+#include "platform/keys/pc_keyboard.hpp"
+#include "platform/text/utf8_decoder.hpp"
 
 #include <array>
 #include <string_view>

@@ -19,7 +19,7 @@
 // give the keys a PC keyboard would; the console host, whose input may be a
 // pipe or a file as well, takes TEXT_INPUT_OPTIONS.
 
-#include "platform/keyboard_buffer.hpp"
+#include "platform/machine/keyboard_buffer.hpp"
 #include "platform/terminal_input/mouse_report.hpp"
 
 #include <cstdint>

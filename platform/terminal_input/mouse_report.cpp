@@ -1,6 +1,6 @@
 #include "platform/terminal_input/mouse_report.hpp"
 
-#include "platform/mouse_queue.hpp"
+#include "platform/machine/mouse_queue.hpp"
 
 namespace tarvell {
 

@@ -4,7 +4,7 @@
 // or as a model terminal holds it), each cell a braille character or a
 // blank, turned into the 640 x 200 screen it shows at full size.
 
-#include "platform/video_memory.hpp"
+#include "platform/machine/video_memory.hpp"
 
 #include <string>
 #include <vector>

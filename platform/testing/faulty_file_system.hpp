@@ -3,7 +3,7 @@
 // that tests reach every error path: a full disk, a failing close, a
 // refused rename or delete, a file that cannot be opened.
 
-#include "platform/file_system.hpp"
+#include "platform/files/file_system.hpp"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // Setting, counting and comparing the shown pixels of a test screen, the
 // whole 640 x 200 screen or a box of it given by inclusive corners.
 
-#include "platform/video_memory.hpp"
+#include "platform/machine/video_memory.hpp"
 
 namespace tarvell::testing {
 

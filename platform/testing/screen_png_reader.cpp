@@ -1,7 +1,7 @@
 #include "platform/testing/screen_png_reader.hpp"
 
-#include "platform/escaped_text.hpp"
-#include "platform/monitor_shape.hpp"
+#include "platform/text/escaped_text.hpp"
+#include "platform/machine/monitor_shape.hpp"
 #include "platform/testing/png_pixels_reader.hpp"
 
 #include <png.h>

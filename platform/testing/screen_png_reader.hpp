@@ -2,7 +2,7 @@
 // Reads a screenshot back, so that tests can compare what a program showed
 // (platform/headless/screenshot_file.hpp writes them).
 
-#include "platform/video_memory.hpp"
+#include "platform/machine/video_memory.hpp"
 
 #include <string>
 

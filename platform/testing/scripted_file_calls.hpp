@@ -3,7 +3,7 @@
 // that the host's files can be checked after a full disk, a refused rename
 // or a kill at any moment.
 
-#include "platform/file_calls.hpp"
+#include "platform/files/file_calls.hpp"
 
 #include <string>
 

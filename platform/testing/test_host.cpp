@@ -1,7 +1,7 @@
 #include "platform/testing/test_host.hpp"
 
-#include "platform/machine.hpp"
-#include "platform/pc_keyboard.hpp"
+#include "platform/machine/machine.hpp"
+#include "platform/keys/pc_keyboard.hpp"
 
 namespace tarvell {
 

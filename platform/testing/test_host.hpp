@@ -4,9 +4,9 @@
 // clock moves only when the program waits or sleeps. When the queue is used
 // up and the program waits for a key, the program ends with status 3.
 
-#include "platform/host.hpp"
-#include "platform/keyboard_buffer.hpp"
-#include "platform/mouse_queue.hpp"
+#include "platform/machine/host.hpp"
+#include "platform/machine/keyboard_buffer.hpp"
+#include "platform/machine/mouse_queue.hpp"
 
 #include <deque>
 #include <functional>

@@ -4,7 +4,7 @@
 // that type into them and photograph them.
 
 #include "platform/testing/process_runner.hpp"
-#include "platform/video_memory.hpp"
+#include "platform/machine/video_memory.hpp"
 
 #include <chrono>
 #include <memory>

@@ -1,5 +1,5 @@
-#include "platform/file_name_encoding.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/files/file_name_encoding.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "platform/testing/scratch_directory.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/host_file_system.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "platform/testing/scratch_directory.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/key_translation.hpp"
+#include "platform/keys/key_translation.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/keyboard_buffer.hpp"
-#include "platform/pc_keyboard.hpp"
+#include "platform/machine/keyboard_buffer.hpp"
+#include "platform/keys/pc_keyboard.hpp"
 
 #include <gtest/gtest.h>
 

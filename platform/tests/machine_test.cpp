@@ -1,7 +1,7 @@
 #include "screenlib/console.hpp"
-#include "platform/host_file_system.hpp"
-#include "platform/machine.hpp"
-#include "platform/pc_keyboard.hpp"
+#include "platform/files/host_file_system.hpp"
+#include "platform/machine/machine.hpp"
+#include "platform/keys/pc_keyboard.hpp"
 #include "platform/testing/test_host.hpp"
 
 #include <gtest/gtest.h>

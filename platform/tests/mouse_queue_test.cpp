@@ -1,9 +1,9 @@
 // Mouse events beside the keys: the order they come in, the ones a wait for
 // a key drops, and the queue's limits.
 
-#include "platform/host_file_system.hpp"
-#include "platform/machine.hpp"
-#include "platform/mouse_queue.hpp"
+#include "platform/files/host_file_system.hpp"
+#include "platform/machine/machine.hpp"
+#include "platform/machine/mouse_queue.hpp"
 #include "platform/testing/test_host.hpp"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // and a discard leave on disk, and that every failing call leaves the old
 // file as it was.
 
-#include "platform/host_file_system.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "platform/testing/child_run.hpp"
 #include "platform/testing/joined_bytes.hpp"
 #include "platform/testing/scratch_directory.hpp"

@@ -1,4 +1,4 @@
-#include "platform/screen_view.hpp"
+#include "platform/machine/screen_view.hpp"
 
 #include "platform/testing/screen_pixels.hpp"
 

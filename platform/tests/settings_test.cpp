@@ -1,5 +1,5 @@
 #include "platform/selection/host_selection.hpp"
-#include "platform/settings.hpp"
+#include "platform/startup/settings.hpp"
 
 #include <gtest/gtest.h>
 

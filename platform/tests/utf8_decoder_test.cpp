@@ -1,4 +1,4 @@
-#include "platform/utf8_decoder.hpp"
+#include "platform/text/utf8_decoder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/video_console.hpp"
+#include "platform/machine/video_console.hpp"
 
-#include "platform/console_font.hpp"
-#include "platform/host_file_system.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/console_font.hpp"
+#include "platform/files/host_file_system.hpp"
+#include "platform/machine/machine.hpp"
 #include "platform/testing/test_host.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "platform/window_title.hpp"
+#include "platform/machine/window_title.hpp"
 
-#include "platform/utf8_decoder.hpp"
+#include "platform/text/utf8_decoder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/web/browser_key_event.hpp"
 
-#include "platform/key_code.hpp"
-#include "platform/utf8_decoder.hpp"
+#include "platform/keys/key_code.hpp"
+#include "platform/text/utf8_decoder.hpp"
 
 #include <array>
 

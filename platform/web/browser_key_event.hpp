@@ -1,11 +1,11 @@
 #pragma once
-// A browser's key events as the key translator (platform/key_translation.hpp)
+// A browser's key events as the key translator (platform/keys/key_translation.hpp)
 // takes them. The page's script passes on what a KeyboardEvent says: the
 // physical key by its code name ("KeyA", "Numpad7", "ArrowUp"), the key
 // value the user's layout gave ("a", "É", "Enter", "Dead"), and which
 // modifiers and locks were on.
 
-#include "platform/key_translation.hpp"
+#include "platform/keys/key_translation.hpp"
 
 #include <cstdint>
 #include <string_view>

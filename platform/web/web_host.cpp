@@ -4,13 +4,13 @@
 // time is up, so the page stays alive and a waiting program uses no CPU.
 #include "platform/web/web_host.hpp"
 
-#include "platform/key_translation.hpp"
-#include "platform/machine.hpp"
-#include "platform/pc_keyboard.hpp"
-#include "platform/screen_text.hpp"
-#include "platform/screen_view.hpp"
+#include "platform/keys/key_translation.hpp"
+#include "platform/machine/machine.hpp"
+#include "platform/keys/pc_keyboard.hpp"
+#include "platform/machine/screen_text.hpp"
+#include "platform/machine/screen_view.hpp"
 #include "platform/web/browser_key_event.hpp"
-#include "platform/window_title.hpp"
+#include "platform/machine/window_title.hpp"
 
 #include <emscripten.h>
 

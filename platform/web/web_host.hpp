@@ -5,8 +5,8 @@
 // while the page waits, so that a program waiting for a key costs the page
 // nothing. The browser half lives in web_host.js.
 
-#include "platform/host.hpp"
-#include "platform/host_request.hpp"
+#include "platform/machine/host.hpp"
+#include "platform/machine/host_request.hpp"
 
 #include <memory>
 #include <string>

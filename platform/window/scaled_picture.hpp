@@ -6,7 +6,7 @@
 // here shows what one drawn by SDL's renderer on the same logical area
 // (window_layout.hpp) shows.
 
-#include "platform/settings.hpp"
+#include "platform/startup/settings.hpp"
 #include "platform/window/screen_image.hpp"
 #include "platform/window/window_layout.hpp"
 

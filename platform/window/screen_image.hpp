@@ -3,7 +3,7 @@
 // 640 x 200 pixels, lit pixels white on black, the cursor's cell inverted
 // while the cursor is shown. The cursor lives only in this picture.
 
-#include "platform/screen_view.hpp"
+#include "platform/machine/screen_view.hpp"
 
 #include <array>
 #include <cstdint>

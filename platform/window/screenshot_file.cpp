@@ -1,6 +1,6 @@
 #include "platform/window/screenshot_file.hpp"
 
-#include "platform/escaped_text.hpp"
+#include "platform/text/escaped_text.hpp"
 #include "platform/png/png_file.hpp"
 
 #include <string_view>

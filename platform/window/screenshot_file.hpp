@@ -10,9 +10,9 @@
 // is free, and is written as every picture file is (platform/png/png_file.hpp),
 // under that name only once it is whole, by a rename that never replaces.
 
-#include "platform/file_calls.hpp"
-#include "platform/pixel_aspect.hpp"
-#include "platform/video_memory.hpp"
+#include "platform/files/file_calls.hpp"
+#include "platform/machine/pixel_aspect.hpp"
+#include "platform/machine/video_memory.hpp"
 
 #include <string>
 

@@ -10,16 +10,16 @@
 // window surface, SDL's renderer scales and presents the picture instead.
 #include "platform/window/window_host.hpp"
 
-#include "platform/environment.hpp"
-#include "platform/file_calls.hpp"
-#include "platform/key_translation.hpp"
-#include "platform/machine.hpp"
-#include "platform/pc_keyboard.hpp"
+#include "platform/startup/environment.hpp"
+#include "platform/files/file_calls.hpp"
+#include "platform/keys/key_translation.hpp"
+#include "platform/machine/machine.hpp"
+#include "platform/keys/pc_keyboard.hpp"
 #include "platform/window/scaled_picture.hpp"
 #include "platform/window/screen_image.hpp"
 #include "platform/window/screenshot_file.hpp"
 #include "platform/window/window_layout.hpp"
-#include "platform/window_title.hpp"
+#include "platform/machine/window_title.hpp"
 #include "platform/window/window_pointer.hpp"
 
 #include <SDL.h>

@@ -30,8 +30,8 @@
 //                         ("present <us>"), in microseconds of the system
 //                         clock (CLOCK_REALTIME); for measuring latency.
 
-#include "platform/host.hpp"
-#include "platform/host_request.hpp"
+#include "platform/machine/host.hpp"
+#include "platform/machine/host_request.hpp"
 
 #include <memory>
 #include <string>

@@ -4,10 +4,10 @@
 // then, and SDL2, once initialised, is not unloaded under its own feet.
 #include "platform/window/window_host_loader.hpp"
 
-#include "platform/desktop_notice.hpp"
-#include "platform/environment.hpp"
-#include "platform/escaped_text.hpp"
-#include "platform/program_folder.hpp"
+#include "platform/startup/desktop_notice.hpp"
+#include "platform/startup/environment.hpp"
+#include "platform/text/escaped_text.hpp"
+#include "platform/startup/program_folder.hpp"
 #include "platform/window/window_module.hpp"
 #include "platform/window/window_module_interface.hpp"
 

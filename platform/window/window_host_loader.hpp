@@ -11,8 +11,8 @@
 // A build without the window host (TARVELL_WINDOW_HOST=OFF) has these two
 // functions all the same; they say that it has none.
 
-#include "platform/host.hpp"
-#include "platform/host_request.hpp"
+#include "platform/machine/host.hpp"
+#include "platform/machine/host_request.hpp"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "platform/window/window_layout.hpp"
 
-#include "platform/monitor_shape.hpp"
-#include "platform/video_memory.hpp"
+#include "platform/machine/monitor_shape.hpp"
+#include "platform/machine/video_memory.hpp"
 
 #include <algorithm>
 

@@ -17,7 +17,7 @@
 //                         desktop's usable area is brought down to the
 //                         largest that fits (fitted_scale).
 
-#include "platform/settings.hpp"
+#include "platform/startup/settings.hpp"
 
 namespace tarvell {
 

@@ -1,6 +1,6 @@
 #include "platform/window/window_pointer.hpp"
 
-#include "platform/video_memory.hpp"
+#include "platform/machine/video_memory.hpp"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // (640 x 200) under a point of the window, from where the picture is
 // placed in it (picture_placement), and the buttons held.
 
-#include "platform/mouse_queue.hpp"
+#include "platform/machine/mouse_queue.hpp"
 #include "platform/window/scaled_picture.hpp"
 
 namespace tarvell {

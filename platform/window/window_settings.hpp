@@ -2,7 +2,7 @@
 // The window host's own setting, as its entry in the host table gives it:
 //   TARVELL_WINDOW_SCALE  1 to 16, or unset to fit the desktop
 
-#include "platform/settings.hpp"
+#include "platform/startup/settings.hpp"
 
 namespace tarvell {
 

@@ -2,7 +2,7 @@
 
 #include "screenlib/picture.hpp"
 
-#include "platform/host_file_system.hpp"
+#include "platform/files/host_file_system.hpp"
 
 #include <gtest/gtest.h>
 

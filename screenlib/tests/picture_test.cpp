@@ -1,7 +1,7 @@
 #include "screenlib/picture.hpp"
 
 #include "platform/testing/faulty_file_system.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "screenlib/tests/screen_checks.hpp"
 #include "platform/testing/screen_pixels.hpp"

@@ -2,7 +2,7 @@
 // Whole video memory for the screen library's tests, the 192 unshown bytes
 // at the end of each bank included: filling it and checking those tails.
 
-#include "platform/video_memory.hpp"
+#include "platform/machine/video_memory.hpp"
 
 #include <cstdint>
 

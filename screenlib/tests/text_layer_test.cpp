@@ -2,9 +2,9 @@
 // video memory: which words still stand after whatever is drawn next, and
 // where the grid of 80 x 25 cells shows them.
 
-#include "platform/host_file_system.hpp"
-#include "platform/machine.hpp"
-#include "platform/screen_text.hpp"
+#include "platform/files/host_file_system.hpp"
+#include "platform/machine/machine.hpp"
+#include "platform/machine/screen_text.hpp"
 #include "platform/testing/test_host.hpp"
 #include "screenlib/console.hpp"
 #include "screenlib/frame_buffer.hpp"

@@ -3,7 +3,7 @@
 // (escaped_text.hpp), and never sends them to the terminal; and a run whose
 // screenshots could not be written ends with exit status 1.
 
-#include "platform/escaped_text.hpp"
+#include "platform/text/escaped_text.hpp"
 #include "platform/testing/process_runner.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/skip_or_fail.hpp"

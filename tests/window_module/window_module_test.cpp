@@ -8,7 +8,7 @@
 // also after the installed tree has moved.
 
 #include "course/hole_record.hpp"
-#include "platform/escaped_text.hpp"
+#include "platform/text/escaped_text.hpp"
 #include "platform/testing/screen_png_reader.hpp"
 #include "platform/testing/process_runner.hpp"
 #include "platform/testing/scratch_directory.hpp"

@@ -4,9 +4,9 @@
 
 #include "screenlib/console.hpp"
 #include "screenlib/frame_buffer.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "platform/selection/host_selection.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 #include "screenlib/panel_font.hpp"
 #include "screenlib/picture.hpp"
 

@@ -1,7 +1,7 @@
 #include "platform/console/console_host.hpp"
 
-#include "platform/host_file_system.hpp"
-#include "platform/machine.hpp"
+#include "platform/files/host_file_system.hpp"
+#include "platform/machine/machine.hpp"
 #include "platform/testing/pseudo_terminal.hpp"
 
 #include <gtest/gtest.h>

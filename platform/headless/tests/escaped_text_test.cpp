@@ -1,4 +1,4 @@
-#include "platform/escaped_text.hpp"
+#include "platform/text/escaped_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "platform/headless/headless_host.hpp"
 
 #include "screenlib/console.hpp"
-#include "platform/host_file_system.hpp"
-#include "platform/machine.hpp"
+#include "platform/files/host_file_system.hpp"
+#include "platform/machine/machine.hpp"
 #include "platform/selection/host_selection.hpp"
-#include "platform/settings.hpp"
+#include "platform/startup/settings.hpp"
 #include "platform/testing/screen_png_reader.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/screen_pixels.hpp"

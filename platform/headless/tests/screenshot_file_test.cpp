@@ -1,6 +1,6 @@
 #include "platform/headless/screenshot_file.hpp"
 
-#include "platform/file_calls.hpp"
+#include "platform/files/file_calls.hpp"
 
 #include "platform/png/one_bit_png.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "platform/png/png_file.hpp"
 
-#include "platform/file_calls.hpp"
+#include "platform/files/file_calls.hpp"
 #include "platform/testing/pseudo_terminal.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/scripted_file_calls.hpp"

@@ -3,7 +3,7 @@
 // use by place, and the host lists of --help, the man pages and the README
 // the table's graphics hosts.
 
-#include "platform/command_line_help.hpp"
+#include "platform/startup/command_line_help.hpp"
 #include "platform/selection/host_list.hpp"
 #include "platform/selection/host_table.hpp"
 

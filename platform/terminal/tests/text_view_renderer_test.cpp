@@ -1,7 +1,7 @@
 #include "platform/terminal/text_view_renderer.hpp"
 
 #include "platform/testing/braille_capture.hpp"
-#include "platform/video_console.hpp"
+#include "platform/machine/video_console.hpp"
 
 #include <gtest/gtest.h>
 

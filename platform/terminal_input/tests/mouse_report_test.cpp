@@ -2,7 +2,7 @@
 // drags and releases among the keys, and what is not a report the
 // programs use.
 
-#include "platform/mouse_queue.hpp"
+#include "platform/machine/mouse_queue.hpp"
 #include "platform/terminal_input/key_decoder.hpp"
 
 #include <gtest/gtest.h>

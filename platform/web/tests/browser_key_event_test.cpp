@@ -1,6 +1,6 @@
 #include "platform/web/browser_key_event.hpp"
 
-#include "platform/key_code.hpp"
+#include "platform/keys/key_code.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 //   "o"        turns the cursor on at column 1 of row 2 ("x" turns it off).
 // It starts with a blank screen and the cursor off, and says "ready" when it
 // first waits.
-#include "platform/host_file_system.hpp"
-#include "platform/machine.hpp"
+#include "platform/files/host_file_system.hpp"
+#include "platform/machine/machine.hpp"
 #include "platform/selection/host_selection.hpp"
-#include "platform/settings.hpp"
+#include "platform/startup/settings.hpp"
 #include "platform/window/window_host_loader.hpp"
 
 #include <algorithm>

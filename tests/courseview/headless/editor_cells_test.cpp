@@ -7,7 +7,7 @@
 #include "editor/editor.hpp"
 #include "editor/editor_screen.hpp"
 #include "editor/tests/editor_session.hpp"
-#include "platform/monitor_shape.hpp"
+#include "platform/machine/monitor_shape.hpp"
 #include "platform/testing/png_pixels_reader.hpp"
 #include "platform/testing/process_runner.hpp"
 #include "platform/testing/screen_png_reader.hpp"
