@@ -410,9 +410,9 @@ std::int16_t commit_in_batch(FileCalls& calls, OutputFile& output, OutputBatch& 
         close_descriptor(output.fd);
         if (!linked)
             return 0;
+        // (The name is not added to the batch's known names: a second new
+        // file of it in the batch would find it taken at its link, EEXIST.)
         add_folder(batch, output.target);
-        if (batch.here_known && std::strchr(output.target, '/') == nullptr)
-            batch.here.emplace(output.target);
         return 1;
     }
     const bool ready = output.route == OutputRoute::NEW || calls.fchmod(output.fd, output.mode) == 0;
