@@ -6,6 +6,7 @@
 
 #include "course/course_file.hpp"
 #include "course/hole_record.hpp"
+#include "editor/save_dialog.hpp"
 #include "platform/host_file_system.hpp"
 #include "platform/machine.hpp"
 #include "platform/pc_keyboard.hpp"

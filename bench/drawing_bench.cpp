@@ -1,9 +1,10 @@
 // How long the editor's and the utility's screen work takes: a clear, one
-// line of list text, one grid cell, a whole 30 x 10 grid of cells, the
+// line of list text (also with the text layer noting it), one grid cell, a whole 30 x 10 grid of cells, the
 // grid's frame and the cursor's inverted cell. The grid is held against a
 // memcpy of the 9,600 bytes it covers (160 lines of 60 bytes), the least
 // any drawing of that area could cost.
 
+#include "platform/text_layer.hpp"
 #include "screenlib/frame_buffer.hpp"
 #include "screenlib/panel_font.hpp"
 #include "screenlib/picture.hpp"
@@ -53,6 +54,25 @@ void draw_text_line_bench(benchmark::State& state)
 }
 BENCHMARK(draw_text_line_bench);
 
+// The same line drawn into video memory that keeps its words (the
+// machine's, with its text layer), over one of the 20 list lines of a
+// utility's screen: the line's own drawing, plus the layer's note of it.
+void draw_text_line_noted_bench(benchmark::State& state)
+{
+    TextLayer layer;
+    FrameBuffer screen{{}, TextLayerHook(&layer)};
+    for (int line = 0; line < 20; ++line)
+        draw_text(screen, "COURSE12.DAT        18 holes", static_cast<std::int16_t>(line < 10 ? 35 : 365),
+                  static_cast<std::int16_t>(40 + 12 * (line % 10)));
+    const char* line = "COURSE12.DAT        18 holes"; // 28 characters
+    for (auto _ : state) {
+        draw_text(screen, line, 35, 88);
+        benchmark::DoNotOptimize(screen.bytes.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(draw_text_line_noted_bench);
+
 void put_picture_cell_bench(benchmark::State& state)
 {
     FrameBuffer screen;
@@ -83,7 +103,7 @@ void put_picture_grid_bench(benchmark::State& state)
 BENCHMARK(put_picture_grid_bench);
 
 // The same grid with the table prepared beforehand, as the editor keeps it,
-// drawn each way the machine has (FASTEST, AVX2, SSE2).
+// drawn a line at a time.
 void put_picture_grid_prepared_bench(benchmark::State& state)
 {
     FrameBuffer screen;
@@ -93,22 +113,13 @@ void put_picture_grid_prepared_bench(benchmark::State& state)
     static GridPictures prepared;
     prepare_grid_pictures(pictures, prepared);
     const std::array<std::int16_t, 300> codes{};
-    const auto drawing = static_cast<GridDrawing>(state.range(0));
-    if (!grid_drawing_available(drawing)) {
-        state.SkipWithError("not on this machine");
-        return;
-    }
     for (auto _ : state) {
-        put_picture_grid(screen, pictures, prepared, codes, 30, 10, 1, 1, 16, drawing);
+        put_picture_grid(screen, pictures, prepared, codes, 30, 10, 1, 1, 16);
         benchmark::DoNotOptimize(screen.bytes.data());
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(put_picture_grid_prepared_bench)
-    ->ArgName("way")
-    ->Arg(static_cast<int>(GridDrawing::FASTEST))
-    ->Arg(static_cast<int>(GridDrawing::AVX2))
-    ->Arg(static_cast<int>(GridDrawing::SSE2));
+BENCHMARK(put_picture_grid_prepared_bench);
 
 // The same grid as 300 separate put_picture calls, as the editor drew it
 // before put_picture_grid.

@@ -12,7 +12,7 @@
 #             they write (drawing_bench, memcpy_bench);
 #   window    idle CPU, CPU at a prompt and key-to-frame latency under Xvfb
 #             (bench/window/idle_and_latency.sh);
-#   terminal  bytes sent per key in each graphics mode, in tmux
+#   terminal  bytes sent per key in each graphics mode and the text view, in tmux
 #             (bench/terminal/bytes_per_key.sh);
 #   memory    peak resident memory of each program on its largest inputs
 #             (/usr/bin/time -f %M);
@@ -157,7 +157,7 @@ for line in open(sys.argv[1]):
         medians[match.group(1)] = float(match.group(2))
 reference = "hello iostream"
 for program in ["vendrall", "courseutil", "coursegen", "perlomat", "courseview --version",
-                "coursecheck --version", "coursecheck 18 holes"]:
+                "coursecheck --version", "coursecheck 18 holes", "courseview 18 holes"]:
     if program in medians and medians.get(reference):
         print(f"start-up\t{program}\t{medians[program]:.2f} ms\t{reference} {medians[reference]:.2f} ms\t"
               f"{medians[program] / medians[reference]:.2f}x")
@@ -273,7 +273,8 @@ import re, sys
 # modes: "sixel mode: median N bytes a key (...)".
 medians, mode = {}, None
 for line in open(sys.argv[1]):
-    image = re.match(r"(sixel|kitty) mode: median ([\d.]+) bytes a key", line)
+    image = re.match(r"(sixel|kitty) mode: median ([\d.]+) bytes a key", line) or re.match(
+        r"(text) view, 80 x 24 pane: median ([\d.]+) bytes a key", line)
     if image:
         medians.setdefault(image.group(1), float(image.group(2)))
         continue
@@ -284,7 +285,7 @@ for line in open(sys.argv[1]):
     if figure and mode and mode not in medians:
         medians[mode] = float(figure.group(1))
 braille = medians.get("braille")
-for mode in ["braille", "sixel", "kitty"]:
+for mode in ["braille", "sixel", "kitty", "text"]:
     value = medians.get(mode)
     shown = f"{value:.0f} B" if value is not None else "n/a"
     if mode == "braille":
@@ -292,7 +293,8 @@ for mode in ["braille", "sixel", "kitty"]:
     else:
         against = f"braille {braille:.0f} B (goal 4x)" if braille is not None else "braille n/a"
         ratio = f"{value / braille:.2f}x" if value is not None and braille else ""
-        print(f"terminal\tbytes per key, {mode}\t{shown}\t{against}\t{ratio}")
+        label = "text view at 80 x 24" if mode == "text" else mode
+        print(f"terminal\tbytes per key, {label}\t{shown}\t{against}\t{ratio}")
 PYTHON
 }
 

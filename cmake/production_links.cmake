@@ -8,6 +8,12 @@
 # and may reach no test-only target through the libraries it links, nor
 # through the libraries those link.
 
+#
+# Programs stand side by side: a program's library (NAME_lib, the whole
+# program but its main) links no other program's, and no other library
+# links a program's at all; what two programs share lives in a library
+# below them both (holes/, course/, screenlib/).
+
 # Every target defined in directory and the directories below it.
 function(tarvell_targets_in directory out)
   get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
@@ -63,6 +69,42 @@ function(tarvell_linked_targets target out)
   set(${out} ${linked} PARENT_SCOPE)
 endfunction()
 
+function(tarvell_is_program_library target out)
+  get_target_property(type ${target} TYPE)
+  if(target MATCHES "_lib$" AND NOT type STREQUAL "EXECUTABLE")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# A library that is not a program's own reaches no program library, and a
+# program library reaches no other one.
+function(tarvell_check_program_links target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE" OR type STREQUAL "MODULE_LIBRARY")
+    return()
+  endif()
+  set(to_visit ${target})
+  set(seen ${target})
+  while(to_visit)
+    list(POP_FRONT to_visit current)
+    tarvell_linked_targets(${current} linked)
+    foreach(library IN LISTS linked)
+      if(library IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${library})
+      tarvell_is_program_library(${library} program_library)
+      if(program_library)
+        message(FATAL_ERROR "${target} links the program library ${library} (through ${current}); "
+                            "what programs share belongs in a library below them")
+      endif()
+      list(APPEND to_visit ${library})
+    endforeach()
+  endwhile()
+endfunction()
+
 function(tarvell_check_production_links)
   tarvell_targets_in(${PROJECT_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
@@ -71,6 +113,7 @@ function(tarvell_check_production_links)
     if(type STREQUAL "UTILITY" OR test_only)
       continue()
     endif()
+    tarvell_check_program_links(${target})
     set(to_visit ${target})
     set(seen ${target})
     while(to_visit)

@@ -19,6 +19,7 @@ endif()
 
 add_subdirectory(platform)
 add_subdirectory(course)
+add_subdirectory(holes)
 add_subdirectory(screenlib)
 add_subdirectory(tools)
 add_subdirectory(data)

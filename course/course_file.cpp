@@ -1,18 +1,10 @@
 #include "course/course_file.hpp"
 
-#include "screenlib/console.hpp"
-
 #include <cstring>
 
 namespace tarvell {
 
 namespace {
-
-constexpr const char* BLANKS_21 = "                     ";
-constexpr const char* BLANKS_22 = "                      ";
-constexpr const char* BLANKS_27 = "                           ";
-constexpr const char* SAVED_MESSAGE = "Saved.Hit any key          ";
-constexpr const char* SAVE_FAILED_MESSAGE = "Save failed.Hit any key    ";
 
 std::int32_t record_offset_bytes(std::int32_t n)
 {
@@ -34,6 +26,16 @@ std::int16_t read_record(FileSystem& files, FileHandle file, EditedHole& edited)
     return got == HOLE_RECORD_SIZE ? 1 : 0;
 }
 
+// Opens the course's file for reading; the file that opens is the one the
+// course now knows under its name.
+FileHandle open_course_file(FileSystem& files, EditedHole& edited)
+{
+    const FileHandle file = files.open(edited.course_file_name, OpenMode::READ);
+    if (file != NO_FILE)
+        edited.course_file_known = files.file_id(file, edited.course_file);
+    return file;
+}
+
 // The load itself, for any hole number a 32-bit offset can reach, so that
 // counting can look one hole past the last 16-bit number.
 //
@@ -44,7 +46,7 @@ std::int16_t load_record(FileSystem& files, EditedHole& edited, std::int32_t n)
 {
     if (n < 1)
         return 0;
-    const FileHandle file = files.open(edited.course_file_name, OpenMode::READ);
+    const FileHandle file = open_course_file(files, edited);
     if (file == NO_FILE)
         return 0;
     edited.has_tee = 0;
@@ -77,12 +79,43 @@ bool holds_holes_before(FileSystem& files, FileHandle file, std::int16_t n)
     return size_bytes >= 0 && size_bytes / HOLE_RECORD_SIZE >= n - 1;
 }
 
-// Shows the end of a save on the prompt row until a key is pressed.
-void show_save_result(Machine& machine, ConsoleInput& input, std::int16_t prompt_row, const char* message)
+// Whether the open file is the one the course knows under its name (any
+// file is, when the course knows none).
+bool is_course_file(FileSystem& files, const EditedHole& edited, FileHandle file)
 {
-    write_text_at(machine, 0, prompt_row, message);
-    wait_console_key(machine, input);
-    write_text_at(machine, 0, prompt_row, BLANKS_27);
+    FileId opened{};
+    return !edited.course_file_known || !files.file_id(file, opened) || opened == edited.course_file;
+}
+
+// Looks under the course's name: SAVED when the course's own file
+// is there (or the course knows none), REPLACED when another file is, and
+// REMOVED when none is. A file there that does not open is left to the
+// write to find out.
+HoleWrite find_course_file(FileSystem& files, const EditedHole& edited)
+{
+    if (!edited.course_file_known)
+        return HoleWrite::SAVED;
+    const FileHandle file = files.open(edited.course_file_name, OpenMode::READ);
+    if (file == NO_FILE)
+        return file_exists(files, edited.course_file_name) ? HoleWrite::SAVED : HoleWrite::REMOVED;
+    const bool own = is_course_file(files, edited, file);
+    files.close(file);
+    return own ? HoleWrite::SAVED : HoleWrite::REPLACED;
+}
+
+// What the close of a written file says of it.
+HoleWrite closed_write(FileSystem& files, FileHandle file, std::int16_t written)
+{
+    if (!written) {
+        files.discard(file);
+        return HoleWrite::FAILED;
+    }
+    switch (files.close_with_result(file)) {
+    case CloseResult::CLOSED: return HoleWrite::SAVED;
+    case CloseResult::NOT_CONFIRMED: return HoleWrite::NOT_CONFIRMED;
+    case CloseResult::FAILED: break;
+    }
+    return HoleWrite::FAILED;
 }
 
 } // namespace
@@ -118,6 +151,8 @@ std::int16_t set_course_file_name(EditedHole& edited, const char* name)
     if (length >= static_cast<std::size_t>(FILE_NAME_BYTES))
         return 0;
     std::memcpy(edited.course_file_name, name, length + 1);
+    edited.course_file_known = 0;
+    edited.course_file = FileId{};
     return 1;
 }
 
@@ -128,7 +163,7 @@ std::int16_t load_hole(FileSystem& files, EditedHole& edited, std::int16_t n)
 
 std::int16_t count_holes(FileSystem& files, EditedHole& edited)
 {
-    const FileHandle file = files.open(edited.course_file_name, OpenMode::READ);
+    const FileHandle file = open_course_file(files, edited);
     if (file == NO_FILE)
         return 0;
     const std::int64_t size_bytes = files.size(file);
@@ -152,68 +187,61 @@ std::int16_t count_holes(FileSystem& files, EditedHole& edited)
     return static_cast<std::int16_t>(counted);
 }
 
-void save_hole(Machine& machine, ConsoleInput& input, EditedHole& edited, std::int16_t n, std::int16_t prompt_row)
+HoleWrite write_hole_in_place(FileSystem& files, EditedHole& edited, std::int16_t n, std::int32_t* cut_bytes)
 {
-    FileSystem& files = machine.files();
-    if (n < 1) {
-        // No such place in any file: refused before a file is touched.
-        show_save_result(machine, input, prompt_row, SAVE_FAILED_MESSAGE);
-        return;
+    if (cut_bytes != nullptr)
+        *cut_bytes = 0;
+    if (n < 1)
+        return HoleWrite::FAILED; // no such place in any file: no file touched
+    // Nothing is done to a file under the name that is not the course's
+    // own, not even the cut of a killed Add's part record.
+    const HoleWrite found = find_course_file(files, edited);
+    if (found != HoleWrite::SAVED)
+        return found;
+    const std::int32_t cut = files.cut_part_record(edited.course_file_name);
+    if (cut_bytes != nullptr && cut > 0)
+        *cut_bytes = cut;
+    const FileHandle file = files.open(edited.course_file_name, OpenMode::READ_WRITE);
+    if (file == NO_FILE) {
+        const bool gone = edited.course_file_known && !file_exists(files, edited.course_file_name);
+        return gone ? HoleWrite::REMOVED : HoleWrite::FAILED;
     }
-    if (file_exists(files, edited.course_file_name)) {
-        // The course is changed in place, in the 602 bytes of hole n only.
-        const FileHandle file = files.open(edited.course_file_name, OpenMode::READ_WRITE);
-        std::int16_t saved = file != NO_FILE && holds_holes_before(files, file, n);
-        if (saved)
-            saved = files.seek(file, record_offset_bytes(n));
-        if (saved)
-            saved = write_hole_record(files, file, edited.hole);
-        // A hole added at the end that could not be written whole leaves the
-        // course at its old length, with no part of a record after it.
-        if (file != NO_FILE)
-            saved = files.finish(file, saved);
-        show_save_result(machine, input, prompt_row, saved ? SAVED_MESSAGE : SAVE_FAILED_MESSAGE);
-        return;
+    // Checked again on the file opened for writing: another program may
+    // have put another file under the name meanwhile.
+    if (!is_course_file(files, edited, file)) {
+        files.discard(file);
+        return HoleWrite::REPLACED;
     }
+    std::int16_t written = holds_holes_before(files, file, n);
+    if (written)
+        written = files.seek(file, record_offset_bytes(n));
+    if (written)
+        written = write_hole_record(files, file, edited.hole);
+    // A hole added at the end that could not be written whole leaves the
+    // course at its old length, with no part of a record after it.
+    return closed_write(files, file, written);
+}
 
-    // A name is taken as the course's only once the hole is saved under it.
-    char previous_name[FILE_NAME_BYTES];
-    std::memcpy(previous_name, edited.course_file_name, sizeof previous_name);
-    write_text_at(machine, 0, prompt_row, BLANKS_21);
-    write_text_at(machine, 0, prompt_row, "filename:");
-    cursor_on(machine);
-    char typed[FILE_NAME_BYTES] = {};
-    const std::int16_t fit = machine.read_line(typed, FILE_NAME_BYTES);
-    cursor_off(machine);
-    // A line too long for a name is refused as a whole, like no name at
-    // all: cutting it could name some other file.
-    if (fit && file_exists(files, typed)) {
-        write_text_at(machine, 0, prompt_row, typed);
-        write_text(machine, " Overwrite OK?(Y/N)");
-        std::uint8_t answer = 0;
-        do
-            answer = wait_character_key(machine);
-        while (answer != 'y' && answer != 'Y' && answer != 'n' && answer != 'N');
-        if (answer == 'n' || answer == 'N') {
-            write_text_at(machine, 0, prompt_row, BLANKS_22);
-            edited.course_file_name[0] = '\0';
-            return;
-        }
+HoleWrite write_hole_as_new_file(FileSystem& files, EditedHole& edited, const char* name, std::int16_t n)
+{
+    if (n < 1 || name == nullptr || name[0] == '\0' || std::strlen(name) >= static_cast<std::size_t>(FILE_NAME_BYTES))
+        return HoleWrite::FAILED;
+    const FileHandle file = files.open(name, OpenMode::REPLACE);
+    if (file == NO_FILE)
+        return HoleWrite::FAILED;
+    FileId written_file{};
+    const std::int16_t known = files.file_id(file, written_file);
+    std::int16_t written = files.seek(file, record_offset_bytes(n));
+    if (written)
+        written = write_hole_record(files, file, edited.hole);
+    const HoleWrite result = closed_write(files, file, written);
+    if (result == HoleWrite::SAVED || result == HoleWrite::NOT_CONFIRMED) {
+        if (name != edited.course_file_name)
+            set_course_file_name(edited, name);
+        edited.course_file = written_file;
+        edited.course_file_known = known;
     }
-
-    // The new file holds this record alone, at its place; it takes the
-    // name only once written whole.
-    const FileHandle file = fit ? files.open(typed, OpenMode::REPLACE) : NO_FILE;
-    std::int16_t saved = file != NO_FILE ? files.seek(file, record_offset_bytes(n)) : 0;
-    if (saved)
-        saved = write_hole_record(files, file, edited.hole);
-    if (file != NO_FILE)
-        saved = files.finish(file, saved);
-    if (saved)
-        std::memcpy(edited.course_file_name, typed, sizeof typed);
-    else
-        std::memcpy(edited.course_file_name, previous_name, sizeof previous_name);
-    show_save_result(machine, input, prompt_row, saved ? SAVED_MESSAGE : SAVE_FAILED_MESSAGE);
+    return result;
 }
 
 } // namespace tarvell

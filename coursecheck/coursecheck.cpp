@@ -1,11 +1,14 @@
 #include "coursecheck/coursecheck.hpp"
 
+#include "coursecheck/coursecheck_help.hpp"
 #include "coursecheck/human_report.hpp"
 #include "coursecheck/json_report.hpp"
+#include "platform/command_line_options.hpp"
 #include "platform/escaped_text.hpp"
+#include "platform/host_file_system.hpp"
 
-#include <CLI/CLI.hpp>
-
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,19 +24,31 @@ void worsen(Coursecheck& state, int exit_status)
         state.exit_status = exit_status;
 }
 
-// Reads one file to its end, telling the report of every whole hole.
-void check_file(Coursecheck& state, Report& report, const char* name)
+// Why a course cannot be opened, in the report's words.
+const char* unreadable_reason(const CourseOpening& opening)
 {
-    const char* reason = "";
-    if (!open_course(name, state.input, reason)) {
-        report.unreadable(name, reason);
+    switch (opening.problem) {
+    case CourseProblem::DIRECTORY: return "is a directory";
+    case CourseProblem::NOT_REGULAR: return "not a regular file";
+    case CourseProblem::NONE:
+    case CourseProblem::CANNOT_OPEN: break;
+    }
+    return opening.reason;
+}
+
+// Reads one file to its end, telling the report of every whole hole.
+void check_file(Coursecheck& state, FileSystem& files, Report& report, const char* name)
+{
+    const CourseOpening opening = open_course(files, name, state.input);
+    if (opening.problem != CourseProblem::NONE) {
+        report.unreadable(name, unreadable_reason(opening));
         worsen(state, COURSECHECK_UNREADABLE);
         return;
     }
     report.begin_file(name);
     state.file = FileCheck{};
-    std::int32_t got = 0;
-    while ((got = read_course_record(state.input, state.record, reason)) == HOLE_RECORD_SIZE) {
+    RecordRead read{};
+    while ((read = read_next_record(state.input, state.record)).status == RecordStatus::WHOLE) {
         ++state.file.holes;
         decode_hole_record(state.record, state.hole);
         if (!check_hole(state.hole, state.check))
@@ -41,16 +56,50 @@ void check_file(Coursecheck& state, Report& report, const char* name)
         report.hole(state.file.holes, state.check);
     }
     close_course(state.input);
-    state.file.size_bytes = state.input.size_bytes;
-    if (got < 0) {
+    state.file.size_bytes = state.input.read_bytes;
+    if (read.status == RecordStatus::FAILED) {
         // The holes read are reported, and the file is unreadable from there.
-        report.end_file(state.file, reason);
+        // A regular file's read fails only when the device does.
+        report.end_file(state.file, std::strerror(EIO));
         worsen(state, COURSECHECK_UNREADABLE);
         return;
     }
-    state.file.tail_bytes = got;
+    state.file.tail_bytes = read.bytes;
     report.end_file(state.file, nullptr);
     worsen(state, file_sound(state.file) ? COURSECHECK_SOUND : COURSECHECK_FAULTY);
+}
+
+constexpr CommandOption OPTIONS[] = {{"json", '\0', nullptr}, {"help", 'h', nullptr}, {"version", 'V', nullptr}};
+enum Option : int { JSON, HELP, VERSION };
+
+// Reads the options and the file names; false when the run ends here, with
+// its status in the state (the help or the version written, or a fault).
+bool read_arguments(Coursecheck& state, int argc, const char* const* argv, std::vector<std::string>& names,
+                    std::FILE* out, std::FILE* err)
+{
+    CommandLineReader reader = command_line_reader(argc, argv, OPTIONS);
+    CommandArgument argument;
+    std::string fault;
+    std::int16_t got = 0;
+    while ((got = read_argument(reader, argument, fault)) == 1) {
+        if (argument.option == HELP || argument.option == VERSION) {
+            const std::int16_t written =
+                argument.option == HELP ? write_help(out, COURSECHECK_HELP) : write_version(out, PROGRAM);
+            state.exit_status = written == 1 && std::fflush(out) == 0 ? COURSECHECK_SOUND : COURSECHECK_UNREADABLE;
+            return false;
+        }
+        if (argument.option == JSON)
+            state.json = true;
+        else
+            names.emplace_back(argument.value);
+    }
+    if (got == 0 && names.empty())
+        fault = "no course file named";
+    if (!fault.empty()) {
+        state.exit_status = option_fault(err, PROGRAM, fault);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -58,30 +107,17 @@ void check_file(Coursecheck& state, Report& report, const char* name)
 int run_coursecheck(Coursecheck& state, int argc, const char* const* argv, std::FILE* out, std::FILE* err)
 {
     std::vector<std::string> names;
-    CLI::App app{"Says which holes of TARVELL course files are broken, and where.", PROGRAM};
-    app.set_version_flag("--version", std::string(PROGRAM) + " " + TARVELL_VERSION);
-    app.add_flag("--json", state.json, "Write one JSON document instead of lines");
-    app.add_option("COURSE", names, "Course files to check")->required();
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), out);
-        return COURSECHECK_SOUND;
-    } catch (const CLI::CallForVersion& e) {
-        std::fprintf(out, "%s\n", e.what());
-        return COURSECHECK_SOUND;
-    } catch (const CLI::ParseError& e) {
-        std::fprintf(err, "%s: %s (see %s --help)\n", PROGRAM, escaped_text(e.what()).c_str(), PROGRAM);
-        return COURSECHECK_UNREADABLE;
-    }
+    if (!read_arguments(state, argc, argv, names, out, err))
+        return state.exit_status;
 
     HumanReport human(out, err);
     JsonReport json(out);
     Report& report = state.json ? static_cast<Report&>(json) : human;
     state.exit_status = COURSECHECK_SOUND;
     report.begin();
+    HostFileSystem files;
     for (const std::string& name : names)
-        check_file(state, report, name.c_str());
+        check_file(state, files, report, name.c_str());
     report.end(state.exit_status);
     if (std::fflush(out) != 0 || std::ferror(out)) {
         std::fprintf(err, "%s: the report could not be written\n", PROGRAM);

@@ -3,8 +3,8 @@
 // and says which of its holes are broken and where (see hole_check.hpp for
 // what a sound hole is), as lines for people or one JSON document.
 
+#include "course/course_reader.hpp"
 #include "course/hole_record.hpp"
-#include "coursecheck/course_reading.hpp"
 #include "coursecheck/fault_text.hpp"
 #include "coursecheck/hole_check.hpp"
 
@@ -22,7 +22,7 @@ inline constexpr int COURSECHECK_UNREADABLE = 2; // a file could not be read, ba
 // Everything the program keeps during a run: the file being read, one
 // record of it and what the check of its hole found.
 struct Coursecheck {
-    CourseInput input{};
+    CourseReader input{};
     HoleRecord record{};
     HoleMap hole{};
     HoleCheck check{};

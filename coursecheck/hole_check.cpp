@@ -1,31 +1,11 @@
 #include "coursecheck/hole_check.hpp"
 
+#include "holes/cell_tables.hpp"
+#include "holes/hole_rules.hpp"
+
 namespace tarvell {
 
 namespace {
-
-constexpr std::int16_t LAST_COLUMN = GRID_COLUMNS - 1;
-constexpr std::int16_t LAST_ROW = GRID_ROWS - 1;
-
-bool inside_grid(int x, int y)
-{
-    return x >= 0 && x <= LAST_COLUMN && y >= 0 && y <= LAST_ROW;
-}
-
-bool on_edge(int x, int y)
-{
-    return x == 0 || x == LAST_COLUMN || y == 0 || y == LAST_ROW;
-}
-
-bool terrain_in_table(std::int16_t code)
-{
-    return code >= 0 && code < TERRAIN_CODES;
-}
-
-bool slope_in_table(std::int16_t code)
-{
-    return code >= 0 && code < SLOPE_CODES;
-}
 
 // Whether the cell is one of the eight around a green centre.
 bool next_to_green_centre(const HoleMap& hole, int x, int y)
@@ -48,9 +28,15 @@ void add_cell(HoleFault& fault, int x, int y, std::int16_t code)
 }
 
 // The next fault of the check, empty; kept only when keep_fault follows.
+// Each kind comes at most once, so the list never fills; were a kind to
+// come twice, its second fault would take the last place rather than
+// write past the list.
 HoleFault& next_fault(HoleCheck& check, FaultKind kind)
 {
-    HoleFault& fault = check.faults[check.fault_count];
+    const std::size_t place = static_cast<std::size_t>(check.fault_count) < check.faults.size()
+                                  ? static_cast<std::size_t>(check.fault_count)
+                                  : check.faults.size() - 1;
+    HoleFault& fault = check.faults[place];
     fault.kind = kind;
     fault.cell_count = 0;
     return fault;
@@ -58,7 +44,8 @@ HoleFault& next_fault(HoleCheck& check, FaultKind kind)
 
 void keep_fault(HoleCheck& check)
 {
-    ++check.fault_count;
+    if (static_cast<std::size_t>(check.fault_count) < check.faults.size())
+        ++check.fault_count;
 }
 
 // The cells of one plane whose code passes the test, as a fault kept when

@@ -11,6 +11,7 @@
 
 #include "course/hole_record.hpp"
 
+#include <array>
 #include <cstdint>
 
 namespace tarvell {
@@ -28,9 +29,10 @@ enum class FaultKind : std::int16_t {
     CUT_OFF,       // (a file's) bytes after the last whole record
     NO_HOLES,      // (a file's) no byte at all: no hole to play
 };
-inline constexpr int FAULT_KINDS = 11;
-// Each kind of fault of a hole at most once.
-inline constexpr int MAX_HOLE_FAULTS = 9;
+inline constexpr int FAULT_KINDS = static_cast<int>(FaultKind::NO_HOLES) + 1;
+// The kinds a hole can have come before the file's; a hole has each at
+// most once, so its list has room for every one of them.
+inline constexpr int HOLE_FAULT_KINDS = static_cast<int>(FaultKind::SLOPE_CODE) + 1;
 
 // A cell named by a fault, with the code it holds in the plane concerned.
 struct FaultCell {
@@ -49,7 +51,7 @@ struct HoleFault {
 struct HoleCheck {
     std::int16_t par = 0;
     std::int16_t fault_count = 0;
-    HoleFault faults[MAX_HOLE_FAULTS]; // in the order of FaultKind
+    std::array<HoleFault, HOLE_FAULT_KINDS> faults{}; // in the order of FaultKind
 };
 
 // Finds the faults of the hole into check; 1 when the hole is sound, 0 when

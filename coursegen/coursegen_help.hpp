@@ -1,5 +1,5 @@
 #pragma once
-// coursegen's answer to --help (platform/command_line_help.hpp).
+// coursegen's answer to -h and --help (platform/command_line_help.hpp).
 
 #include "platform/command_line_help.hpp"
 
@@ -8,14 +8,11 @@ namespace tarvell {
 inline constexpr ProgramHelp COURSEGEN_HELP = {
     "coursegen",
     "Usage: coursegen\n"
-    "  or:  coursegen --help | --version\n"
+    "  or:  coursegen -h | --help | -V | --version\n"
     "Write a new TARVELL course of 18 or 9 random holes. It asks on the console\n"
     "(a terminal or a pipe): 1 for 18 holes, 2 for 9, then the file name, and\n"
     "whether to overwrite a file of that name.\n"
-    "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "Other arguments are ignored.\n",
+    "\n" TARVELL_HELP_OPTION_LINES "Other arguments are ignored.\n",
     NO_SETTINGS_HELP,
     "Files:\n"
     "  NAME  the new course: written whole beside its name, then renamed over it\n"

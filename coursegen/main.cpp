@@ -2,15 +2,15 @@
 
 #include "coursegen/coursegen.hpp"
 #include "coursegen/coursegen_help.hpp"
-#include "platform/console/text_host.hpp"
 #include "platform/host_file_system.hpp"
 #include "platform/machine.hpp"
+#include "platform/selection/text_host_selection.hpp"
 
 int main(int argc, char** argv)
 {
     if (int status = 0; tarvell::asked_for_help(argc, argv, tarvell::COURSEGEN_HELP, status))
         return status;
-    std::unique_ptr<tarvell::Host> host = tarvell::open_text_host("coursegen");
+    std::unique_ptr<tarvell::Host> host = tarvell::open_text_program_host("coursegen");
     if (!host)
         return 1;
     tarvell::HostFileSystem files;

@@ -18,6 +18,7 @@
 #include "courseutil/connect.hpp"
 #include "courseutil/course_catalogue.hpp"
 #include "courseutil/divide.hpp"
+#include "courseutil/file_clicks.hpp"
 #include "courseutil/file_cursor.hpp"
 #include "platform/machine.hpp"
 
@@ -29,6 +30,7 @@ struct Courseutil {
     CourseCatalogue catalogue;
     ChosenList chosen;
     FileCursor cursor;
+    FileClicks clicks; // the mouse over the file pane
     ConnectJob connect;
     DivideJob divide;
 };

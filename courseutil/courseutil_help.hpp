@@ -1,5 +1,5 @@
 #pragma once
-// courseutil's answer to --help (platform/command_line_help.hpp).
+// courseutil's answer to -h and --help (platform/command_line_help.hpp).
 
 #include "platform/command_line_help.hpp"
 
@@ -8,13 +8,10 @@ namespace tarvell {
 inline constexpr ProgramHelp COURSEUTIL_HELP = {
     "courseutil",
     "Usage: courseutil\n"
-    "  or:  courseutil --help | --version\n"
+    "  or:  courseutil -h | --help | -V | --version\n"
     "List the course files (*.dat) of the current folder, join chosen ones into\n"
     "one (Connect) or split one into one file per hole (Divide).\n"
-    "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "Other arguments are ignored.\n"
+    "\n" TARVELL_HELP_OPTION_LINES "Other arguments are ignored.\n"
     "\n"
     "Keys: the arrows move the cursor and turn pages, A adds the file to the\n"
     "chosen list, D drops the last one, Space turns the chosen list's page,\n"

@@ -25,12 +25,20 @@ int run_key_loop(Machine& machine, Courseutil& state)
 {
     for (;;) {
         draw_cursor_marker(machine.video(), state.cursor.row);
-        // key_waiting tells a key of code 0000h from none, so such a key is
-        // read (and then does nothing) instead of stalling the wait.
-        while (key_waiting(machine) == 0) {
-        }
-        const KeyCode key = read_key(machine);
+        // The wait tells a key of code 0000h from none, so such a key is
+        // read (and then does nothing) instead of stalling it; a mouse event
+        // ends it too.
+        const InputEvent input = machine.take_input();
         erase_cursor_marker(machine.video(), state.cursor.row);
+        if (input.is_mouse) {
+            // A double click on a file adds it, as A does.
+            if (take_file_click(state.clicks, state.cursor, state.catalogue.count, input.mouse, machine.ticks()) ==
+                    FileClick::DOUBLE &&
+                add_chosen(state.chosen, cursor_entry(state.cursor)) == 1)
+                draw_chosen_pane(machine, state);
+            continue;
+        }
+        const KeyCode key = input.key.code;
 
         switch (key_character(key)) {
         case 27:

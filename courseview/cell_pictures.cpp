@@ -1,6 +1,6 @@
 #include "courseview/cell_pictures.hpp"
 
-#include "editor/editor.hpp"
+#include "holes/cell_tables.hpp"
 #include "platform/installed_data.hpp"
 
 #include <array>

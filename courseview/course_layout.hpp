@@ -5,7 +5,7 @@
 // two side by side, each grid laid out as the editor lays out its own.
 
 #include "courseview/courseview_options.hpp"
-#include "editor/editor_screen.hpp"
+#include "holes/cell_layout.hpp"
 
 #include <cstdint>
 

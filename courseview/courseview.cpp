@@ -1,6 +1,7 @@
 #include "courseview/courseview.hpp"
 
 #include "courseview/picture_file.hpp"
+#include "holes/cell_tables.hpp"
 #include "platform/installed_data.hpp"
 #include "platform/escaped_text.hpp"
 #include "platform/host_file_system.hpp"
@@ -20,9 +21,8 @@ int fail(const CourseviewSetting& setting, int status, const std::string& proble
 }
 
 // Reads the picture file; "" or the problem.
-std::string load_pictures(Courseview& state)
+std::string load_pictures(FileSystem& files, Courseview& state)
 {
-    HostFileSystem files;
     const std::string name = find_picture_file(files, state.options.pictures);
     if (name.empty()) {
         std::string where = "in the current folder";
@@ -61,20 +61,40 @@ int draw_course(const CourseviewSetting& setting, Courseview& state)
         const PictureSize size =
             shown_size(state.layout.width_px, state.layout.height_px, options.shape, options.scale);
         return fail(setting, COURSEVIEW_BAD_INPUT,
-                    "a picture of " + std::to_string(state.drawn_holes) + " holes would be " +
-                        std::to_string(size.width_px) + " x " + std::to_string(size.height_px) +
+                    "a picture of " + std::to_string(state.drawn_holes) +
+                        (state.drawn_holes == 1 ? " hole" : " holes") + " would be " + std::to_string(size.width_px) +
+                        " x " + std::to_string(size.height_px) +
                         " pixels, too large; draw one with --hole N or a smaller --scale");
     }
     if (!make_course_picture(state.layout, state.picture))
         return fail(setting, COURSEVIEW_BAD_INPUT, "not enough memory for the picture");
     for (std::int32_t i = 0; i < state.drawn_holes; ++i) {
         const std::int32_t n = state.first_hole + i;
-        if (!read_course_hole(state.course, n, state.hole))
+        if (read_course_hole(state.course, n, state.record).status != RecordStatus::WHOLE)
             return fail(setting, COURSEVIEW_BAD_INPUT,
                         "cannot read hole " + std::to_string(n) + " of " + quoted_text(options.course));
+        decode_hole_record(state.record, state.hole);
         draw_hole_panel(state.picture, state.layout, i, n, state.hole, options.planes, state.pictures, state.screen);
     }
     return COURSEVIEW_DRAWN;
+}
+
+// Opens the course; "" or the problem.
+std::string open_course_file(FileSystem& files, const std::string& name, CourseReader& course)
+{
+    const CourseOpening opening = open_course(files, name.c_str(), course);
+    switch (opening.problem) {
+    case CourseProblem::NONE: break;
+    case CourseProblem::CANNOT_OPEN: return "cannot open " + quoted_text(name) + ": " + opening.reason;
+    case CourseProblem::DIRECTORY: return quoted_text(name) + " is a directory, not a course file";
+    case CourseProblem::NOT_REGULAR: return quoted_text(name) + " is not a regular file";
+    }
+    if (course.holes > 0)
+        return {};
+    const std::int64_t size_bytes = course.size_bytes;
+    close_course(course);
+    return quoted_text(name) + (size_bytes == 0 ? " is empty" : " holds no whole hole") + " (" +
+           std::to_string(size_bytes) + " bytes; a hole is " + std::to_string(HOLE_RECORD_SIZE) + ")";
 }
 
 } // namespace
@@ -100,24 +120,26 @@ int run_courseview(int argc, const char* const* argv, const CourseviewSetting& s
     const CourseviewOptions& options = state.options;
     state.output_name = options.output.empty() ? default_output_name(options.course) : options.output;
 
-    std::string problem;
-    if (!open_course(options.course, state.course, problem))
+    HostFileSystem files;
+    std::string problem = open_course_file(files, options.course, state.course);
+    if (!problem.empty())
         return fail(setting, COURSEVIEW_BAD_INPUT, problem);
-    problem = load_pictures(state);
+    problem = load_pictures(files, state);
     int status = problem.empty() ? draw_course(setting, state) : fail(setting, COURSEVIEW_BAD_INPUT, problem);
-    const CourseInput course = state.course;
+    const CourseReader course = state.course;
     close_course(state.course);
     if (status != COURSEVIEW_DRAWN)
         return status;
 
     FileCalls& calls = setting.calls != nullptr ? *setting.calls : host_file_calls();
-    if (!write_picture_file(calls, state.output_name, state.picture, options.shape, options.scale, problem))
+    if (!write_picture_file(calls, state.output_name, state.picture, options.shape, options.scale, problem,
+                            options.smallest_file ? PngCompression::SMALLEST : PngCompression::FAST))
         return fail(setting, COURSEVIEW_NOT_WRITTEN, problem);
-    if (course.left_out_bytes > 0 && !options.one_hole)
-        std::fprintf(setting.err,
-                     "courseview: %s: drew %d whole holes; the last %lld bytes are no whole hole and were left out\n",
+    if (course.tail_bytes > 0 && !options.one_hole)
+        std::fprintf(setting.err, "courseview: %s: drew %d whole %s; the last %lld %s no whole hole and %s left out\n",
                      quoted_text(options.course).c_str(), static_cast<int>(course.holes),
-                     static_cast<long long>(course.left_out_bytes));
+                     course.holes == 1 ? "hole" : "holes", static_cast<long long>(course.tail_bytes),
+                     course.tail_bytes == 1 ? "byte is" : "bytes are", course.tail_bytes == 1 ? "was" : "were");
     return COURSEVIEW_DRAWN;
 }
 

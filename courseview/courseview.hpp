@@ -8,9 +8,9 @@
 // it was); 2 nothing to draw: a bad argument, a course or picture file that
 // cannot be read, a hole out of range, a picture too large to make.
 
+#include "course/course_reader.hpp"
 #include "course/hole_record.hpp"
 #include "courseview/cell_pictures.hpp"
-#include "courseview/course_input.hpp"
 #include "courseview/course_layout.hpp"
 #include "courseview/course_picture.hpp"
 #include "courseview/courseview_options.hpp"
@@ -42,9 +42,10 @@ struct CourseviewSetting {
 struct Courseview {
     CourseviewOptions options{};
     CellPictures pictures{};
-    CourseInput course{};
+    CourseReader course{};
     CourseLayout layout{};
     CoursePicture picture{};
+    HoleRecord record{};
     HoleMap hole{};
     FrameBuffer screen{}; // the scratch screen each plane is drawn on
     std::string output_name;

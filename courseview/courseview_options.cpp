@@ -1,33 +1,83 @@
 #include "courseview/courseview_options.hpp"
 
-#include "platform/escaped_text.hpp"
+#include "courseview/courseview_help.hpp"
+#include "platform/command_line_options.hpp"
+#include "platform/pixel_aspect.hpp"
 
-#include <CLI/CLI.hpp>
-
+#include <cstring>
 #include <string>
 
 namespace tarvell {
 
 namespace {
 
-constexpr const char* DESCRIPTION =
-    "Draws the holes of a course file into one PNG picture with the editor's cell pictures:\n"
-    "one panel a hole, with its number and par, six panels across (--columns).\n"
-    "The picture goes to COURSE with its .dat or .DAT replaced by .png (.png added\n"
-    "to any other name) unless -o names it.";
+constexpr const char* PROGRAM = "courseview";
 
-// A check that a value is one of two or three words, saying which when not.
-CLI::Validator one_of(const char* first, const char* second, const char* third)
+enum Option : int { OUTPUT, HOLE, VIEW, SCALE, ASPECT, COLUMNS, PICTURES, BEST, HELP, VERSION };
+
+constexpr CommandOption OPTIONS[] = {
+    {"output", 'o', "OUT.png"},
+    {"hole", '\0', "N"},
+    {"view", '\0', "terrain|slope|both"},
+    {"scale", '\0', "K"},
+    {"aspect", '\0', "4:3|crt|square"},
+    {"columns", '\0', "N"},
+    {"pictures", '\0', "FILE"},
+    {"best", '\0', nullptr},
+    {"help", 'h', nullptr},
+    {"version", 'V', nullptr},
+};
+
+std::string not_taken(const CommandArgument& argument, const char* accepted)
 {
-    const auto check = [=](const std::string& value) -> std::string {
-        if (value == first || value == second || (third != nullptr && value == third))
-            return {};
-        std::string words = std::string(first) + (third != nullptr ? ", " : " or ") + second;
-        if (third != nullptr)
-            words += " or " + std::string(third);
-        return "must be " + words + ", not \"" + value + "\"";
-    };
-    return CLI::Validator(check, "");
+    return "option '" + std::string(argument.spelled) + "' must be " + accepted + ", not " +
+           quoted_argument(argument.value);
+}
+
+// Takes one option's value into options; "" or the fault.
+std::string take(const CommandArgument& argument, CourseviewOptions& options)
+{
+    std::int32_t number = 0;
+    switch (argument.option) {
+    case OUTPUT: options.output = argument.value; break;
+    case PICTURES: options.pictures = argument.value; break;
+    case HOLE:
+        if (read_whole_number(argument.value, 0, INT32_MAX, number) != 1)
+            return not_taken(argument, "a hole number");
+        options.one_hole = true;
+        options.hole = number;
+        break;
+    case VIEW:
+        if (std::strcmp(argument.value, "terrain") == 0)
+            options.planes = PlaneChoice::TERRAIN;
+        else if (std::strcmp(argument.value, "slope") == 0)
+            options.planes = PlaneChoice::SLOPE;
+        else if (std::strcmp(argument.value, "both") == 0)
+            options.planes = PlaneChoice::BOTH;
+        else
+            return not_taken(argument, "terrain, slope or both");
+        break;
+    case SCALE:
+        if (read_whole_number(argument.value, 1, MAX_SCALE, number) != 1)
+            return not_taken(argument, "1 to 8");
+        options.scale = static_cast<std::int16_t>(number);
+        break;
+    case ASPECT: {
+        PixelAspect aspect = PixelAspect::MONITOR_4_3;
+        if (parse_pixel_aspect(argument.value, aspect) != 1)
+            return not_taken(argument, PIXEL_ASPECT_WORDS);
+        options.shape = aspect == PixelAspect::SQUARE ? PixelShape::SQUARE : PixelShape::CRT;
+        break;
+    }
+    case COLUMNS:
+        if (read_whole_number(argument.value, 1, MAX_COLUMNS, number) != 1)
+            return not_taken(argument, "1 to 64");
+        options.columns = static_cast<std::int16_t>(number);
+        break;
+    case BEST: options.smallest_file = true; break;
+    default: break;
+    }
+    return {};
 }
 
 } // namespace
@@ -35,56 +85,39 @@ CLI::Validator one_of(const char* first, const char* second, const char* third)
 ParseResult parse_courseview_options(int argc, const char* const* argv, CourseviewOptions& options, std::FILE* out,
                                      std::FILE* err)
 {
-    CLI::App app{DESCRIPTION, "courseview"};
-    app.set_version_flag("--version", "courseview " COURSEVIEW_VERSION);
-    int hole = 0;
-    int scale = 1;
-    int columns = DEFAULT_COLUMNS;
-    std::string planes = "terrain";
-    std::string shape = "crt";
-    app.add_option("COURSE", options.course, "the course file")->required()->type_name("");
-    app.add_option("-o,--output", options.output, "the PNG file to write (default: COURSE as .png)")
-        ->type_name("OUT.png");
-    app.add_option("--hole", hole, "draw only hole N (from 1)")->type_name("N");
-    app.add_option("--view", planes, "terrain (the default), slope, or both side by side")
-        ->check(one_of("terrain", "slope", "both"))
-        ->type_name("terrain|slope|both");
-    app.add_option("--scale", scale, "every pixel K x K, K from 1 (the default) to 8")
-        ->check(CLI::Range(1, MAX_SCALE).description(""))
-        ->type_name("K");
-    app.add_option("--aspect", shape,
-                   "crt (the default): pixels 2.4 times as tall as wide, as on the old 4:3 monitor; square")
-        ->check(one_of("crt", "square", nullptr))
-        ->type_name("crt|square");
-    app.add_option("--columns", columns, "panels across, 1 to 64 (default 6)")
-        ->check(CLI::Range(1, MAX_COLUMNS).description(""))
-        ->type_name("N");
-    app.add_option("--pictures", options.pictures,
-                   "the picture file (default: vendrall.cg2 in the current folder, else beside the installed data)")
-        ->type_name("FILE");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), out);
-        return ParseResult::DONE;
-    } catch (const CLI::CallForAllHelp&) {
-        std::fputs(app.help("", CLI::AppFormatMode::All).c_str(), out);
-        return ParseResult::DONE;
-    } catch (const CLI::CallForVersion& version) {
-        std::fprintf(out, "%s\n", version.what());
-        return ParseResult::DONE;
-    } catch (const CLI::ParseError& error) {
-        std::fprintf(err, "courseview: %s (see courseview --help)\n", escaped_text(error.what()).c_str());
+    CommandLineReader reader = command_line_reader(argc, argv, OPTIONS);
+    CommandArgument argument;
+    std::string fault;
+    bool course_given = false;
+    std::int16_t got = 0;
+    while ((got = read_argument(reader, argument, fault)) == 1) {
+        if (argument.option == HELP) {
+            write_help(out, COURSEVIEW_HELP);
+            return ParseResult::DONE;
+        }
+        if (argument.option == VERSION) {
+            write_version(out, PROGRAM);
+            return ParseResult::DONE;
+        }
+        if (argument.option < 0) {
+            if (course_given) {
+                fault = "one course file only, not also " + quoted_argument(argument.value);
+                break;
+            }
+            options.course = argument.value;
+            course_given = true;
+            continue;
+        }
+        fault = take(argument, options);
+        if (!fault.empty())
+            break;
+    }
+    if (fault.empty() && !course_given)
+        fault = "no course file named";
+    if (!fault.empty()) {
+        option_fault(err, PROGRAM, fault);
         return ParseResult::FAILED;
     }
-    options.planes = planes == "both"    ? PlaneChoice::BOTH
-                     : planes == "slope" ? PlaneChoice::SLOPE
-                                         : PlaneChoice::TERRAIN;
-    options.shape = shape == "square" ? PixelShape::SQUARE : PixelShape::CRT;
-    options.one_hole = app.count("--hole") > 0;
-    options.hole = hole;
-    options.scale = static_cast<std::int16_t>(scale);
-    options.columns = static_cast<std::int16_t>(columns);
     return ParseResult::RUN;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// What courseview is asked to draw, read from its command line (CLI11).
+// What courseview is asked to draw, read from its command line
+// (platform/command_line_options.hpp).
 
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +28,7 @@ struct CourseviewOptions {
     std::int16_t scale = 1; // every pixel K x K
     PixelShape shape = PixelShape::CRT;
     std::int16_t columns = DEFAULT_COLUMNS;
+    bool smallest_file = false; // --best: the strongest compression, not the fastest
 };
 
 enum class ParseResult : std::int16_t {

@@ -3,40 +3,15 @@
 #include "courseview/course_layout.hpp"
 #include "platform/escaped_text.hpp"
 #include "platform/monitor_shape.hpp"
-#include "platform/output_file.hpp"
-#include "platform/png/one_bit_png.hpp"
+#include "platform/png/png_file.hpp"
 
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <new>
-#include <sys/stat.h>
 
 namespace tarvell {
 
 namespace {
-
-// The stream the PNG encoder writes to: every block goes to the output's
-// descriptor through the file calls, so that a failing write (a full disk)
-// fails the stream.
-struct OutputStream {
-    FileCalls* calls;
-    int fd;
-    int error; // errno of the first failed write, 0 none
-};
-
-ssize_t write_to_output(void* cookie, const char* bytes, std::size_t count)
-{
-    auto* stream = static_cast<OutputStream*>(cookie);
-    errno = 0;
-    if (!write_all(*stream->calls, stream->fd, reinterpret_cast<const std::uint8_t*>(bytes), count)) {
-        stream->error = errno != 0 ? errno : EIO;
-        errno = stream->error;
-        return -1;
-    }
-    return static_cast<ssize_t>(count);
-}
 
 // Each of the 8 pixels of a byte widened to scale pixels: scale bytes.
 using WideByte = std::array<std::uint8_t, MAX_SCALE>;
@@ -80,7 +55,7 @@ bool widen_lines(const CoursePicture& picture, int scale, std::vector<std::uint8
 } // namespace
 
 std::int16_t write_picture_file(FileCalls& calls, const std::string& name, const CoursePicture& picture,
-                                PixelShape shape, int scale, std::string& problem)
+                                PixelShape shape, int scale, std::string& problem, PngCompression compression)
 {
     const std::string cannot = "cannot write " + quoted_text(name) + ": ";
     std::vector<std::uint8_t> wide;
@@ -95,6 +70,7 @@ std::int16_t write_picture_file(FileCalls& calls, const std::string& name, const
     OneBitPicture png;
     png.width_px = static_cast<int>(size.width_px);
     png.height_px = static_cast<int>(size.height_px);
+    png.compression = compression;
     try {
         png.lines.resize(static_cast<std::size_t>(size.height_px));
     } catch (const std::bad_alloc&) {
@@ -107,34 +83,9 @@ std::int16_t write_picture_file(FileCalls& calls, const std::string& name, const
         png.lines[static_cast<std::size_t>(y)] = source + static_cast<std::size_t>(line) * source_line_bytes;
     }
 
-    OutputFile output;
-    errno = 0;
-    if (!open_output(calls, name.c_str(), OutputKind::REPLACE, output)) {
-        const int reason = errno;
-        struct stat status {};
-        const bool odd = ::stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
-        problem = cannot + (odd || reason == 0 ? "it is not a regular file" : std::strerror(reason));
-        return 0;
-    }
-    OutputStream stream{&calls, output.fd, 0};
-    const cookie_io_functions_t functions{nullptr, write_to_output, nullptr, nullptr};
-    std::FILE* file = ::fopencookie(&stream, "w", functions);
-    if (file == nullptr) {
-        discard_output(calls, output);
-        problem = cannot + std::strerror(errno);
-        return 0;
-    }
     std::string reason;
-    const bool written = write_one_bit_png(png, file, reason);
-    const bool flushed = std::fclose(file) == 0;
-    if (!written || !flushed || stream.error != 0) {
-        discard_output(calls, output);
-        problem = cannot + (stream.error != 0 ? std::strerror(stream.error) : reason.empty() ? "write failed" : reason);
-        return 0;
-    }
-    errno = 0;
-    if (commit_output(calls, output) != 1) {
-        problem = cannot + (errno != 0 ? std::strerror(errno) : "the file could not be put in place");
+    if (write_png_file(calls, name.c_str(), png, PictureName::ANY_FILE, reason) != PictureWrite::WRITTEN) {
+        problem = cannot + reason;
         return 0;
     }
     return 1;

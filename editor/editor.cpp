@@ -3,6 +3,7 @@
 #include "editor/editor.hpp"
 
 #include "editor/command_loop.hpp"
+#include "editor/edit_history.hpp"
 #include "screenlib/console.hpp"
 #include "course/course_file.hpp"
 #include "editor/editor_screen.hpp"
@@ -86,6 +87,7 @@ int run_editor(Machine& machine, Editor& state, int argc, const char* const* arg
     draw_panel(machine, state);
     show_file_name(machine, state);
     tell_document(machine, state);
+    start_history(state);
 
     run_command_loop(machine, state);
     return leave_editor(machine, 0);

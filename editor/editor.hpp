@@ -11,11 +11,15 @@
 // Everything the editor keeps for its whole run is one plain structure,
 // Editor: the hole with its file name and flags, the cursor, the view, the
 // hole numbers, the prompt rows, the 16 cell pictures (also in the form
-// the grid is drawn from) and the console input. A fresh Editor is an
+// the grid is drawn from), the console input, the undo history and the
+// mouse's drag. A fresh Editor is an
 // editor that has not started yet.
 
 #include "course/course_file.hpp"
 #include "course/hole_record.hpp"
+#include "holes/cell_tables.hpp"
+#include "editor/edit_history.hpp"
+#include "editor/mouse_editing.hpp"
 #include "platform/machine.hpp"
 #include "screenlib/console.hpp"
 #include "screenlib/picture.hpp"
@@ -30,10 +34,6 @@ enum class View : std::int16_t {
     TERRAIN = 0,
     SLOPE = 1,
 };
-
-inline constexpr const char* PICTURE_FILE_NAME = "vendrall.cg2";
-// Picture k of the file is terrain code k, picture 10 + k slope code k.
-inline constexpr std::int16_t FIRST_SLOPE_PICTURE = 10;
 
 struct Editor {
     EditedHole edited{}; // the HoleMap, course_file_name, has_tee, has_green, has_cup
@@ -51,6 +51,8 @@ struct Editor {
     GridPictures terrain_grid_pictures = {};
     GridPictures slope_grid_pictures = {};
     ConsoleInput console_input{}; // direct console input's pending byte
+    EditHistory history{};        // undo and redo of the shown hole
+    MouseEditing mouse{};         // the mouse's drag and painting letters
 };
 
 // The console row of every question and message.

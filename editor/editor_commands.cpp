@@ -2,6 +2,8 @@
 
 #include "screenlib/console.hpp"
 #include "course/course_file.hpp"
+#include "editor/save_dialog.hpp"
+#include "editor/edit_history.hpp"
 #include "editor/editor_screen.hpp"
 #include "screenlib/frame_buffer.hpp"
 #include "editor/typed_number.hpp"
@@ -92,6 +94,7 @@ void new_course(Machine& machine, Editor& state)
         for (std::int16_t x = 0; x < GRID_COLUMNS; ++x)
             draw_cell(machine, state, x, y, TERRAIN_ROUGH);
     }
+    start_history(state);
 }
 
 void choose_hole(Machine& machine, Editor& state)
@@ -112,6 +115,7 @@ void choose_hole(Machine& machine, Editor& state)
             draw_cell(machine, state, x, y, edited.hole.terrain[x][y]);
     draw_panel(machine, state);
     tell_document(machine, state);
+    start_history(state);
 }
 
 void ask_par(Machine& machine, Editor& state)
@@ -130,6 +134,7 @@ void save_when_complete(Machine& machine, Editor& state)
     if (!edited.has_cup || !edited.has_tee || !edited.has_green)
         return;
     save_hole(machine, state.console_input, state.edited, state.current_hole, prompt_row(state));
+    note_file_hole(machine, state);
     show_file_name(machine, state);
     // A save may give the course a name, or leave it without one.
     tell_document(machine, state);

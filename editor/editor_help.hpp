@@ -1,5 +1,5 @@
 #pragma once
-// vendrall's answer to --help (platform/command_line_help.hpp).
+// vendrall's answer to -h and --help (platform/command_line_help.hpp).
 
 #include "platform/command_line_help.hpp"
 
@@ -8,15 +8,12 @@ namespace tarvell {
 inline constexpr ProgramHelp VENDRALL_HELP = {
     "vendrall",
     "Usage: vendrall [COURSE-FILE]\n"
-    "  or:  vendrall --help | --version\n"
+    "  or:  vendrall -h | --help | -V | --version\n"
     "Edit the holes of a TARVELL course file on a 640 x 200 screen, one hole at\n"
     "a time, from the keyboard.\n"
     "\n"
-    "  COURSE-FILE  the course to open; without it, or when it holds no hole,\n"
-    "               the editor starts on a new hole without a name\n"
-    "  --help       show this help and exit\n"
-    "  --version    show the version and exit\n"
-    "\n"
+    "  COURSE-FILE    the course to open; without it, or when it holds no hole,\n"
+    "                 the editor starts on a new hole without a name\n" TARVELL_HELP_OPTION_LINES "\n"
     "Keys: the arrows move, a to j paint, Shift+arrow drags a cell, Space\n"
     "changes the view, * the par, / the hole, N starts a new course, Enter\n"
     "saves once the hole has a tee, a green and a cup, Esc then y leaves.\n",

@@ -81,10 +81,10 @@ void draw_cell(Machine& machine, const Editor& state, std::int16_t x, std::int16
     // Codes outside the tables come only from a damaged or foreign file;
     // their cell keeps what it showed.
     if (state.view == View::TERRAIN) {
-        if (code >= 0 && code < TERRAIN_CODES)
+        if (terrain_in_table(code))
             put_picture(machine.video(), state.terrain_pictures[code], cell_left_px(x), cell_top_px(y));
     } else {
-        if (code >= 0 && code < SLOPE_CODES)
+        if (slope_in_table(code))
             put_picture(machine.video(), state.slope_pictures[code], cell_left_px(x), cell_top_px(y));
     }
 }

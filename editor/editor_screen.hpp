@@ -5,16 +5,14 @@
 // line on the last text row.
 
 #include "editor/editor.hpp"
+#include "holes/cell_layout.hpp"
 #include "platform/machine.hpp"
 
 #include <cstdint>
 
 namespace tarvell {
 
-// Pixel layout.
-inline constexpr std::int16_t CELL_SIZE_PX = 16;
-inline constexpr std::int16_t GRID_FRAME_RIGHT_PX = 481;
-inline constexpr std::int16_t GRID_FRAME_BOTTOM_PX = 161;
+// Pixel layout, around the grid's (holes/cell_layout.hpp).
 inline constexpr std::int16_t LEGEND_TEXT_X = 496;
 inline constexpr std::int16_t LEGEND_PICTURE_X = 600;
 inline constexpr std::int16_t LEGEND_ROW_SPACING_PX = 20;
@@ -25,16 +23,6 @@ inline constexpr std::int16_t HELP_SECOND_LINE_Y = 190;
 inline constexpr std::int16_t FILE_NAME_X = 496;
 inline constexpr std::int16_t FILE_NAME_Y = 190;
 inline constexpr int FILE_NAME_AREA_CHARS = 12;
-
-// Top left pixel of grid cell (x, y).
-constexpr std::int16_t cell_left_px(int x)
-{
-    return static_cast<std::int16_t>(CELL_SIZE_PX * x + 1);
-}
-constexpr std::int16_t cell_top_px(int y)
-{
-    return static_cast<std::int16_t>(CELL_SIZE_PX * y + 1);
-}
 
 // Draws the current view's picture of code at cell (x, y), opaque. A code
 // without a picture draws nothing, and so does a cell outside the grid.

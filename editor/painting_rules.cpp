@@ -6,11 +6,6 @@ namespace tarvell {
 
 namespace {
 
-bool inside_grid(int x, int y)
-{
-    return x >= 0 && x < GRID_COLUMNS && y >= 0 && y < GRID_ROWS;
-}
-
 // Writes code into the 3 x 3 block around the cursor (column by column),
 // skipping cells beyond the grid's edge: a centre on the edge can only come
 // from a loaded file. Returns whether the block covered the tee.

@@ -5,17 +5,12 @@
 // nothing and say nothing.
 
 #include "editor/editor.hpp"
+#include "holes/hole_rules.hpp"
 #include "platform/machine.hpp"
 
 #include <cstdint>
 
 namespace tarvell {
-
-// The green's centre keeps one cell between its ring and every edge.
-inline constexpr std::int16_t GREEN_CENTRE_MIN_X = 2;
-inline constexpr std::int16_t GREEN_CENTRE_MAX_X = GRID_COLUMNS - 3;
-inline constexpr std::int16_t GREEN_CENTRE_MIN_Y = 2;
-inline constexpr std::int16_t GREEN_CENTRE_MAX_Y = GRID_ROWS - 3;
 
 // Stores code in the cursor cell of the current view's plane and draws it.
 void paint_cell(Machine& machine, Editor& state, std::int16_t code);

@@ -1,6 +1,6 @@
-#include "platform/console/text_host.hpp"
 #include "platform/host_file_system.hpp"
 #include "platform/machine.hpp"
+#include "platform/selection/text_host_selection.hpp"
 #include "perlomat/perlomat.hpp"
 #include "perlomat/perlomat_help.hpp"
 
@@ -8,7 +8,7 @@ int main(int argc, char** argv)
 {
     if (int status = 0; tarvell::asked_for_help(argc, argv, tarvell::PERLOMAT_HELP, status))
         return status;
-    auto host = tarvell::open_text_host("perlomat");
+    auto host = tarvell::open_text_program_host("perlomat");
     if (!host)
         return 1;
     tarvell::HostFileSystem files;

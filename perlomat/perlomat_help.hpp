@@ -1,5 +1,5 @@
 #pragma once
-// perlomat's answer to --help (platform/command_line_help.hpp).
+// perlomat's answer to -h and --help (platform/command_line_help.hpp).
 
 #include "platform/command_line_help.hpp"
 
@@ -8,13 +8,11 @@ namespace tarvell {
 inline constexpr ProgramHelp PERLOMAT_HELP = {
     "perlomat",
     "Usage: perlomat FILENAME\n"
-    "  or:  perlomat --help | --version\n"
+    "  or:  perlomat -h | --help | -V | --version\n"
     "Convert a course file of the previous 601-byte record format to the\n"
     "current 602-byte format, under the same name.\n"
     "\n"
-    "  FILENAME   the old course file\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n",
+    "  FILENAME       the old course file\n" TARVELL_HELP_OPTION_LINES,
     NO_SETTINGS_HELP,
     "Files:\n"
     "  FILENAME   replaced by the converted course only once every record is\n"

@@ -10,6 +10,21 @@ std::int16_t FileSystem::finish(FileHandle file, std::int16_t written)
     return 0;
 }
 
+CloseResult FileSystem::close_with_result(FileHandle file)
+{
+    return close(file) == 1 ? CloseResult::CLOSED : CloseResult::FAILED;
+}
+
+std::int16_t FileSystem::file_id(FileHandle, FileId&)
+{
+    return 0;
+}
+
+OpenRefusal FileSystem::why_not_readable(const char* /*name*/)
+{
+    return OpenRefusal{};
+}
+
 CopyResult FileSystem::copy_bytes(FileHandle from, FileHandle to, std::int64_t limit_bytes)
 {
     // One block of whole records at a time: a host writes a full block with

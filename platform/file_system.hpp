@@ -44,8 +44,38 @@ enum class CopyResult : std::int16_t {
 inline constexpr std::int16_t READ_END = -1;    // the file has no more bytes
 inline constexpr std::int16_t READ_FAILED = -2; // the read failed for another reason
 
+// Why a name does not open for reading, for a message that says so.
+enum class ReadRefusal : std::int16_t {
+    NONE,        // it opens now
+    DIRECTORY,   // a directory
+    NOT_REGULAR, // a device, FIFO, socket: refused without being opened
+    SYSTEM,      // the system's words in reason ("No such file or directory")
+};
+
+struct OpenRefusal {
+    ReadRefusal kind = ReadRefusal::SYSTEM;
+    const char* reason = "cannot be opened"; // SYSTEM: why; static text
+};
+
 // Longest host file name the directory search reports.
 inline constexpr int FIND_NAME_BYTES = 256;
+
+// Which file on the disk an open handle reads or writes, so that a program
+// can tell later whether a name still leads to the file it opened.
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+// How a close ended, told apart for a file changed in place (READ_WRITE).
+enum class CloseResult : std::int16_t {
+    CLOSED,        // close's 1: every byte reached the file, durably
+    NOT_CONFIRMED, // every byte written reached the file as the system
+                   // holds it and nothing was undone, but flushing it to
+                   // the disk failed: it may not be there after a crash
+    FAILED,        // close's 0
+};
 
 // One result of a directory search.
 struct FindData {
@@ -97,6 +127,14 @@ public:
     // opened (what was written inside that length stays); one opened READ
     // is just closed.
     virtual void discard(FileHandle file) = 0;
+    // close, telling a file written in place whose flush to the disk failed
+    // (NOT_CONFIRMED) from one that was undone (FAILED). The default knows
+    // only close's 1 and 0.
+    virtual CloseResult close_with_result(FileHandle file);
+    // The file that an open handle reads or writes: for an output, the file
+    // that takes the name when it is closed. 1, or 0 when it cannot be
+    // told (the default).
+    virtual std::int16_t file_id(FileHandle file, FileId& id);
 
     // Deletes a regular file (a symlink itself, never its target); 1 or 0.
     virtual std::int16_t remove(const char* name) = 0;
@@ -114,6 +152,9 @@ public:
     virtual std::int16_t file_exists(const char* name) = 0;
     // 1 when both names exist and are the same file (links included).
     virtual std::int16_t same_file(const char* first, const char* second) = 0;
+    // Why open(name, READ) fails, asked after it did; a file system that
+    // cannot tell says SYSTEM with its default words.
+    virtual OpenRefusal why_not_readable(const char* name);
 
     // Directory search of the current directory: ordinary files only, names
     // matched against a pattern with * and ? without regard to case, results

@@ -299,14 +299,20 @@ void HostFileSystem::release(Slot& slot)
 
 std::int16_t HostFileSystem::close(FileHandle file)
 {
+    return close_with_result(file) == CloseResult::CLOSED ? 1 : 0;
+}
+
+CloseResult HostFileSystem::close_with_result(FileHandle file)
+{
     Slot* slot = slot_of(file);
     if (slot == nullptr)
-        return 0;
+        return CloseResult::FAILED;
     const bool written = flush(*slot) && !slot->failed;
-    std::int16_t closed = 0;
+    CloseResult result = CloseResult::FAILED;
     if (slot->is_output) {
         if (written) {
-            closed = commit_output(calls_, slot->output, &batch_) == 1 ? 1 : 0;
+            if (commit_output(calls_, slot->output, &batch_) == 1)
+                result = CloseResult::CLOSED;
         } else {
             discard_output(calls_, slot->output);
         }
@@ -314,14 +320,41 @@ std::int16_t HostFileSystem::close(FileHandle file)
     } else {
         // A file changed in place has its bytes on the disk before the
         // program says it is saved; when they could not all be written, it
-        // loses what the failed writes added past its end.
+        // loses what the failed writes added past its end. When they were
+        // all written but the flush failed, what lies within its old length
+        // stays written (it cannot be taken back), and is reported as not
+        // confirmed; what was added past its end is taken away.
         const bool synced = !written || !slot->writable || calls_.fsync(slot->fd) == 0;
-        if (!written || !synced)
+        const bool undone = !written || (!synced && grew(*slot));
+        if (undone)
             cut_back(*slot);
-        closed = (::close(slot->fd) == 0 && written && synced) ? 1 : 0;
+        const bool closed = ::close(slot->fd) == 0;
+        if (closed && written && !undone)
+            result = synced ? CloseResult::CLOSED : CloseResult::NOT_CONFIRMED;
     }
     release(*slot);
-    return closed;
+    return result;
+}
+
+std::int16_t HostFileSystem::file_id(FileHandle file, FileId& id)
+{
+    Slot* slot = slot_of(file);
+    if (slot == nullptr)
+        return 0;
+    // An output written in place takes the old file's place; any other is
+    // the file that will be renamed to the name.
+    const int fd = slot->is_output && slot->output.target_fd >= 0 ? slot->output.target_fd : slot->fd;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return 0;
+    id = FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    return 1;
+}
+
+bool HostFileSystem::grew(Slot& slot)
+{
+    struct stat info {};
+    return slot.writable && ::fstat(slot.fd, &info) == 0 && info.st_size > slot.opened_length_bytes;
 }
 
 void HostFileSystem::note_kept(const KeptCopies& kept)
@@ -424,6 +457,25 @@ std::int16_t HostFileSystem::same_file(const char* first, const char* second)
         ::stat(disk_file_name(second).c_str(), &b) != 0)
         return 0;
     return (a.st_dev == b.st_dev && a.st_ino == b.st_ino) ? 1 : 0;
+}
+
+OpenRefusal HostFileSystem::why_not_readable(const char* program_name)
+{
+    if (program_name == nullptr || program_name[0] == '\0')
+        return OpenRefusal{ReadRefusal::SYSTEM, std::strerror(ENOENT)};
+    const std::string name = disk_file_name(program_name);
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0)
+        return OpenRefusal{ReadRefusal::SYSTEM, std::strerror(errno)};
+    if (S_ISDIR(info.st_mode))
+        return OpenRefusal{ReadRefusal::DIRECTORY, ""};
+    if (!S_ISREG(info.st_mode))
+        return OpenRefusal{ReadRefusal::NOT_REGULAR, ""};
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return OpenRefusal{ReadRefusal::SYSTEM, std::strerror(errno)};
+    ::close(fd);
+    return OpenRefusal{ReadRefusal::NONE, "cannot be opened"};
 }
 
 std::int16_t HostFileSystem::find_first(const char* pattern, FindData& found)

@@ -34,10 +34,13 @@ public:
     std::int64_t size(FileHandle file) override;
     std::int16_t close(FileHandle file) override;
     void discard(FileHandle file) override;
+    CloseResult close_with_result(FileHandle file) override;
+    std::int16_t file_id(FileHandle file, FileId& id) override;
     std::int16_t remove(const char* name) override;
     std::int16_t rename(const char* from, const char* to) override;
     std::int16_t file_exists(const char* name) override;
     std::int16_t same_file(const char* first, const char* second) override;
+    OpenRefusal why_not_readable(const char* name) override;
     std::int16_t find_first(const char* pattern, FindData& found) override;
     std::int16_t find_next(FindData& found) override;
     void begin_batch() override;
@@ -71,6 +74,8 @@ private:
     void release(Slot& slot);
     // A read/write file back to the length it had when it was opened.
     void cut_back(Slot& slot);
+    // Whether a read/write file is longer than when it was opened.
+    bool grew(Slot& slot);
     // Notes where a failed output's contents were kept, as the program names files.
     void note_kept(const KeptCopies& kept);
     std::int16_t report_next(FindData& found);

@@ -23,6 +23,10 @@ KeyEntry Machine::take_key()
 {
     while (keyboard_.empty())
         host_->wait_input(*this, -1);
+    // Mouse events that came before this key were not for the one who
+    // waits for it.
+    mouse_.drop_before_key(keys_taken_);
+    ++keys_taken_;
     KeyEntry entry = keyboard_.pop();
     last_key_shift_state_ = entry.shift_state;
     if (text_since_key_wait_) {
@@ -30,6 +34,25 @@ KeyEntry Machine::take_key()
         host_->console_text_unread(false);
     }
     return entry;
+}
+
+InputEvent Machine::take_input()
+{
+    for (;;) {
+        if (!mouse_.empty() && mouse_.front_keys_before() <= keys_taken_) {
+            InputEvent event;
+            event.is_mouse = true;
+            event.mouse = mouse_.front();
+            mouse_.pop();
+            return event;
+        }
+        if (!keyboard_.empty()) {
+            InputEvent event;
+            event.key = take_key();
+            return event;
+        }
+        host_->wait_input(*this, -1);
+    }
 }
 
 std::uint8_t Machine::shift_state()

@@ -8,7 +8,9 @@
 #include "platform/file_system.hpp"
 #include "platform/host.hpp"
 #include "platform/keyboard_buffer.hpp"
+#include "platform/mouse_queue.hpp"
 #include "platform/screen_view.hpp"
+#include "platform/text_layer.hpp"
 #include "platform/video_console.hpp"
 #include "platform/video_memory.hpp"
 
@@ -30,6 +32,13 @@ struct MachineHalt {
     int status;
 };
 
+// What take_input gives: a key, or a mouse event.
+struct InputEvent {
+    bool is_mouse = false;
+    KeyEntry key;     // when !is_mouse
+    MouseEvent mouse; // when is_mouse
+};
+
 // How print writes each "\n" of its text: as it is, or as carriage return
 // and line feed, as the DOS C library's text streams wrote it.
 enum class LineEnd { AS_WRITTEN, CR_LF };
@@ -48,9 +57,22 @@ public:
     // --- what the hosts use ---
     // The screen to show: video memory and the console cursor together.
     ScreenView screen() const { return {video_, ConsoleCursor{cursor_visible_, cursor_.column, cursor_.row}}; }
+    // The words on the screen, beside video memory: what the console and the
+    // panel font drew, as far as it still stands (screen_text.hpp reads it).
+    const TextLayer& text_layer() const { return text_layer_; }
     // Puts a key with its shift state into the keyboard buffer; false, and
     // the key is lost as on a PC, when the buffer is full.
-    bool put_key(const KeyEntry& entry) { return keyboard_.push(entry); }
+    bool put_key(const KeyEntry& entry)
+    {
+        if (!keyboard_.push(entry))
+            return false;
+        ++keys_put_;
+        return true;
+    }
+    // Puts a mouse event (MouseQueue), after the keys put so far; false
+    // when it is lost to a full queue. A host's wait_input may return after
+    // it as after a key.
+    bool put_mouse(const MouseEvent& event) { return mouse_.push(event, keys_put_); }
     const KeyboardBuffer& keyboard() const { return keyboard_; }
     // The shift-state byte that came with the key taken last.
     std::uint8_t last_key_shift_state() const { return last_key_shift_state_; }
@@ -100,6 +122,10 @@ public:
     KeyEntry take_key();
     // The shift-state byte, from the host.
     std::uint8_t shift_state();
+    // The oldest key or mouse event, in the order they came, waiting for one
+    // as long as needed. Only a program that takes this way sees the mouse:
+    // take_key drops the mouse events that came before its key.
+    InputEvent take_input();
 
     // --- time ---
     // The tick counter, about 18.2 ticks a second, wrapping at 16 bits.
@@ -140,8 +166,13 @@ private:
     FileSystem* files_;
     ConsoleKind console_kind_;
     std::uint64_t start_us_;
-    FrameBuffer video_;
+    TextLayer text_layer_;
+    FrameBuffer video_{{}, TextLayerHook(&text_layer_)};
     KeyboardBuffer keyboard_;
+    MouseQueue mouse_;
+    // Keys put into the buffer and taken from it, since the start.
+    std::uint64_t keys_put_ = 0;
+    std::uint64_t keys_taken_ = 0;
     VideoConsoleCursor cursor_;
     bool cursor_visible_ = true;
     std::uint8_t last_key_shift_state_ = SHIFT_NUM_LOCK;

@@ -1,6 +1,7 @@
 #include "platform/video_console.hpp"
 
 #include "platform/console_font.hpp"
+#include "platform/text_layer.hpp"
 
 #include <cstring>
 
@@ -20,6 +21,7 @@ void scroll_up(FrameBuffer& video)
         else
             std::memset(line, 0, VIDEO_LINE_BYTES);
     }
+    note_text_scrolled(video, CELL_LINES);
 }
 
 void line_feed(FrameBuffer& video, VideoConsoleCursor& cursor)
@@ -41,6 +43,7 @@ void video_console_draw_cell(FrameBuffer& video, int column, int row, std::uint8
     const auto& glyph = CONSOLE_FONT[character];
     for (int j = 0; j < CELL_LINES; ++j)
         video.bytes[video_offset(8 * column, 8 * row + j)] = glyph[j];
+    note_text_drawn(video, TextFont::CONSOLE, 8 * column, 8 * row, &character, 1);
 }
 
 void video_console_write(FrameBuffer& video, VideoConsoleCursor& cursor, std::uint8_t character)

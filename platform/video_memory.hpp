@@ -16,8 +16,26 @@ inline constexpr int VIDEO_MEMORY_BYTES = 0x4000;
 inline constexpr int VIDEO_BANK_OFFSET = 0x2000;
 inline constexpr int VIDEO_LINE_BYTES = 80;
 
+class TextLayer;
+
+// The hook of a frame buffer to the text layer that keeps its words
+// (text_layer.hpp): set on the machine's video memory only. A copy of a
+// frame buffer is a picture of its own and gets no hook.
+class TextLayerHook {
+public:
+    TextLayerHook() = default;
+    explicit TextLayerHook(TextLayer* layer) : layer_(layer) {}
+    TextLayerHook(const TextLayerHook&) {}
+    TextLayerHook& operator=(const TextLayerHook&) { return *this; }
+    TextLayer* layer() const { return layer_; }
+
+private:
+    TextLayer* layer_ = nullptr;
+};
+
 struct FrameBuffer {
     std::array<std::uint8_t, VIDEO_MEMORY_BYTES> bytes{};
+    TextLayerHook text_layer;
 };
 
 // Offset of the byte that holds pixel (x, y); x 0..639, y 0..199.

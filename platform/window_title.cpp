@@ -51,7 +51,7 @@ void append_name(std::string& title, std::string_view name)
 } // namespace
 
 std::string window_title(const char* program_name, const char* document_name, std::int16_t hole, std::int16_t holes,
-                         bool program_ended)
+                         bool program_ended, bool unsaved)
 {
     std::string title;
     append_name(title, program_name != nullptr && program_name[0] != '\0' ? program_name : "tarvell");
@@ -59,6 +59,8 @@ std::string window_title(const char* program_name, const char* document_name, st
         title += " - ";
         append_name(title, document_name);
     }
+    if (unsaved)
+        title += '*';
     if (holes > 0)
         title += " - hole " + std::to_string(hole) + "/" + std::to_string(holes);
     if (program_ended)

@@ -14,9 +14,11 @@ namespace tarvell {
 // another encoding) are shown byte by byte as Latin-1 rather than refused;
 // control characters become "?": C0 and DEL, and C1 (U+0080 to U+009F),
 // whether in UTF-8 or as Latin-1 bytes 0x80 to 0x9F.
-// The hole is named when holes is above 0.
+// The hole is named when holes is above 0. A document with changes not in
+// its file yet is marked with a "*" after its name ("vendrall - demo.dat*
+// - hole 3/18"), or after the program's when it has none.
 std::string window_title(const char* program_name, const char* document_name, std::int16_t hole, std::int16_t holes,
-                         bool program_ended);
+                         bool program_ended, bool unsaved = false);
 
 // A title without a hole.
 inline std::string window_title(const char* program_name, const char* document_name, bool program_ended)
@@ -41,9 +43,14 @@ public:
         holes_ = holes;
     }
 
+    // Whether the document has changes not in its file yet
+    // (Host::set_document_unsaved).
+    void set_unsaved(bool unsaved) { unsaved_ = unsaved; }
+    bool unsaved() const { return unsaved_; }
+
     std::string text(bool program_ended) const
     {
-        return window_title(program_name_.c_str(), document_name_.c_str(), hole_, holes_, program_ended);
+        return window_title(program_name_.c_str(), document_name_.c_str(), hole_, holes_, program_ended, unsaved_);
     }
 
     const std::string& program_name() const { return program_name_; }
@@ -54,6 +61,7 @@ private:
     std::string document_name_;
     std::int16_t hole_ = 0;
     std::int16_t holes_ = 0;
+    bool unsaved_ = false;
 };
 
 } // namespace tarvell

@@ -5,6 +5,7 @@
 #include "screenlib/panel_font.hpp"
 
 #include "platform/glyph_art.hpp"
+#include "platform/text_layer.hpp"
 #include "screenlib/screen_bits.hpp"
 
 #include <cstddef>
@@ -209,6 +210,12 @@ void draw_text(FrameBuffer& screen, const char* text, std::int16_t x, std::int16
                 draw_glyph_row(screen, cx, line, glyph[j]);
         }
     }
+    // The words drawn, for the screen's text layer; a text longer than the
+    // screen is wide cannot stand whole on it and is not kept.
+    int length = 0;
+    while (length <= TEXT_RUN_MAX_CHARACTERS && text[length] != '\0')
+        ++length;
+    note_text_drawn(screen, TextFont::PANEL, x, y, reinterpret_cast<const std::uint8_t*>(text), length);
 }
 
 } // namespace tarvell

@@ -9,12 +9,11 @@
 // its top bit, so the line is a run of such numbers, one a cell, and the
 // shifted line's number for cell k is cell k's row shifted right by s with
 // the s bits cell k - 1 pushes out on top (plus one more number for what
-// the last cell pushes out). Working on a cell's 16 rows at once, the
-// shift takes three instructions a cell and needs nothing of the line; the
-// shifted rows of 16 (or 8) cells are then put side by side, each line's
-// cells together, by transposing blocks of 16-bit pieces, and swapped back
-// into screen byte order. Each line piece goes to the screen in one store,
-// blended with what is there where the piece is not all drawn pixels.
+// the last cell pushes out). A cell's 16 rows are shifted at once, in
+// plain C++ that the compiler can do side by side, into each line of the
+// strip in screen byte order; each line then goes to the screen 8 bytes at
+// a time, stored whole where all 8 are drawn pixels, blended with what is
+// there where only some are.
 //
 // Cells 16 x 16 at a step of 16 never overlap, which is why the order they
 // are drawn in makes no difference on this path; any other grid is drawn
@@ -28,14 +27,6 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define TARVELL_GRID_AVX2 1
-#include <immintrin.h>
-#endif
-#endif
 
 namespace tarvell {
 
@@ -82,11 +73,9 @@ bool as_cell_rows(std::span<const std::uint16_t> picture, std::uint16_t (&rows)[
     return cell;
 }
 
-// (Used by the vector ways only, which a build without SSE2 lacks.)
 // 1 when a cell of the grid names a picture of the table that is not a
 // 16 x 16 picture.
-[[maybe_unused]] bool names_odd_picture(const GridPictures& prepared, std::span<const std::int16_t> codes,
-                                        std::size_t cells)
+bool names_odd_picture(const GridPictures& prepared, std::span<const std::int16_t> codes, std::size_t cells)
 {
     if (prepared.odd == 0)
         return false;
@@ -99,37 +88,14 @@ bool as_cell_rows(std::span<const std::uint16_t> picture, std::uint16_t (&rows)[
     return named_odd != 0;
 }
 
-bool avx2_available()
-{
-#if defined(TARVELL_GRID_AVX2)
-    static const bool available = __builtin_cpu_supports("avx2") != 0;
-    return available;
-#else
-    return false;
-#endif
-}
-
-// The way a grid is drawn, with FASTEST and the ways not at hand resolved.
-[[maybe_unused]] GridDrawing resolved(GridDrawing drawing)
-{
-    if (drawing == GridDrawing::FASTEST)
-        return avx2_available()                            ? GridDrawing::AVX2
-               : grid_drawing_available(GridDrawing::SSE2) ? GridDrawing::SSE2
-                                                           : GridDrawing::CELL_BY_CELL;
-    return grid_drawing_available(drawing) ? drawing : GridDrawing::CELL_BY_CELL;
-}
-
-#if defined(__SSE2__)
-
 // A cell whose first byte is b touches bytes b to b + 2, so only cells with
 // b in -2..79 reach a line: at most 41 of a strip, and one number after
-// them for what the last one pushes out.
+// them for what the last one pushes out; room for whole 8-byte words.
 constexpr int MAX_STRIP_CELLS = (VIDEO_LINE_BYTES + 2) / CELL_ROW_BYTES;
-constexpr int WIDE_BLOCK_CELLS = 16;  // cells put together at once, 32 bytes of a line
-constexpr int NARROW_BLOCK_CELLS = 8; // the same, 16 bytes
-constexpr int MAX_STRIP_NUMBERS = (MAX_STRIP_CELLS + 1 + WIDE_BLOCK_CELLS - 1) / WIDE_BLOCK_CELLS * WIDE_BLOCK_CELLS;
-constexpr int MAX_WIDE_PIECES = MAX_STRIP_NUMBERS / WIDE_BLOCK_CELLS;
-constexpr int MAX_NARROW_PIECES = MAX_STRIP_NUMBERS / NARROW_BLOCK_CELLS;
+constexpr int WORD_BYTES = 8;
+constexpr int WORD_NUMBERS = WORD_BYTES / CELL_ROW_BYTES;
+constexpr int MAX_STRIP_NUMBERS = (MAX_STRIP_CELLS + 1 + WORD_NUMBERS - 1) / WORD_NUMBERS * WORD_NUMBERS;
+constexpr int MAX_STRIP_WORDS = MAX_STRIP_NUMBERS / WORD_NUMBERS;
 constexpr int STRIP_BYTES = MAX_STRIP_NUMBERS * CELL_ROW_BYTES;
 
 constexpr int floor_div(int a, int b)
@@ -149,7 +115,7 @@ struct StripPlace {
     int numbers;
 };
 
-// How one piece of a strip's lines goes to the screen.
+// How one 8-byte word of a strip's lines goes to the screen.
 enum class PieceWrite : std::int16_t {
     NONE,  // no drawn pixel in it
     STORE, // all of it drawn pixels, on the line
@@ -158,33 +124,26 @@ enum class PieceWrite : std::int16_t {
 };
 
 // The mask of a strip's lines (the pixels the drawn cells cover, in the
-// strip's bytes from its first, nothing off the line) and how each piece
-// of 32 and of 16 bytes is written.
+// strip's bytes from its first, nothing off the line) and how each word
+// of it is written.
 struct StripMask {
-    alignas(32) std::uint8_t bytes[STRIP_BYTES];
-    PieceWrite wide[MAX_WIDE_PIECES];
-    PieceWrite narrow[MAX_NARROW_PIECES];
+    alignas(8) std::uint8_t bytes[STRIP_BYTES];
+    PieceWrite word[MAX_STRIP_WORDS];
 };
 
-void piece_writes(const StripMask& mask, const StripPlace& place, int piece_bytes, PieceWrite* writes)
+void word_writes(StripMask& mask, const StripPlace& place)
 {
-    const int pieces = (place.numbers * CELL_ROW_BYTES + piece_bytes - 1) / piece_bytes;
-    for (int v = 0; v < pieces; ++v) {
-        const int start = place.first_byte + piece_bytes * v;
-        std::uint64_t any = 0;
-        std::uint64_t all = ~std::uint64_t{0};
-        for (int i = 0; i < piece_bytes; i += 8) {
-            std::uint64_t bits;
-            std::memcpy(&bits, mask.bytes + piece_bytes * v + i, sizeof bits);
-            any |= bits;
-            all &= bits;
-        }
-        if (any == 0)
-            writes[v] = PieceWrite::NONE;
-        else if (start < 0 || start + piece_bytes > VIDEO_LINE_BYTES)
-            writes[v] = PieceWrite::BYTES;
+    const int words = (place.numbers * CELL_ROW_BYTES + WORD_BYTES - 1) / WORD_BYTES;
+    for (int w = 0; w < words; ++w) {
+        const int start = place.first_byte + WORD_BYTES * w;
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, mask.bytes + WORD_BYTES * w, sizeof bits);
+        if (bits == 0)
+            mask.word[w] = PieceWrite::NONE;
+        else if (start < 0 || start + WORD_BYTES > VIDEO_LINE_BYTES)
+            mask.word[w] = PieceWrite::BYTES;
         else
-            writes[v] = all == ~std::uint64_t{0} ? PieceWrite::STORE : PieceWrite::BLEND;
+            mask.word[w] = bits == ~std::uint64_t{0} ? PieceWrite::STORE : PieceWrite::BLEND;
     }
 }
 
@@ -204,8 +163,7 @@ void strip_mask(std::uint64_t drawn, const StripPlace& place, int shift, StripMa
     const int on_to = std::clamp(VIDEO_LINE_BYTES - place.first_byte, on_from, STRIP_BYTES);
     std::fill(mask.bytes, mask.bytes + on_from, std::uint8_t{0});
     std::fill(mask.bytes + on_to, mask.bytes + STRIP_BYTES, std::uint8_t{0});
-    piece_writes(mask, place, 2 * WIDE_BLOCK_CELLS, mask.wide);
-    piece_writes(mask, place, 2 * NARROW_BLOCK_CELLS, mask.narrow);
+    word_writes(mask, place);
 }
 
 // Merges the bytes of a piece that fall on the line; start is the piece's
@@ -218,36 +176,6 @@ void write_piece_bytes(std::uint8_t* line, int start, const std::uint8_t* data, 
         if (byte >= 0 && byte < VIDEO_LINE_BYTES)
             line[byte] = merge_bits(line[byte], data[i], mask[i]);
     }
-}
-
-// The 8 x 8 transpose of 16-bit pieces: in, row j of cell k at piece j of
-// v[k]; out, the same at piece k of v[j].
-void transpose_pieces(__m128i v[8])
-{
-    const __m128i t0 = _mm_unpacklo_epi16(v[0], v[1]);
-    const __m128i t1 = _mm_unpackhi_epi16(v[0], v[1]);
-    const __m128i t2 = _mm_unpacklo_epi16(v[2], v[3]);
-    const __m128i t3 = _mm_unpackhi_epi16(v[2], v[3]);
-    const __m128i t4 = _mm_unpacklo_epi16(v[4], v[5]);
-    const __m128i t5 = _mm_unpackhi_epi16(v[4], v[5]);
-    const __m128i t6 = _mm_unpacklo_epi16(v[6], v[7]);
-    const __m128i t7 = _mm_unpackhi_epi16(v[6], v[7]);
-    const __m128i u0 = _mm_unpacklo_epi32(t0, t2);
-    const __m128i u1 = _mm_unpackhi_epi32(t0, t2);
-    const __m128i u2 = _mm_unpacklo_epi32(t1, t3);
-    const __m128i u3 = _mm_unpackhi_epi32(t1, t3);
-    const __m128i u4 = _mm_unpacklo_epi32(t4, t6);
-    const __m128i u5 = _mm_unpackhi_epi32(t4, t6);
-    const __m128i u6 = _mm_unpacklo_epi32(t5, t7);
-    const __m128i u7 = _mm_unpackhi_epi32(t5, t7);
-    v[0] = _mm_unpacklo_epi64(u0, u4);
-    v[1] = _mm_unpackhi_epi64(u0, u4);
-    v[2] = _mm_unpacklo_epi64(u1, u5);
-    v[3] = _mm_unpackhi_epi64(u1, u5);
-    v[4] = _mm_unpacklo_epi64(u2, u6);
-    v[5] = _mm_unpackhi_epi64(u2, u6);
-    v[6] = _mm_unpacklo_epi64(u3, u7);
-    v[7] = _mm_unpackhi_epi64(u3, u7);
 }
 
 // The screen lines of a strip, lines first to end - 1 of its 16 on the
@@ -264,155 +192,56 @@ inline std::uint8_t* line_at(const StripLines& lines, int j)
     return lines.video + (lines.offset[j & 1] + VIDEO_LINE_BYTES * (j >> 1));
 }
 
-// One strip, 8 cells and 16 bytes of each line at a time; cells holds the
-// strip's cells' rows (blank past the last).
-void draw_strip_sse2(const StripLines& lines, const std::uint16_t* const cells[MAX_STRIP_NUMBERS],
-                     const StripPlace& place, const StripMask& mask, int shift)
+// One strip in plain C++: every line's shifted numbers, a cell's 16 rows
+// at a time (which the compiler can do side by side), in screen byte
+// order; then each line written 8 bytes at a time under the mask.
+void draw_strip_lines(const StripLines& lines, const std::uint16_t* const cells[MAX_STRIP_NUMBERS],
+                      const StripPlace& place, const StripMask& mask, int shift)
 {
-    constexpr int PIECE_BYTES = 2 * NARROW_BLOCK_CELLS;
-    const __m128i right = _mm_cvtsi32_si128(shift);
-    const __m128i left = _mm_cvtsi32_si128(CELL_PX - shift);
-    const int pieces = (place.numbers + NARROW_BLOCK_CELLS - 1) / NARROW_BLOCK_CELLS;
-    __m128i before[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
-    for (int block = 0; block < pieces; ++block) {
-        const PieceWrite write = mask.narrow[block];
-        const int start = place.first_byte + PIECE_BYTES * block;
-        const __m128i keep = _mm_load_si128(reinterpret_cast<const __m128i*>(mask.bytes + PIECE_BYTES * block));
-        for (int half = 0; half < 2; ++half) {
-            __m128i v[NARROW_BLOCK_CELLS];
-            for (int k = 0; k < NARROW_BLOCK_CELLS; ++k) {
-                const __m128i here =
-                    _mm_load_si128(reinterpret_cast<const __m128i*>(cells[NARROW_BLOCK_CELLS * block + k] + 8 * half));
-                v[k] = _mm_or_si128(_mm_srl_epi16(here, right), _mm_sll_epi16(before[half], left));
-                before[half] = here;
+    constexpr std::uint16_t NOTHING[CELL_PX] = {};
+    alignas(8) std::uint16_t data[CELL_PX][MAX_STRIP_NUMBERS];
+    const int words = (place.numbers + WORD_NUMBERS - 1) / WORD_NUMBERS;
+    const std::uint16_t* before = NOTHING;
+    for (int k = 0; k < words * WORD_NUMBERS; ++k) {
+        const std::uint16_t* here = k < place.numbers ? cells[k] : NOTHING;
+        for (int j = 0; j < CELL_PX; ++j) {
+            const std::uint32_t bits =
+                ((std::uint32_t{here[j]} >> shift) | (std::uint32_t{before[j]} << (CELL_PX - shift))) & 0xFFFFu;
+            data[j][k] = static_cast<std::uint16_t>((bits >> 8) | ((bits & 0xFFu) << 8));
+        }
+        before = here;
+    }
+    for (int j = lines.first; j < lines.end; ++j) {
+        const auto* row = reinterpret_cast<const std::uint8_t*>(data[j]);
+        std::uint8_t* line = line_at(lines, j);
+        for (int w = 0; w < words; ++w) {
+            const int start = place.first_byte + WORD_BYTES * w;
+            const std::uint8_t* piece = row + WORD_BYTES * w;
+            const std::uint8_t* keep = mask.bytes + WORD_BYTES * w;
+            switch (mask.word[w]) {
+            case PieceWrite::NONE: break;
+            case PieceWrite::STORE: std::memcpy(line + start, piece, WORD_BYTES); break;
+            case PieceWrite::BLEND: {
+                std::uint64_t old = 0;
+                std::uint64_t bits = 0;
+                std::uint64_t drawn = 0;
+                std::memcpy(&old, line + start, WORD_BYTES);
+                std::memcpy(&bits, piece, WORD_BYTES);
+                std::memcpy(&drawn, keep, WORD_BYTES);
+                old ^= (old ^ bits) & drawn;
+                std::memcpy(line + start, &old, WORD_BYTES);
+                break;
             }
-            if (write == PieceWrite::NONE)
-                continue;
-            transpose_pieces(v);
-            for (int j = std::max(0, lines.first - 8 * half); j < std::min(8, lines.end - 8 * half); ++j) {
-                std::uint8_t* line = line_at(lines, 8 * half + j);
-                // Back to screen order: each number's top byte first.
-                const __m128i data = _mm_or_si128(_mm_slli_epi16(v[j], 8), _mm_srli_epi16(v[j], 8));
-                if (write == PieceWrite::STORE) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + start), data);
-                } else if (write == PieceWrite::BLEND) {
-                    __m128i* at = reinterpret_cast<__m128i*>(line + start);
-                    const __m128i old = _mm_loadu_si128(at);
-                    _mm_storeu_si128(at, _mm_xor_si128(old, _mm_and_si128(_mm_xor_si128(old, data), keep)));
-                } else {
-                    alignas(16) std::uint8_t bytes[PIECE_BYTES];
-                    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), data);
-                    write_piece_bytes(line, start, bytes, mask.bytes + PIECE_BYTES * block, PIECE_BYTES);
-                }
+            case PieceWrite::BYTES: write_piece_bytes(line, start, piece, keep, WORD_BYTES); break;
             }
         }
     }
 }
-
-#if defined(TARVELL_GRID_AVX2)
-
-#define TARVELL_AVX2 __attribute__((target("avx2")))
-#define TARVELL_AVX2_INLINE inline __attribute__((target("avx2"), always_inline))
-
-// transpose_pieces on each 16-byte half of the eight.
-TARVELL_AVX2_INLINE void transpose_halves(__m256i v[8])
-{
-    const __m256i t0 = _mm256_unpacklo_epi16(v[0], v[1]);
-    const __m256i t1 = _mm256_unpackhi_epi16(v[0], v[1]);
-    const __m256i t2 = _mm256_unpacklo_epi16(v[2], v[3]);
-    const __m256i t3 = _mm256_unpackhi_epi16(v[2], v[3]);
-    const __m256i t4 = _mm256_unpacklo_epi16(v[4], v[5]);
-    const __m256i t5 = _mm256_unpackhi_epi16(v[4], v[5]);
-    const __m256i t6 = _mm256_unpacklo_epi16(v[6], v[7]);
-    const __m256i t7 = _mm256_unpackhi_epi16(v[6], v[7]);
-    const __m256i u0 = _mm256_unpacklo_epi32(t0, t2);
-    const __m256i u1 = _mm256_unpackhi_epi32(t0, t2);
-    const __m256i u2 = _mm256_unpacklo_epi32(t1, t3);
-    const __m256i u3 = _mm256_unpackhi_epi32(t1, t3);
-    const __m256i u4 = _mm256_unpacklo_epi32(t4, t6);
-    const __m256i u5 = _mm256_unpackhi_epi32(t4, t6);
-    const __m256i u6 = _mm256_unpacklo_epi32(t5, t7);
-    const __m256i u7 = _mm256_unpackhi_epi32(t5, t7);
-    v[0] = _mm256_unpacklo_epi64(u0, u4);
-    v[1] = _mm256_unpackhi_epi64(u0, u4);
-    v[2] = _mm256_unpacklo_epi64(u1, u5);
-    v[3] = _mm256_unpackhi_epi64(u1, u5);
-    v[4] = _mm256_unpacklo_epi64(u2, u6);
-    v[5] = _mm256_unpackhi_epi64(u2, u6);
-    v[6] = _mm256_unpacklo_epi64(u3, u7);
-    v[7] = _mm256_unpackhi_epi64(u3, u7);
-}
-
-// Writes one line's piece of a strip as write says.
-TARVELL_AVX2_INLINE void put_wide_piece(PieceWrite write, std::uint8_t* line, int start, __m256i data, __m256i keep,
-                                        const std::uint8_t* mask)
-{
-    constexpr int PIECE_BYTES = 2 * WIDE_BLOCK_CELLS;
-    if (write == PieceWrite::STORE) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + start), data);
-    } else if (write == PieceWrite::BLEND) {
-        __m256i* at = reinterpret_cast<__m256i*>(line + start);
-        const __m256i old = _mm256_loadu_si256(at);
-        _mm256_storeu_si256(at, _mm256_xor_si256(old, _mm256_and_si256(_mm256_xor_si256(old, data), keep)));
-    } else {
-        alignas(32) std::uint8_t bytes[PIECE_BYTES];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), data);
-        write_piece_bytes(line, start, bytes, mask, PIECE_BYTES);
-    }
-}
-
-// draw_strip_sse2 with 16 cells and 32 bytes of each line at a time.
-TARVELL_AVX2 void draw_strip_avx2(const StripLines& lines, const std::uint16_t* const cells[MAX_STRIP_NUMBERS],
-                                  const StripPlace& place, const StripMask& mask, int shift)
-{
-    constexpr int PIECE_BYTES = 2 * WIDE_BLOCK_CELLS;
-    const __m128i right = _mm_cvtsi32_si128(shift);
-    const __m128i left = _mm_cvtsi32_si128(CELL_PX - shift);
-    const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4, 7, 6,
-                                          9, 8, 11, 10, 13, 12, 15, 14);
-    const int pieces = (place.numbers + WIDE_BLOCK_CELLS - 1) / WIDE_BLOCK_CELLS;
-    const bool all_lines = lines.first == 0 && lines.end == CELL_PX;
-    __m256i before = _mm256_setzero_si256();
-    for (int block = 0; block < pieces; ++block) {
-        __m256i v[WIDE_BLOCK_CELLS];
-        for (int k = 0; k < WIDE_BLOCK_CELLS; ++k) {
-            const __m256i here =
-                _mm256_load_si256(reinterpret_cast<const __m256i*>(cells[WIDE_BLOCK_CELLS * block + k]));
-            v[k] = _mm256_or_si256(_mm256_srl_epi16(here, right), _mm256_sll_epi16(before, left));
-            before = here;
-        }
-        const PieceWrite write = mask.wide[block];
-        if (write == PieceWrite::NONE)
-            continue;
-        // The 16 x 16 transpose of 16-bit pieces: cells 0..7 and 8..15 each
-        // in their 16-byte halves (rows 0..7 in the low half, 8..15 in the
-        // high), then line j is the two low halves of v[j] and v[8 + j],
-        // line 8 + j the two high ones.
-        transpose_halves(v);
-        transpose_halves(v + 8);
-        const int start = place.first_byte + PIECE_BYTES * block;
-        const std::uint8_t* piece_mask = mask.bytes + PIECE_BYTES * block;
-        const __m256i keep = _mm256_load_si256(reinterpret_cast<const __m256i*>(piece_mask));
-        for (int j = 0; j < 8; ++j) {
-            const __m256i low = _mm256_shuffle_epi8(_mm256_permute2x128_si256(v[j], v[8 + j], 0x20), swap);
-            const __m256i high = _mm256_shuffle_epi8(_mm256_permute2x128_si256(v[j], v[8 + j], 0x31), swap);
-            if (all_lines || (j >= lines.first && j < lines.end))
-                put_wide_piece(write, line_at(lines, j), start, low, keep, piece_mask);
-            if (all_lines || (j + 8 >= lines.first && j + 8 < lines.end))
-                put_wide_piece(write, line_at(lines, j + 8), start, high, keep, piece_mask);
-        }
-    }
-}
-
-#undef TARVELL_AVX2
-#undef TARVELL_AVX2_INLINE
-
-#endif
 
 // The grid of cell pictures at a step of 16, strip by strip; only the cells
 // and lines that reach the screen are looked at.
 void put_cell_strips(FrameBuffer& screen, const GridPictures& prepared, std::span<const std::int16_t> codes,
-                     int columns, int rows, int x, int y, GridDrawing drawing)
+                     int columns, int rows, int x, int y)
 {
     const int first_byte = x >> 3;
     const int first_column = std::max(0, ceil_div(-2 - first_byte, CELL_ROW_BYTES));
@@ -481,17 +310,9 @@ void put_cell_strips(FrameBuffer& screen, const GridPictures& prepared, std::spa
         lines.video = screen.bytes.data();
         lines.offset[0] = video_offset(0, top);
         lines.offset[1] = video_offset(0, top + 1);
-#if defined(TARVELL_GRID_AVX2)
-        if (drawing == GridDrawing::AVX2) {
-            draw_strip_avx2(lines, strip_cells, place, mask, shift);
-            continue;
-        }
-#endif
-        draw_strip_sse2(lines, strip_cells, place, mask, shift);
+        draw_strip_lines(lines, strip_cells, place, mask, shift);
     }
 }
-
-#endif
 
 } // namespace
 
@@ -509,46 +330,24 @@ void prepare_grid_pictures(std::span<const std::uint16_t[PICTURE_WORDS]> picture
             prepared.odd |= std::uint64_t{1} << k;
 }
 
-bool grid_drawing_available(GridDrawing drawing)
-{
-    switch (drawing) {
-    case GridDrawing::AVX2: return avx2_available();
-    case GridDrawing::SSE2:
-#if defined(__SSE2__)
-        return true;
-#else
-        return false;
-#endif
-    case GridDrawing::FASTEST:
-    case GridDrawing::CELL_BY_CELL: return true;
-    }
-    return false;
-}
-
 void put_picture_grid(FrameBuffer& screen, std::span<const std::uint16_t[PICTURE_WORDS]> pictures,
                       const GridPictures& prepared, std::span<const std::int16_t> codes, std::int16_t columns,
                       std::int16_t rows, std::int16_t x, std::int16_t y, std::int16_t step, GridDrawing drawing)
 {
     if (columns <= 0 || rows <= 0)
         return;
-#if defined(__SSE2__)
     // The fast path works out every cell's place as an int; it is taken only
     // where those agree with put_picture's 16-bit coordinates.
     const bool in_range = x + CELL_PX * (columns - 1) <= SHRT_MAX && y + CELL_PX * (rows - 1) <= SHRT_MAX;
-    const GridDrawing way = resolved(drawing);
     const bool prepared_for_table = prepared.count >= 0 && static_cast<std::size_t>(prepared.count) == pictures.size();
-    if (step == CELL_PX && in_range && way != GridDrawing::CELL_BY_CELL && prepared_for_table) {
+    if (step == CELL_PX && in_range && drawing == GridDrawing::LINES && prepared_for_table) {
         const std::size_t cells =
             std::min(codes.size(), static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
         if (!names_odd_picture(prepared, codes, cells)) {
-            put_cell_strips(screen, prepared, codes, columns, rows, x, y, way);
+            put_cell_strips(screen, prepared, codes, columns, rows, x, y);
             return;
         }
     }
-#else
-    static_cast<void>(prepared);
-    static_cast<void>(drawing);
-#endif
     put_cells_one_by_one(screen, pictures, codes, columns, rows, x, y, step);
 }
 
@@ -556,14 +355,12 @@ void put_picture_grid(FrameBuffer& screen, std::span<const std::uint16_t[PICTURE
                       std::span<const std::int16_t> codes, std::int16_t columns, std::int16_t rows, std::int16_t x,
                       std::int16_t y, std::int16_t step)
 {
-#if defined(__SSE2__)
     if (step == CELL_PX && columns > 0 && rows > 0 && pictures.size() <= static_cast<std::size_t>(GRID_PICTURES_MAX)) {
         GridPictures prepared;
         prepare_grid_pictures(pictures, prepared);
         put_picture_grid(screen, pictures, prepared, codes, columns, rows, x, y, step);
         return;
     }
-#endif
     if (columns > 0 && rows > 0)
         put_cells_one_by_one(screen, pictures, codes, columns, rows, x, y, step);
 }

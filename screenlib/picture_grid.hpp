@@ -30,18 +30,12 @@ struct GridPictures {
 // Prepares the table's pictures for put_picture_grid.
 void prepare_grid_pictures(std::span<const std::uint16_t[PICTURE_WORDS]> pictures, GridPictures& prepared);
 
-// How a grid is put together: the fastest this machine has, or one way in
-// particular (for tests and benchmarks). A way the machine or the build
-// does not have draws cell by cell.
+// How a grid is put together: a line at a time (the way it is drawn), or
+// cell by cell as put_picture draws (for tests and benchmarks to compare).
 enum class GridDrawing : std::int16_t {
-    FASTEST = 0,
-    AVX2 = 1, // 32 bytes of a line at a time
-    SSE2 = 2, // 16 bytes of a line at a time
-    CELL_BY_CELL = 3,
+    LINES = 0,
+    CELL_BY_CELL = 1,
 };
-
-// 1 when this build on this machine can draw the grid that way.
-bool grid_drawing_available(GridDrawing drawing);
 
 // Draws columns x rows cells exactly as put_picture would, one cell at a
 // time, column by column and each column from the top: cell (c, r) shows
@@ -62,6 +56,6 @@ void put_picture_grid(FrameBuffer& screen, std::span<const std::uint16_t[PICTURE
 void put_picture_grid(FrameBuffer& screen, std::span<const std::uint16_t[PICTURE_WORDS]> pictures,
                       const GridPictures& prepared, std::span<const std::int16_t> codes, std::int16_t columns,
                       std::int16_t rows, std::int16_t x, std::int16_t y, std::int16_t step,
-                      GridDrawing drawing = GridDrawing::FASTEST);
+                      GridDrawing drawing = GridDrawing::LINES);
 
 } // namespace tarvell

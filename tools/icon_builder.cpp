@@ -1,28 +1,57 @@
-// icon_builder ART OUTPUT: draws the editor's icon, the cup on a green as
-// the editor shows them in the slope view's legend, from the picture art,
-// scaled up to a 64 x 64 one-bit PNG. Exits 1 with a message on any fault.
+// icon_builder ART OUTPUT-FOLDER: draws the editor's icon from its own
+// pictures in the picture art (a green with its cup, as the slope view's
+// legend shows them) in colour, and writes it as the desktop's icon theme
+// keeps icons: OUTPUT-FOLDER/NxN/apps/tarvell-vendrall.png for each size of
+// ICON_SIZES, and OUTPUT-FOLDER/scalable/apps/tarvell-vendrall.svg.
+//
+// The small sizes (up to 32 pixels) show the green's centre cell with the
+// cup; the larger ones that cell framed by half of the ring cells around
+// it. Each size is the picture scaled up to a common
+// multiple of both sizes and averaged down, so that no pixel of the
+// pictures is dropped or doubled unevenly. Exits 1 with a message on any
+// fault.
 
-#include "platform/png/one_bit_png.hpp"
 #include "tools/picture_art.hpp"
 
+#include <png.h>
+
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int GREEN_PICTURE = 6;
+constexpr int RING_PICTURE = 7;
 constexpr int CUP_PICTURE = 14;
 constexpr int CELL_PX = 16;
-constexpr int SCALE = 4;
-constexpr int ICON_PX = CELL_PX * SCALE;
+constexpr int ICON_SIZES[] = {16, 24, 32, 48, 64, 128, 256};
+constexpr int LARGEST_CELL_ICON_PX = 32;
+constexpr const char* ICON_NAME = "tarvell-vendrall";
+
+struct Colour {
+    std::uint8_t r, g, b, a;
+};
+
+constexpr Colour CLEAR{0, 0, 0, 0};
+constexpr Colour RING_GROUND{0x2E, 0x7D, 0x32, 0xFF};
+constexpr Colour RING_GRASS{0x66, 0xBB, 0x6A, 0xFF};
+constexpr Colour GREEN_GROUND{0x9C, 0xCC, 0x65, 0xFF};
+constexpr Colour GREEN_GRASS{0x55, 0x8B, 0x2F, 0xFF};
+constexpr Colour FLAG{0xE5, 0x39, 0x35, 0xFF};
+constexpr Colour POLE{0xFA, 0xFA, 0xFA, 0xFF};
+constexpr Colour HOLE{0x1B, 0x1B, 0x1B, 0xFF};
 
 using Cell = std::array<std::array<bool, CELL_PX>, CELL_PX>;
 
-// ORs picture number of the file's words into cell; false when the file
-// has no such picture or it is not 16 x 16.
-bool or_picture(const std::vector<std::uint16_t>& words, int number, Cell& cell)
+// A picture of the art as a cell; false when the file has no such picture
+// or it is not 16 x 16.
+bool read_cell(const std::vector<std::uint16_t>& words, int number, Cell& cell)
 {
     std::size_t at = 0;
     for (int skipped = 0; skipped < number; ++skipped) {
@@ -35,12 +64,182 @@ bool or_picture(const std::vector<std::uint16_t>& words, int number, Cell& cell)
             return false;
         for (int x = 0; x < CELL_PX; ++x) {
             const std::uint16_t bits = words[at + 1 + static_cast<std::size_t>(x / 8)];
-            cell[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] =
-                cell[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] || (bits & (0x80u >> (x % 8))) != 0;
+            cell[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = (bits & (0x80u >> (x % 8))) != 0;
         }
         at += 1 + CELL_PX / 8;
     }
     return at < words.size() && words[at] == 0;
+}
+
+// A square picture in colours, row by row.
+struct Art {
+    int size = 0;
+    std::vector<Colour> pixels;
+    Colour& at(int x, int y) { return pixels[static_cast<std::size_t>(y * size + x)]; }
+    const Colour& at(int x, int y) const { return pixels[static_cast<std::size_t>(y * size + x)]; }
+};
+
+bool lit(const Cell& cell, int x, int y)
+{
+    return cell[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+}
+
+// The cup's parts as the picture draws them: the flag right of the pole in
+// its top rows, the pole, and the hole at its foot.
+Colour cup_colour(int x, int y)
+{
+    if (y >= 11)
+        return HOLE;
+    if (x >= 6 && y <= 4)
+        return FLAG;
+    return POLE;
+}
+
+// Paints a cell at (left, top): the green's centre with the cup, or a ring cell.
+void paint_cell(Art& art, int left, int top, const Cell& grass, const Cell* cup, Colour ground, Colour blade)
+{
+    for (int y = 0; y < CELL_PX; ++y) {
+        for (int x = 0; x < CELL_PX; ++x) {
+            Colour colour = lit(grass, x, y) ? blade : ground;
+            if (cup != nullptr && lit(*cup, x, y))
+                colour = cup_colour(x, y);
+            art.at(left + x, top + y) = colour;
+        }
+    }
+}
+
+// Rounds the corners off: what lies outside a quarter circle of radius
+// pixels at each corner is clear.
+void round_corners(Art& art, int radius)
+{
+    for (int y = 0; y < art.size; ++y) {
+        for (int x = 0; x < art.size; ++x) {
+            const int dx = x < radius ? radius - x : x >= art.size - radius ? x - (art.size - radius - 1) : 0;
+            const int dy = y < radius ? radius - y : y >= art.size - radius ? y - (art.size - radius - 1) : 0;
+            if (dx > 0 && dy > 0 && (dx - 1) * (dx - 1) + (dy - 1) * (dy - 1) >= radius * radius)
+                art.at(x, y) = CLEAR;
+        }
+    }
+}
+
+Art cell_art(const Cell& green, const Cell& cup)
+{
+    Art art{CELL_PX, std::vector<Colour>(CELL_PX * CELL_PX)};
+    paint_cell(art, 0, 0, green, &cup, GREEN_GROUND, GREEN_GRASS);
+    round_corners(art, 2);
+    return art;
+}
+
+// The green's centre with the cup in the middle, and half of each ring
+// cell around it: 32 x 32.
+Art green_art(const Cell& green, const Cell& ring, const Cell& cup)
+{
+    Art whole{3 * CELL_PX, std::vector<Colour>(9 * CELL_PX * CELL_PX)};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (row == 1 && column == 1)
+                paint_cell(whole, CELL_PX, CELL_PX, green, &cup, GREEN_GROUND, GREEN_GRASS);
+            else
+                paint_cell(whole, column * CELL_PX, row * CELL_PX, ring, nullptr, RING_GROUND, RING_GRASS);
+        }
+    }
+    constexpr int HALF = CELL_PX / 2;
+    Art art{2 * CELL_PX, std::vector<Colour>(4 * CELL_PX * CELL_PX)};
+    for (int y = 0; y < art.size; ++y)
+        for (int x = 0; x < art.size; ++x)
+            art.at(x, y) = whole.at(x + HALF, y + HALF);
+    round_corners(art, 4);
+    return art;
+}
+
+// The art at size pixels: each art pixel spread over a common multiple of
+// both sizes, then averaged (colour weighted by cover) down to size.
+Art resized(const Art& art, int size)
+{
+    const int common = std::lcm(art.size, size);
+    const int up = common / art.size;
+    const int down = common / size;
+    Art out{size, std::vector<Colour>(static_cast<std::size_t>(size * size))};
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            long r = 0, g = 0, b = 0, a = 0;
+            for (int sy = y * down; sy < (y + 1) * down; ++sy) {
+                for (int sx = x * down; sx < (x + 1) * down; ++sx) {
+                    const Colour& c = art.at(sx / up, sy / up);
+                    r += c.r * c.a;
+                    g += c.g * c.a;
+                    b += c.b * c.a;
+                    a += c.a;
+                }
+            }
+            const long count = static_cast<long>(down) * down;
+            Colour& c = out.at(x, y);
+            c.a = static_cast<std::uint8_t>((a + count / 2) / count);
+            if (a > 0) {
+                c.r = static_cast<std::uint8_t>((r + a / 2) / a);
+                c.g = static_cast<std::uint8_t>((g + a / 2) / a);
+                c.b = static_cast<std::uint8_t>((b + a / 2) / a);
+            }
+        }
+    }
+    return out;
+}
+
+bool write_png(const Art& art, const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    bool written = false;
+    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(art.size), static_cast<png_uint_32>(art.size), 8,
+                     PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_compression_level(png, 9);
+        png_write_info(png, info);
+        for (int y = 0; y < art.size; ++y)
+            png_write_row(png, reinterpret_cast<png_const_bytep>(&art.pixels[static_cast<std::size_t>(y * art.size)]));
+        png_write_end(png, nullptr);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && written;
+}
+
+std::string hex(const Colour& c)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+    return text;
+}
+
+// The art as SVG: one rectangle for each run of a colour along a row, on
+// a grid of the art's own pixels.
+bool write_svg(const Art& art, const std::string& path)
+{
+    std::ofstream out(path, std::ios::trunc);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << art.size << "\" height=\"" << art.size
+        << "\" viewBox=\"0 0 " << art.size << " " << art.size << "\" shape-rendering=\"crispEdges\">\n"
+        << "<title>vendrall</title>\n";
+    for (int y = 0; y < art.size; ++y) {
+        for (int x = 0; x < art.size;) {
+            const Colour c = art.at(x, y);
+            int end = x + 1;
+            while (end < art.size && art.at(end, y).r == c.r && art.at(end, y).g == c.g && art.at(end, y).b == c.b &&
+                   art.at(end, y).a == c.a)
+                ++end;
+            if (c.a != 0)
+                out << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << end - x << "\" height=\"1\" fill=\""
+                    << hex(c) << "\"/>\n";
+            x = end;
+        }
+    }
+    out << "</svg>\n";
+    out.close();
+    return static_cast<bool>(out);
 }
 
 } // namespace
@@ -48,41 +247,37 @@ bool or_picture(const std::vector<std::uint16_t>& words, int number, Cell& cell)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: icon_builder ART OUTPUT\n");
+        std::fprintf(stderr, "usage: icon_builder ART OUTPUT-FOLDER\n");
         return 1;
     }
     const tarvell::tools::ArtResult art = tarvell::tools::read_picture_art_file(argv[1]);
     if (!art.ok)
         return 1;
-    Cell cell{};
-    if (!or_picture(art.words, GREEN_PICTURE, cell) || !or_picture(art.words, CUP_PICTURE, cell)) {
-        std::fprintf(stderr, "%s: pictures %d and %d must be 16 x 16\n", argv[1], GREEN_PICTURE, CUP_PICTURE);
+    Cell green{}, ring{}, cup{};
+    if (!read_cell(art.words, GREEN_PICTURE, green) || !read_cell(art.words, RING_PICTURE, ring) ||
+        !read_cell(art.words, CUP_PICTURE, cup)) {
+        std::fprintf(stderr, "%s: pictures %d, %d and %d must be 16 x 16\n", argv[1], GREEN_PICTURE, RING_PICTURE,
+                     CUP_PICTURE);
         return 1;
     }
-
-    std::array<std::array<std::uint8_t, ICON_PX / 8>, ICON_PX> rows{};
-    tarvell::OneBitPicture picture;
-    picture.width_px = ICON_PX;
-    picture.height_px = ICON_PX;
-    for (int y = 0; y < ICON_PX; ++y) {
-        auto& row = rows[static_cast<std::size_t>(y)];
-        for (int x = 0; x < ICON_PX; ++x)
-            if (cell[static_cast<std::size_t>(y / SCALE)][static_cast<std::size_t>(x / SCALE)])
-                row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
-        picture.lines.push_back(row.data());
+    const Art small = cell_art(green, cup);
+    const Art large = green_art(green, ring, cup);
+    const std::filesystem::path folder = argv[2];
+    std::error_code error;
+    for (const int size : ICON_SIZES) {
+        const std::filesystem::path apps = folder / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+        std::filesystem::create_directories(apps, error);
+        const std::string path = (apps / (std::string(ICON_NAME) + ".png")).string();
+        if (!write_png(resized(size <= LARGEST_CELL_ICON_PX ? small : large, size), path)) {
+            std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
+            return 1;
+        }
     }
-    std::vector<std::uint8_t> png;
-    std::string error;
-    if (!tarvell::encode_one_bit_png(picture, png, error)) {
-        std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
-        return 1;
-    }
-    std::ofstream output(argv[2], std::ios::binary | std::ios::trunc);
-    output.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    output.close();
-    if (!output) {
-        std::fprintf(stderr, "%s: cannot be written\n", argv[2]);
-        std::remove(argv[2]);
+    const std::filesystem::path scalable = folder / "scalable" / "apps";
+    std::filesystem::create_directories(scalable, error);
+    const std::string svg = (scalable / (std::string(ICON_NAME) + ".svg")).string();
+    if (!write_svg(large, svg)) {
+        std::fprintf(stderr, "%s: cannot be written\n", svg.c_str());
         return 1;
     }
     return 0;

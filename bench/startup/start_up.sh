@@ -10,7 +10,10 @@
 #   - perlomat without a file name prints its usage;
 #   - coursegen's input (hyperfine gives it none) ends at once;
 #   - courseview and coursecheck with --version (the command line parsed,
-#     nothing read), and coursecheck on an 18-hole course.
+#     nothing read), coursecheck on an 18-hole course, and courseview
+#     drawing it (its PNG written to a RAM disk, /dev/shm, where there is
+#     one: the flush to a real disk that every safe write ends with is the
+#     disk's time, measured by bench/files/, not the program's).
 # Prints the medians and their ratios; asserts nothing.
 #
 # Usage: bench/startup/start_up.sh [BUILD_DIR]   (default: build/dev)
@@ -35,6 +38,11 @@ plain_programs "$build_dir" "$work"
 mkdir "$work/course"
 (cd "$work/course" && printf '1course.dat\n' | "$bin/coursegen" >/dev/null)
 cd "$work"
+pictures=$work
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    pictures=$(mktemp -d /dev/shm/tarvell-start-up.XXXXXX)
+    trap 'rm -rf "$work" "$pictures"' EXIT INT TERM
+fi
 
 for program in $programs; do
     printf '%-11s needs' "$program"
@@ -53,5 +61,6 @@ hyperfine -N --warmup 20 --ignore-failure --export-json "$work/times.json" \
     -n perlomat "$bin/perlomat" \
     -n 'courseview --version' "$bin/courseview --version" \
     -n 'coursecheck --version' "$bin/coursecheck --version" \
-    -n 'coursecheck 18 holes' "$bin/coursecheck course/course.dat"
+    -n 'coursecheck 18 holes' "$bin/coursecheck course/course.dat" \
+    -n 'courseview 18 holes' "$bin/courseview course/course.dat -o $pictures/course.png"
 ratio_table "$work/times.json"

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Bytes the terminal host sends for one key press in braille, sixel and
-# kitty mode: runs vendrall in a tmux pane of 330 x 55 for each, records
+# kitty mode, and in the text view: runs vendrall in a tmux pane of 330 x 55
+# for each (80 x 24 in braille for the text view), records
 # everything it writes to the pane (tmux pipe-pane; tmux passes image bytes
 # to the log even where it cannot show them), presses the same 100 keys one
 # at a time (cursor moves, a Shift drag, paints) and reports, a mode a
@@ -49,6 +50,8 @@ settle() {
 walk_keys() {
     mode=$1
     results=$work/$mode.txt
+    graphics=$mode columns=330 rows=55
+    [ "$mode" = text ] && graphics=braille columns=80 rows=24
     : > "$output"
     : > "$results"
     # The pane outlives the editor (a sleep after it), so that an editor
@@ -56,8 +59,8 @@ walk_keys() {
     # taking the tmux server with it; it is started once more then.
     for attempt in 1 2; do
         rm -f "$work/$mode.status"
-        tmux_cmd new-session -d -s bench -x 330 -y 55 -c "$work" \
-            "env TERM=xterm-256color TARVELL_DISPLAY=terminal TARVELL_TERMINAL_GRAPHICS=$mode '$vendrall' 2>'$work/$mode.err'; echo \$? >'$work/$mode.status'; exec sleep 600"
+        tmux_cmd new-session -d -s bench -x "$columns" -y "$rows" -c "$work" \
+            "env TERM=xterm-256color TARVELL_DISPLAY=terminal TARVELL_TERMINAL_GRAPHICS=$graphics '$vendrall' 2>'$work/$mode.err'; echo \$? >'$work/$mode.status'; exec sleep 600"
         sleep 0.5
         [ -f "$work/$mode.status" ] || break
         echo "vendrall ended at once in $mode mode (attempt $attempt): status $(cat "$work/$mode.status"): $(head -c 300 "$work/$mode.err")" >&2
@@ -96,12 +99,12 @@ median_of() {
     sort -n "$1" | awk '{ value[NR] = $1 } END { print (NR % 2) ? value[(NR + 1) / 2] : (value[NR / 2] + value[NR / 2 + 1]) / 2 }'
 }
 
-for mode in braille sixel kitty; do
+for mode in braille sixel kitty text; do
     walk_keys "$mode"
 done
 
 braille_median=$(median_of "$work/braille.txt")
-for mode in braille sixel kitty; do
+for mode in braille sixel kitty text; do
     sort -n "$work/$mode.txt" | awk -v keys="$key_count" -v mode="$mode" -v braille="$braille_median" '
         { value[NR] = $1; total += $1 }
         END {
@@ -109,6 +112,8 @@ for mode in braille sixel kitty; do
             if (mode == "braille") {
                 printf "braille mode, 330 x 55 pane, %d key presses\n", keys
                 printf "bytes per key: median %s, smallest %d, largest %d, mean %.1f\n", median, value[1], value[NR], total / NR
+            } else if (mode == "text") {
+                printf "text view, 80 x 24 pane: median %s bytes a key (%.2fx braille), smallest %d, largest %d, mean %.1f\n", median, (braille > 0 ? median / braille : 0), value[1], value[NR], total / NR
             } else {
                 printf "%s mode: median %s bytes a key (%.2fx braille), smallest %d, largest %d, mean %.1f\n", mode, median, (braille > 0 ? median / braille : 0), value[1], value[NR], total / NR
             }

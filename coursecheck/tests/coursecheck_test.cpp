@@ -151,14 +151,21 @@ std::ostream& operator<<(std::ostream& out, const ArgumentCase& c)
 
 // clang-format off
 const ArgumentCase ARGUMENT_CASES[] = {
-    {"Help", {"--help"}, 0, "Says which holes", ""},
-    {"Version", {"--version"}, 0, "coursecheck 1.0\n", ""},
-    {"NoFile", {}, 2, "", "coursecheck: COURSE is required (see coursecheck --help)\n"},
+    {"Help", {"--help"}, 0, "Usage: coursecheck [--json] COURSE...\n", ""},
+    {"HelpAfterAFile", {"one.dat", "-h"}, 0, "Usage: coursecheck [--json] COURSE...\n", ""},
+    {"Version", {"-V"}, 0, "coursecheck (TARVELL course tools) 1.0\n", ""},
+    {"NoFile", {}, 2, "", "coursecheck: no course file named; see 'coursecheck --help'\n"},
+    {"OnlyJson", {"--json"}, 2, "", "coursecheck: no course file named; see 'coursecheck --help'\n"},
     {"UnknownOption", {"--bogus", "one.dat"}, 2, "",
-     "coursecheck: The following argument was not expected: --bogus (see coursecheck --help)\n"},
+     "coursecheck: unknown option '--bogus'; see 'coursecheck --help'\n"},
+    {"ValueOnAFlag", {"--json=yes", "one.dat"}, 2, "",
+     "coursecheck: option '--json' takes no value; see 'coursecheck --help'\n"},
     // What the user typed is escaped in the one-line error.
     {"UnknownOptionEscaped", {"--\x1b[2J", "one.dat"}, 2, "",
-     "coursecheck: The following argument was not expected: --\\x1B[2J (see coursecheck --help)\n"},
+     "coursecheck: unknown option '--\\x1B[2J'; see 'coursecheck --help'\n"},
+    // After "--", a name that starts with "-" is a file.
+    {"DashNameAfterDoubleDash", {"--", "-one.dat"}, 2, "",
+     "coursecheck: -one.dat: cannot be read: No such file or directory\n"},
 };
 // clang-format on
 

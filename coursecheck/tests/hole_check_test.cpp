@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvell {
@@ -144,6 +146,44 @@ TEST(HoleCheck, EveryCellFaultyFitsTheTables)
     ASSERT_EQ(check.fault_count, 6); // par, tees, greens, cups, terrain and slope codes
     EXPECT_EQ(check.faults[4].cell_count, PLANE_CELLS);
     EXPECT_EQ(check.faults[5].cell_count, PLANE_CELLS);
+}
+
+// A hole broken in every way a hole can be at once is reported whole, each
+// kind once and in order: one green centre on the edge (whose ring is then
+// checked), or two centres (whose rings are not); between them every kind.
+TEST(HoleCheck, EveryFaultAtOnceIsReportedWhole)
+{
+    HoleMap one_centre = sound_hole();
+    one_centre.par = 9;
+    one_centre.terrain[TEE_X][TEE_Y] = TERRAIN_ROUGH;
+    one_centre.terrain[GREEN_X][GREEN_Y] = TERRAIN_ROUGH; // its ring is now stray
+    lay_green(one_centre, 0, 0);
+    one_centre.terrain[1][1] = TERRAIN_ROUGH;
+    one_centre.slope[CUP_X][CUP_Y] = SLOPE_LEVEL;
+    one_centre.terrain[15][8] = 99;
+    one_centre.slope[15][8] = 99;
+    HoleMap two_centres = one_centre;
+    lay_green(two_centres, 10, 5);
+
+    const std::vector<FaultKind> one_centre_kinds = {
+        FaultKind::PAR,        FaultKind::TEES, FaultKind::GREEN_AT_EDGE, FaultKind::RING_MISSING,
+        FaultKind::STRAY_RING, FaultKind::CUPS, FaultKind::TERRAIN_CODE,  FaultKind::SLOPE_CODE};
+    const std::vector<FaultKind> two_centres_kinds = {FaultKind::PAR,        FaultKind::TEES, FaultKind::GREENS,
+                                                      FaultKind::STRAY_RING, FaultKind::CUPS, FaultKind::TERRAIN_CODE,
+                                                      FaultKind::SLOPE_CODE};
+    std::vector<bool> seen(HOLE_FAULT_KINDS, false);
+    for (const auto& [hole, kinds] :
+         {std::pair{one_centre, one_centre_kinds}, std::pair{two_centres, two_centres_kinds}}) {
+        HoleCheck check{};
+        EXPECT_EQ(check_hole(hole, check), 0);
+        std::vector<FaultKind> got;
+        for (int i = 0; i < check.fault_count; ++i)
+            got.push_back(check.faults[static_cast<std::size_t>(i)].kind);
+        EXPECT_EQ(got, kinds);
+        for (const FaultKind kind : got)
+            seen[static_cast<std::size_t>(kind)] = true;
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), HOLE_FAULT_KINDS);
 }
 
 // coursegen's own layout, with many generator states and every par.

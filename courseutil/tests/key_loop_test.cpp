@@ -186,3 +186,75 @@ TEST_F(EmptyCatalogueCommands, ConnectOfTheEmptyEntryStopsWithAReadingError)
 
 } // namespace
 } // namespace tarvell::courseutil_testing
+
+namespace tarvell::courseutil_testing {
+namespace {
+
+// The middle of file pane line i.
+std::string click_line(int line, int x = 100)
+{
+    return "{click:" + std::to_string(x) + "," + std::to_string(40 + 12 * line + 4) + "}";
+}
+
+// A click on a file's line moves the cursor there (on the page shown); a
+// click on an empty line, beside the pane, between the panes or on its
+// title does not.
+TEST_F(KeyLoopTest, ClickOnAFileMovesTheCursorThere)
+{
+    struct Case {
+        std::string script;
+        int page, row;
+    };
+    const Case cases[] = {
+        {click_line(3), 0, 3},
+        {click_line(9), 0, 9},
+        {click_line(0, 288), 0, 0},
+        {"{Down}" + click_line(4, 300), 0, 1}, // between the panes
+        {"{Down}" + click_line(4, 15), 0, 1},  // on the pane's frame
+        {"{Down}{click:100,30}", 0, 1},        // the pane's title
+        {"{Right}" + click_line(2), 1, 2},     // the next page: entries 10 to 14
+        {"{Right}" + click_line(7), 1, 0},     // an empty line there
+    };
+    for (const Case& c : cases) {
+        write_numbered_courses(15);
+        state = std::make_unique<Courseutil>();
+        ASSERT_EQ(run(c.script + "q"), 0) << c.script;
+        EXPECT_EQ(state->cursor.page, c.page) << c.script;
+        EXPECT_EQ(state->cursor.row, c.row) << c.script;
+        EXPECT_EQ(state->chosen.count, 0) << c.script;
+    }
+}
+
+TEST_F(KeyLoopTest, DoubleClickAddsTheFileAsA)
+{
+    struct Case {
+        const char* name;
+        std::string clicks;
+        bool slow;
+        int added;
+    };
+    const Case cases[] = {
+        {"double", click_line(2) + click_line(2), false, 1},
+        {"triple", click_line(2) + click_line(2) + click_line(2), false, 1},
+        {"two doubles", click_line(2) + click_line(2) + click_line(2) + click_line(2), false, 2},
+        {"two files", click_line(2) + click_line(3), false, 0},
+        {"slow", click_line(2) + click_line(2), true, 0},
+    };
+    for (const Case& c : cases) {
+        write_numbered_courses(5);
+        // Slow: 0.4 s at each wait, so the second press comes 0.8 s later.
+        host.on_key_wait = nullptr;
+        if (c.slow)
+            host.on_key_wait = [this](Machine&) { host.clock_us += 400'000; };
+        state = std::make_unique<Courseutil>();
+        ASSERT_EQ(run(c.clicks + "q"), 0) << c.name;
+        EXPECT_EQ(state->chosen.count, c.added) << c.name;
+        if (c.added > 0) {
+            EXPECT_EQ(state->chosen.entries[0], 2) << c.name;
+        }
+        EXPECT_EQ(state->cursor.row, c.name == std::string("two files") ? 3 : 2) << c.name;
+    }
+}
+
+} // namespace
+} // namespace tarvell::courseutil_testing

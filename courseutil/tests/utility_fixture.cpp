@@ -19,9 +19,12 @@ void CourseUtilityTest::queue_keys(std::string_view script)
         ADD_FAILURE() << error;
         return;
     }
-    for (const KeyScriptAction& action : actions)
+    for (const KeyScriptAction& action : actions) {
         if (action.kind == KeyScriptAction::Kind::KEY)
             host.queue_key(action.key.code, action.key.shift_state);
+        else if (action.kind == KeyScriptAction::Kind::MOUSE)
+            host.queue_mouse(action.mouse.x, action.mouse.y, action.mouse.buttons);
+    }
 }
 
 int CourseUtilityTest::run(std::string_view script)

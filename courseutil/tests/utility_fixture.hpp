@@ -30,7 +30,8 @@ protected:
     ConsoleKind console_kind = ConsoleKind::GRAPHICS;
 
     Machine& machine();
-    // Queues the keys of a key script (the headless host's language).
+    // Queues the keys and mouse events of a key script (the headless
+    // host's language).
     void queue_keys(std::string_view script);
     // Runs the program with these keys; returns its exit status.
     int run(std::string_view script);

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarvell::courseview_testing {
 namespace {
@@ -57,14 +59,23 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"LessThanAHole", [] { ScratchDirectory::write_file("s.dat", std::vector<std::uint8_t>(601, 0xFF)); },
                   {"s.dat"}, "\"s.dat\" holds no whole hole (601 bytes"},
         ErrorCase{"ControlCharactersInTheName", nothing, {"a\x1b]0;b.dat"}, "\"a\\x1B]0;b.dat\""},
-        ErrorCase{"NoCourseGiven", nothing, {}, "COURSE is required"},
-        ErrorCase{"UnknownOption", nothing, {"c.dat", "--colour"}, "--colour"},
-        ErrorCase{"UnknownView", nothing, {"c.dat", "--view", "side"}, "--view: must be terrain, slope or both"},
-        ErrorCase{"UnknownAspect", nothing, {"c.dat", "--aspect", "4:3"}, "--aspect: must be crt or square"},
-        ErrorCase{"ScaleTooLarge", nothing, {"c.dat", "--scale", "9"}, "--scale"},
-        ErrorCase{"ScaleZero", nothing, {"c.dat", "--scale", "0"}, "--scale"},
-        ErrorCase{"ColumnsZero", nothing, {"c.dat", "--columns", "0"}, "--columns"},
-        ErrorCase{"HoleNotANumber", nothing, {"c.dat", "--hole", "two"}, "--hole"},
+        ErrorCase{"NoCourseGiven", nothing, {}, "courseview: no course file named; see 'courseview --help'"},
+        ErrorCase{"TwoCourses", nothing, {"c.dat", "d.dat"}, "one course file only, not also 'd.dat'"},
+        ErrorCase{"UnknownOption", nothing, {"c.dat", "--colour"},
+                  "courseview: unknown option '--colour'; see 'courseview --help'"},
+        ErrorCase{"UnknownOptionBeforeTheCourse", nothing, {"--bogus", "c.dat"}, "unknown option '--bogus'"},
+        ErrorCase{"UnknownShortOption", nothing, {"-x", "c.dat"}, "unknown option '-x'"},
+        ErrorCase{"ValueMissing", nothing, {"c.dat", "--hole"}, "option '--hole' needs a value (N)"},
+        ErrorCase{"ValueOnAFlag", nothing, {"c.dat", "--best=yes"}, "option '--best' takes no value"},
+        ErrorCase{"UnknownView", nothing, {"c.dat", "--view", "side"},
+                  "option '--view' must be terrain, slope or both, not 'side'"},
+        ErrorCase{"UnknownAspect", nothing, {"c.dat", "--aspect=wide"},
+                  "option '--aspect' must be 4:3, crt or square, not 'wide'"},
+        ErrorCase{"ScaleTooLarge", nothing, {"c.dat", "--scale", "9"}, "option '--scale' must be 1 to 8, not '9'"},
+        ErrorCase{"ScaleZero", nothing, {"c.dat", "--scale", "0"}, "option '--scale' must be 1 to 8, not '0'"},
+        ErrorCase{"ColumnsZero", nothing, {"c.dat", "--columns", "0"}, "option '--columns' must be 1 to 64"},
+        ErrorCase{"HoleNotANumber", nothing, {"c.dat", "--hole", "two"}, "option '--hole' must be a hole number"},
+        ErrorCase{"ControlCharactersInAnOption", nothing, {"c.dat", "--\x1b[2J"}, "unknown option '--\\x1B[2J'"},
         ErrorCase{"HoleZero", nothing, {"c.dat", "--hole", "0"}, "there is no hole 0 in \"c.dat\", which has 2 holes"},
         ErrorCase{"HolePastTheEnd", nothing, {"c.dat", "--hole", "3"}, "there is no hole 3 in \"c.dat\", which has 2 holes"},
         ErrorCase{"NoPictureFile", [] { ::unlink(PICTURE_FILE_NAME); }, {"c.dat"},
@@ -96,18 +107,44 @@ TEST(CourseEndingInsideAHole, DrawsTheWholeHolesAndSaysTheRestWasLeftOut)
     EXPECT_EQ(run.errors,
               "courseview: \"c.DAT\": drew 2 whole holes; the last 600 bytes are no whole hole and were left out\n");
     EXPECT_EQ(read_picture("c.png").width_px, 1016) << "two panels";
+
+    bytes = course_of(1);
+    bytes.push_back(0);
+    ScratchDirectory::write_file("one.dat", bytes);
+    EXPECT_EQ(run_view({"one.dat"}).errors,
+              "courseview: \"one.dat\": drew 1 whole hole; the last 1 byte is no whole hole and was left out\n");
 }
 
-TEST(HelpAndVersion, GoToStandardOutput)
+// Any hole of any file can be drawn: the last of a sparse 100,000-hole file.
+TEST(OneHoleOfALargeCourse, IsDrawnPastAnySixteenBitCount)
 {
-    const ViewRun help = run_view({"--help"});
-    EXPECT_EQ(help.status, 0);
-    for (const char* word : {"--view terrain|slope|both", "--scale K", "--aspect crt|square", "--columns N", "--hole N",
-                             "--pictures FILE", "six panels across"})
-        EXPECT_NE(help.output.find(word), std::string::npos) << word;
-    const ViewRun version = run_view({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.output, "courseview " COURSEVIEW_VERSION "\n");
+    ScratchDirectory scratch;
+    ScratchDirectory::write_file(PICTURE_FILE_NAME, editor_testing::picture_file_bytes());
+    const std::vector<std::uint8_t> last = course_of(1);
+    const int fd = ::open("big.dat", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, last.data(), last.size(), off_t{99999} * HOLE_RECORD_SIZE),
+              static_cast<ssize_t>(last.size()));
+    ::close(fd);
+    const ViewRun drawn = run_view({"big.dat", "--hole", "100000", "--aspect", "square"});
+    EXPECT_EQ(drawn.status, COURSEVIEW_DRAWN) << drawn.errors;
+    EXPECT_EQ(read_picture("big.png").width_px, 504) << "one panel";
+    const ViewRun past = run_view({"big.dat", "--hole", "100001"});
+    EXPECT_NE(past.errors.find("there is no hole 100001 in \"big.dat\", which has 100000 holes"), std::string::npos)
+        << past.errors;
+}
+
+// The other spellings of the aspect draw the same picture.
+TEST(Aspect, FourThreeAndCrtAreOneShape)
+{
+    ScratchDirectory scratch;
+    ScratchDirectory::write_file(PICTURE_FILE_NAME, editor_testing::picture_file_bytes());
+    ScratchDirectory::write_file("c.dat", course_of(1));
+    ASSERT_EQ(run_view({"c.dat", "--aspect", "4:3", "-o", "a.png"}).status, COURSEVIEW_DRAWN);
+    ASSERT_EQ(run_view({"c.dat", "--aspect=crt", "-o", "b.png"}).status, COURSEVIEW_DRAWN);
+    ASSERT_EQ(run_view({"c.dat", "-o", "c.png"}).status, COURSEVIEW_DRAWN);
+    EXPECT_EQ(ScratchDirectory::read_file("a.png"), ScratchDirectory::read_file("b.png"));
+    EXPECT_EQ(ScratchDirectory::read_file("a.png"), ScratchDirectory::read_file("c.png"));
 }
 
 TEST(DefaultOutputName, ReplacesDatOrAddsPng)

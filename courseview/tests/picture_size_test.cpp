@@ -69,5 +69,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SizeCase>& test) { return std::string(test.param.test_name); });
 // clang-format on
 
+// --best makes a smaller file of the same picture than the fast default,
+// in both shapes.
+TEST(Compression, BestIsSmallerAndTheSamePicture)
+{
+    ScratchDirectory scratch;
+    ScratchDirectory::write_file(PICTURE_FILE_NAME, editor_testing::picture_file_bytes());
+    ScratchDirectory::write_file("c.dat", course_of(18));
+    for (const char* aspect : {"4:3", "square"}) {
+        ASSERT_EQ(run_view({"c.dat", "--aspect", aspect, "-o", "fast.png"}).status, COURSEVIEW_DRAWN);
+        ASSERT_EQ(run_view({"c.dat", "--aspect", aspect, "--best", "-o", "best.png"}).status, COURSEVIEW_DRAWN);
+        EXPECT_LT(ScratchDirectory::read_file("best.png").size(), ScratchDirectory::read_file("fast.png").size())
+            << aspect;
+        const testing::PngPixels fast = read_picture("fast.png");
+        const testing::PngPixels best = read_picture("best.png");
+        EXPECT_EQ(fast.width_px, best.width_px);
+        EXPECT_EQ(fast.height_px, best.height_px);
+        EXPECT_EQ(fast.lit, best.lit) << aspect;
+    }
+}
+
 } // namespace
 } // namespace tarvell::courseview_testing

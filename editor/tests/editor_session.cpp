@@ -116,6 +116,21 @@ void EditorSession::leave()
     type("y");
 }
 
+void EditorSession::click(int x, int y)
+{
+    host.queue_mouse(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), MOUSE_LEFT);
+    host.queue_mouse(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
+}
+
+void EditorSession::drag(const std::vector<std::pair<int, int>>& points)
+{
+    for (const auto& [x, y] : points)
+        host.queue_mouse(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), MOUSE_LEFT);
+    if (!points.empty())
+        host.queue_mouse(static_cast<std::int16_t>(points.back().first),
+                         static_cast<std::int16_t>(points.back().second), 0);
+}
+
 int EditorSession::run(const std::vector<std::string>& arguments)
 {
     std::vector<const char*> argv{"vendrall"};

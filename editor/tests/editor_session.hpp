@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvell::editor_testing {
@@ -48,6 +49,11 @@ public:
     void move(int dx, int dy, std::uint8_t shift_state = SHIFT_NUM_LOCK);
     // Esc and "y".
     void leave();
+    // The left button pressed and let go at pixel (x, y).
+    void click(int x, int y);
+    // The left button pressed at the first point, moved to each next one
+    // with the button held, and let go at the last.
+    void drag(const std::vector<std::pair<int, int>>& points);
 
     // Runs the editor with these arguments (after the program name) until
     // it ends or the keys are used up (status 3).

@@ -107,7 +107,8 @@ TEST_P(SaveIncomplete, DoesNothing)
 INSTANTIATE_TEST_SUITE_P(Holes, SaveIncomplete,
                          // From (0, 0): the tee at (1, 1), the green centred on (5, 5), the cup.
                          ::testing::Values(IncompleteCase{"tee_only", "a"}, IncompleteCase{"nothing", ""},
-                                           IncompleteCase{"cup_but_no_green", " e "}),
+                                           IncompleteCase{"cup_but_no_green", " e "},
+                                           IncompleteCase{"tee_and_cup_but_no_green", "a e "}),
                          [](const auto& test) { return std::string(test.param.what); });
 
 TEST(SaveIncomplete, NoCupAfterLayingTeeAndGreen)

@@ -44,6 +44,14 @@ KeyToken action(int id)
     return token;
 }
 
+KeyToken mouse_event(std::uint8_t buttons)
+{
+    KeyToken token;
+    token.kind = KeyToken::Kind::MOUSE;
+    token.buttons = buttons;
+    return token;
+}
+
 KeyFeed::KeyFeed(TestHost& host, FuzzInput& input, std::span<const KeyToken> tokens, std::size_t max_steps, Action act)
     : host_(host), input_(input), tokens_(tokens), steps_left_(max_steps), act_(std::move(act))
 {
@@ -60,6 +68,12 @@ void KeyFeed::at_key_wait()
         case KeyToken::Kind::RAW: {
             const std::uint8_t shift_state = input_.byte();
             host_.queue_key(input_.word(), shift_state);
+            break;
+        }
+        case KeyToken::Kind::MOUSE: {
+            const int x = input_.byte() * 640 / 256;
+            const int y = input_.byte() * 200 / 256;
+            host_.queue_mouse(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), token.buttons);
             break;
         }
         case KeyToken::Kind::ACTION:

@@ -18,12 +18,13 @@
 namespace tarvell::fuzzing {
 
 struct KeyToken {
-    enum class Kind : std::uint8_t { KEY, TEXT, RAW, ACTION };
+    enum class Kind : std::uint8_t { KEY, TEXT, RAW, ACTION, MOUSE };
     Kind kind = Kind::KEY;
     KeyCode code = 0;
     std::uint8_t shift_state = SHIFT_NUM_LOCK;
     const char* text = nullptr;
     int action = 0;
+    std::uint8_t buttons = 0; // for MOUSE
 };
 
 KeyToken named_key(NamedKey key, std::uint8_t shift_state = SHIFT_NUM_LOCK);
@@ -32,6 +33,9 @@ KeyToken character_key(char character);
 KeyToken typed_text(const char* text);
 KeyToken raw_key();
 KeyToken action(int id);
+// A mouse event with these buttons held, at the screen pixel the next two
+// bytes name (x, y, each spread over the screen's width or height).
+KeyToken mouse_event(std::uint8_t buttons);
 
 class KeyFeed {
 public:

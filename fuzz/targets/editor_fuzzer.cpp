@@ -5,21 +5,22 @@
 // a name that does not exist yet; bit 2: a picture file too short, so the
 // editor stops at once), a length word and that many bytes (at most a few
 // holes) for "course.dat", then the key stream: each byte picks a key, a
-// typed name, a raw key code, a quick complete hole, or an action done at
-// that key wait: cut "course.dat" to any length or to whole holes, or
-// remove it. "other.dat", a one-hole course, is there for the editor to be
+// typed name, a raw key code, Ctrl+Z or Ctrl+Y, a mouse event, a quick
+// complete hole, or an action done at that key wait: cut "course.dat" to
+// any length or to whole holes, or remove it. "other.dat", a one-hole course, is there for the editor to be
 // told to overwrite.
 //
-// Checked at every action and after the run, for every file in the folder,
-// against the files as they were at the step before: a file that was there
-// is unchanged, or changed only in whole 602-byte records at record
-// offsets (n - 1) x 602, each record being the hole as the editor held it
-// at some key wait, with no gap before it; or it is a file written whole:
-// zeros and then one such record, a whole number of records long. A file
-// that was not there is absent or written whole; no file the editor had is
-// removed by it, and no temporary output file is left at a key wait.
+// Checked at every key wait and after the run, for every file in the
+// folder, against the files as they were at the wait before: at most one
+// file changed, and that one by a save of the hole shown, hole n: a file
+// that was there is unchanged, or its old bytes with exactly the 602 bytes
+// at (n - 1) x 602 now the record of that hole as the editor holds it (the
+// file as long as before, or n x 602 where it was shorter, never with a
+// gap before the record), or written whole: (n - 1) x 602 zeros and that
+// record. A file that was not there is absent or written whole; no file
+// the editor had is removed by it, and no temporary output file is left
+// at a key wait.
 
-#include "editor/editor.hpp"
 #include "editor/editor.hpp"
 #include "fuzz/support/folder_only_file_system.hpp"
 #include "fuzz/support/fuzz_check.hpp"
@@ -31,7 +32,6 @@
 #include "platform/testing/test_host.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <unistd.h>
@@ -47,6 +47,14 @@ constexpr std::size_t MAX_COURSE_BYTES = 5 * HOLE_RECORD_SIZE + 100;
 constexpr std::size_t MAX_STEPS = 400;
 
 enum Action { CUT_ANY = 1, CUT_WHOLE_HOLES, REMOVE, COMPLETE_HOLE };
+
+KeyToken character_key_with_ctrl(char letter)
+{
+    KeyToken token;
+    token.shift_state = SHIFT_NUM_LOCK | SHIFT_CTRL;
+    token.code = pc_character_key_code(static_cast<std::uint8_t>(letter), token.shift_state);
+    return token;
+}
 
 const std::vector<KeyToken>& editor_tokens()
 {
@@ -74,6 +82,12 @@ const std::vector<KeyToken>& editor_tokens()
         t.push_back(action(CUT_ANY));
         t.push_back(action(CUT_WHOLE_HOLES));
         t.push_back(action(REMOVE));
+        // Undo, redo and the mouse: presses, drags and releases anywhere.
+        t.push_back(character_key_with_ctrl('z'));
+        t.push_back(character_key_with_ctrl('y'));
+        t.push_back(mouse_event(MOUSE_LEFT));
+        t.push_back(mouse_event(MOUSE_LEFT));
+        t.push_back(mouse_event(0));
         return t;
     }();
     return tokens;
@@ -118,75 +132,67 @@ Folder folder_now()
     return folder;
 }
 
-class Run {
-public:
-    std::vector<Bytes> records; // the hole at every key wait so far
-
-    void note_hole(const HoleMap& hole)
-    {
-        if (noted_ && std::memcmp(&hole, &last_, sizeof hole) == 0)
-            return;
-        last_ = hole;
-        noted_ = true;
-        records.push_back(record_bytes(hole));
-    }
-
-    bool is_record(const std::uint8_t* bytes) const
-    {
-        for (const Bytes& record : records)
-            if (std::equal(record.begin(), record.end(), bytes))
-                return true;
-        return false;
-    }
-
-    // A file written whole by a save: zeros, then one record at its place.
-    bool written_whole(const Bytes& now) const
-    {
-        if (now.empty() || now.size() % HOLE_RECORD_SIZE != 0)
-            return false;
-        const std::size_t last = now.size() - HOLE_RECORD_SIZE;
-        return std::all_of(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(last),
-                           [](std::uint8_t b) { return b == 0; }) &&
-               is_record(now.data() + last);
-    }
-
-    // The old file with whole records written into it at record offsets.
-    bool changed_in_records(const Bytes& old, const Bytes& now) const
-    {
-        if (now.size() < old.size())
-            return false;
-        for (std::size_t start = 0; start < now.size(); start += HOLE_RECORD_SIZE) {
-            const std::size_t end = std::min(now.size(), start + HOLE_RECORD_SIZE);
-            const bool as_before = end <= old.size() && std::equal(now.begin() + static_cast<std::ptrdiff_t>(start),
-                                                                   now.begin() + static_cast<std::ptrdiff_t>(end),
-                                                                   old.begin() + static_cast<std::ptrdiff_t>(start));
-            if (as_before)
-                continue;
-            if (end - start != static_cast<std::size_t>(HOLE_RECORD_SIZE) || !is_record(now.data() + start))
-                return false;
-        }
-        return true;
-    }
-
-    void check_against(const Folder& before, const Folder& now, const char* when) const
-    {
-        for (const auto& [name, old] : before) {
-            const auto found = now.find(name);
-            FUZZ_CHECK(found != now.end(), name + " was removed by the editor " + when);
-            FUZZ_CHECK(found->second == old || changed_in_records(old, found->second) || written_whole(found->second),
-                       name + " changed " + when + " from " + describe(old) + " to " + describe(found->second) +
-                           " not by whole records of the holes edited");
-        }
-        for (const auto& [name, bytes] : now)
-            if (before.find(name) == before.end())
-                FUZZ_CHECK(written_whole(bytes),
-                           "new file " + name + " " + when + " is " + describe(bytes) + ", not a saved hole");
-    }
-
-private:
-    HoleMap last_{};
-    bool noted_ = false;
+// The hole shown at a key wait: a save in the step before it wrote this
+// record, of hole number.
+struct ShownHole {
+    Bytes record;
+    std::int16_t number = 1;
 };
+
+ShownHole shown_hole(const Editor& state)
+{
+    return ShownHole{record_bytes(state.edited.hole), state.current_hole};
+}
+
+std::size_t record_offset(const ShownHole& shown)
+{
+    return static_cast<std::size_t>(shown.number - 1) * HOLE_RECORD_SIZE;
+}
+
+// A file written whole by a save: zeros, then the record at its place.
+bool written_whole(const Bytes& now, const ShownHole& shown)
+{
+    const std::size_t at = record_offset(shown);
+    return shown.number >= 1 && now.size() == at + HOLE_RECORD_SIZE &&
+           std::all_of(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(at),
+                       [](std::uint8_t b) { return b == 0; }) &&
+           std::equal(shown.record.begin(), shown.record.end(), now.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// The old file with the record written in place at its offset.
+bool saved_in_place(const Bytes& old, const Bytes& now, const ShownHole& shown)
+{
+    const std::size_t at = record_offset(shown);
+    if (shown.number < 1 || old.size() < at)
+        return false;
+    Bytes expected = old;
+    expected.resize(std::max(old.size(), at + HOLE_RECORD_SIZE));
+    std::copy(shown.record.begin(), shown.record.end(), expected.begin() + static_cast<std::ptrdiff_t>(at));
+    return now == expected;
+}
+
+void check_against(const Folder& before, const Folder& now, const ShownHole& shown, const char* when)
+{
+    int changed = 0;
+    const std::string hole = "hole " + std::to_string(shown.number);
+    for (const auto& [name, old] : before) {
+        const auto found = now.find(name);
+        FUZZ_CHECK(found != now.end(), name + " was removed by the editor " + when);
+        if (found->second == old)
+            continue;
+        ++changed;
+        FUZZ_CHECK(saved_in_place(old, found->second, shown) || written_whole(found->second, shown),
+                   name + " changed " + when + " from " + describe(old) + " to " + describe(found->second) +
+                       ", not by a save of the " + hole + " shown");
+    }
+    for (const auto& [name, bytes] : now)
+        if (before.find(name) == before.end()) {
+            ++changed;
+            FUZZ_CHECK(written_whole(bytes, shown),
+                       "new file " + name + " " + when + " is " + describe(bytes) + ", not the " + hole + " shown");
+        }
+    FUZZ_CHECK(changed <= 1, std::to_string(changed) + " files changed " + when + " by one key");
+}
 
 } // namespace
 
@@ -219,7 +225,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TestHost host;
     Machine machine(host, files, ConsoleKind::GRAPHICS);
     Editor state;
-    Run run;
     Folder before = folder_now();
 
     const auto act = [&](int id, FuzzInput& in) {
@@ -234,7 +239,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return;
         }
         const Folder now = folder_now();
-        run.check_against(before, now, "before a key wait");
         const auto found = now.find(COURSE);
         if (found != now.end()) {
             const auto length = static_cast<off_t>(found->second.size());
@@ -249,9 +253,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         before = folder_now();
     };
     KeyFeed feed(host, input, editor_tokens(), MAX_STEPS, act);
+    // The folder is read again only after the editor called the file
+    // system in a way that may change it; the run's end reads it anyway.
+    unsigned long calls_seen = files.changing_calls();
     host.on_key_wait = [&](Machine&) {
-        run.note_hole(state.edited.hole);
+        if (files.changing_calls() != calls_seen) {
+            Folder now = folder_now();
+            check_against(before, now, shown_hole(state), "at a key wait");
+            before = std::move(now);
+        }
         feed.at_key_wait();
+        calls_seen = files.changing_calls();
     };
 
     std::vector<const char*> argv{"vendrall"};
@@ -265,6 +277,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(((flags & 4) != 0) == (status == PICTURE_FILE_ERROR_STATUS), "picture file error status");
 
     show_run(status, host.output);
-    run.check_against(before, folder_now(), "at the end of the run");
+    check_against(before, folder_now(), shown_hole(state), "at the end of the run");
     return 0;
 }

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <vector>
 
 using namespace tarvell;
@@ -41,13 +42,17 @@ constexpr int GUARD_BYTES = 256;
 constexpr std::uint8_t GUARD = 0xA5;
 constexpr int UNSHOWN_START = VIDEO_LINE_BYTES * (SCREEN_HEIGHT_PX / 2); // in each bank
 
-// A frame buffer with guard bytes around it, all in one object.
+// A frame buffer with guard bytes around it, all in one object. Its video
+// memory comes first; after it only the text layer hook, which stays
+// without a layer, and then the guard.
 struct GuardedScreen {
     std::array<std::uint8_t, GUARD_BYTES> before;
     FrameBuffer screen;
     std::array<std::uint8_t, GUARD_BYTES> after;
 };
-static_assert(sizeof(GuardedScreen) == 2 * GUARD_BYTES + VIDEO_MEMORY_BYTES);
+static_assert(offsetof(GuardedScreen, screen) == GUARD_BYTES && offsetof(FrameBuffer, bytes) == 0);
+static_assert(offsetof(GuardedScreen, after) == GUARD_BYTES + sizeof(FrameBuffer) &&
+              sizeof(FrameBuffer) == VIDEO_MEMORY_BYTES + sizeof(TextLayerHook));
 
 void fill_screen(GuardedScreen& guarded, std::uint8_t seed)
 {
@@ -66,6 +71,7 @@ void check_guards(const GuardedScreen& guarded, const FrameBuffer& first, const 
     FUZZ_CHECK(std::all_of(guarded.before.begin(), guarded.before.end(), is_guard) &&
                    std::all_of(guarded.after.begin(), guarded.after.end(), is_guard),
                std::string(what) + " wrote outside video memory");
+    FUZZ_CHECK(guarded.screen.text_layer.layer() == nullptr, std::string(what) + " wrote over the text layer hook");
     for (int bank = 0; bank < 2; ++bank)
         for (int i = UNSHOWN_START; i < VIDEO_BANK_OFFSET; ++i) {
             const int offset = bank * VIDEO_BANK_OFFSET + i;

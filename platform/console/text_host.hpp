@@ -3,8 +3,10 @@
 // opens. It links neither SDL2 nor libpng.
 
 #include "platform/host.hpp"
+#include "platform/host_request.hpp"
 
 #include <memory>
+#include <string>
 
 namespace tarvell {
 
@@ -12,5 +14,9 @@ namespace tarvell {
 // single-key mode, or the pipes the program is given; program_name heads
 // its messages.
 std::unique_ptr<Host> open_text_host(const char* program_name);
+
+// The same as the console host's entry in the host table opens it, for the
+// request's program; it always opens.
+std::unique_ptr<Host> open_text_host_entry(const HostRequest& request, std::string& error);
 
 } // namespace tarvell

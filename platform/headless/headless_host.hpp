@@ -5,9 +5,12 @@
 //   TARVELL_KEYS        a key script (see key_script.hpp), or
 //   TARVELL_KEYS_FILE   the name of a file holding one (not both);
 //   TARVELL_SCREENSHOT  a PNG file for the final screen, however the
-//                       program ends.
-// Keys are given one at each wait, at once; {shot:FILE} actions write the
-// screen when the program next waits for a key. When the script has no key
+//                       program ends;
+//   TARVELL_SCREEN_TEXT a text file for the words of the final screen
+//                       (screen_text_file.hpp).
+// Keys are given one at each wait, at once; {shot:FILE} and {text:FILE}
+// actions write the screen, or its words, when the program next waits for
+// a key. A screen text that cannot be written counts as a screenshot does. When the script has no key
 // left and the program waits for one, the program ends with exit status 3
 // after a line on standard error. A screenshot that cannot be written (or
 // a {shot:} the program ended before) is told on standard error when it

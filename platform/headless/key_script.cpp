@@ -1,5 +1,7 @@
 #include "platform/headless/key_script.hpp"
 
+#include "platform/video_memory.hpp"
+
 #include "platform/escaped_text.hpp"
 #include "platform/pc_keyboard.hpp"
 
@@ -11,6 +13,9 @@
 namespace tarvell {
 
 namespace {
+
+// The most numbers one mouse group holds: a drag of 32 points.
+constexpr int MOUSE_SCRIPT_NUMBERS = 64;
 
 struct Modifier {
     std::string_view prefix;
@@ -208,6 +213,22 @@ private:
             actions_.push_back(std::move(action));
             return true;
         }
+        if (body.starts_with("click:") || body.starts_with("drag:") || body.starts_with("mouse:")) {
+            if (modifiers != 0)
+                return fail("a mouse event takes no modifier", at);
+            return mouse_group(body, at);
+        }
+        if (body.starts_with("text:")) {
+            if (modifiers != 0)
+                return fail("a text takes no modifier", at);
+            if (body.size() == 5)
+                return fail("empty text file name", at + 5);
+            KeyScriptAction action;
+            action.kind = KeyScriptAction::Kind::TEXT;
+            action.shot_file = std::string(body.substr(5));
+            actions_.push_back(std::move(action));
+            return true;
+        }
         if (body == "NumLock" || body == "CapsLock") {
             if (modifiers != 0)
                 return fail(quote(body) + " takes no modifier", at);
@@ -222,6 +243,60 @@ private:
             modifiers |= SHIFT_CTRL;
         const auto shift_state = static_cast<std::uint8_t>(locks_ | modifiers);
         push_key(pc_named_key_code(key, shift_state), shift_state);
+        return true;
+    }
+
+    void push_mouse(std::int16_t x, std::int16_t y, std::uint8_t buttons)
+    {
+        KeyScriptAction action;
+        action.kind = KeyScriptAction::Kind::MOUSE;
+        action.mouse = MouseEvent{x, y, buttons};
+        actions_.push_back(std::move(action));
+    }
+
+    // {click:X,Y}, {drag:X,Y,X,Y...} and {mouse:X,Y,BUTTONS}, in pixels of
+    // the 640 x 200 screen.
+    bool mouse_group(std::string_view body, std::size_t at)
+    {
+        const std::size_t colon = body.find(':');
+        const std::string_view kind = body.substr(0, colon);
+        std::int16_t numbers[MOUSE_SCRIPT_NUMBERS];
+        int count = 0;
+        std::size_t pos = colon + 1;
+        for (;;) {
+            std::size_t end = pos;
+            int value = 0;
+            while (end < body.size() && body[end] >= '0' && body[end] <= '9' && end - pos < 4)
+                value = value * 10 + (body[end++] - '0');
+            if (end == pos || count == MOUSE_SCRIPT_NUMBERS)
+                return fail("bad " + std::string(kind) + " numbers " + quote(body.substr(colon + 1)), at + colon + 1);
+            numbers[count++] = static_cast<std::int16_t>(value);
+            if (end == body.size())
+                break;
+            if (body[end] != ',')
+                return fail("bad " + std::string(kind) + " numbers " + quote(body.substr(colon + 1)), at + colon + 1);
+            pos = end + 1;
+        }
+        const bool pairs_ok = kind == "drag" ? count >= 4 && count % 2 == 0 : count == (kind == "mouse" ? 3 : 2);
+        if (!pairs_ok)
+            return fail(quote(body) + ": " +
+                            (kind == "click"  ? "X,Y"
+                             : kind == "drag" ? "two X,Y points or more"
+                                              : "X,Y,BUTTONS"),
+                        at);
+        for (int i = 0; i + 1 < count && (kind != "mouse" || i == 0); i += 2) {
+            if (numbers[i] >= SCREEN_WIDTH_PX || numbers[i + 1] >= SCREEN_HEIGHT_PX)
+                return fail(quote(body) + ": a point beyond the 640 x 200 screen", at);
+        }
+        if (kind == "mouse") {
+            if (numbers[2] > 7)
+                return fail(quote(body) + ": BUTTONS is 0 to 7", at);
+            push_mouse(numbers[0], numbers[1], static_cast<std::uint8_t>(numbers[2]));
+            return true;
+        }
+        for (int i = 0; i < count; i += 2)
+            push_mouse(numbers[i], numbers[i + 1], MOUSE_LEFT);
+        push_mouse(numbers[count - 2], numbers[count - 1], 0);
         return true;
     }
 

@@ -23,12 +23,21 @@
 //   - {key:4D00} is a raw key code of one to four hex digits.
 //   - {shot:FILE.png} writes the screen to FILE.png as it is when the program
 //     next waits for a key (before that key is given).
+//   - {click:X,Y} presses the left mouse button at pixel (X, Y) of the
+//     640 x 200 screen and lets it go there; {drag:X1,Y1,X2,Y2,...} presses
+//     it at the first point, moves to each next one with it held and lets
+//     it go at the last (2 to 32 points); {mouse:X,Y,B} is one raw event,
+//     the pointer at (X, Y) with buttons B held (bit 0 left, 1 right,
+//     2 middle). Each event is given when the program next waits, as a key.
+//   - {text:FILE.txt} writes the screen's words there at the same moment,
+//     as plain text on the 80 x 25 grid (screen_text_file.hpp).
 //   - {{ is the key "{", and }} (or {}}) the key "}"; a "}" on its own is
 //     refused, since it usually means a lost "{".
 // A malformed script is refused as a whole, with a message of the form
 // "key script: <what> at character N", N counting the script's bytes from 1.
 
 #include "platform/keyboard_buffer.hpp"
+#include "platform/mouse_queue.hpp"
 
 #include <cstddef>
 #include <string>
@@ -38,10 +47,11 @@
 namespace tarvell {
 
 struct KeyScriptAction {
-    enum class Kind : std::uint8_t { KEY, SHOT };
+    enum class Kind : std::uint8_t { KEY, SHOT, MOUSE, TEXT };
     Kind kind = Kind::KEY;
     KeyEntry key;          // the key and its shift-state byte, for KEY
-    std::string shot_file; // where the screen is written, for SHOT
+    MouseEvent mouse;      // for MOUSE
+    std::string shot_file; // where the screen is written, for SHOT and TEXT
 };
 
 // Parses a whole script into actions, in order. Returns false, with the

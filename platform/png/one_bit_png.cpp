@@ -1,6 +1,9 @@
 #include "platform/png/one_bit_png.hpp"
 
+#include "platform/monitor_shape.hpp"
+
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 
@@ -52,6 +55,17 @@ bool write_lines(png_structp png, png_infop info, const PngOutput& output, const
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width_px), static_cast<png_uint_32>(picture.height_px), 1,
                  PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    switch (picture.compression) {
+    case PngCompression::STANDARD: break;
+    case PngCompression::FAST:
+        png_set_compression_level(png, Z_BEST_SPEED);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+        break;
+    case PngCompression::SMALLEST:
+        png_set_compression_level(png, Z_BEST_COMPRESSION);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        break;
+    }
     png_write_info(png, info);
     for (int y = 0; y < picture.height_px; ++y)
         png_write_row(png, picture.lines[static_cast<std::size_t>(y)]);
@@ -108,6 +122,19 @@ OneBitPicture screen_picture(const FrameBuffer& screen)
     picture.lines.reserve(SCREEN_HEIGHT_PX);
     for (int y = 0; y < SCREEN_HEIGHT_PX; ++y)
         picture.lines.push_back(&screen.bytes[static_cast<std::size_t>(video_offset(0, y))]);
+    return picture;
+}
+
+OneBitPicture shaped_screen_picture(const FrameBuffer& screen, PixelAspect aspect)
+{
+    if (aspect == PixelAspect::SQUARE)
+        return screen_picture(screen);
+    OneBitPicture picture;
+    picture.width_px = SCREEN_WIDTH_PX;
+    picture.height_px = monitor_shaped_lines(SCREEN_HEIGHT_PX);
+    picture.lines.reserve(static_cast<std::size_t>(picture.height_px));
+    for (int y = 0; y < picture.height_px; ++y)
+        picture.lines.push_back(&screen.bytes[static_cast<std::size_t>(video_offset(0, monitor_source_line(y)))]);
     return picture;
 }
 

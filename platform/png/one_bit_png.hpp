@@ -4,6 +4,7 @@
 // screen line is written as it lies. One encoder, which writes either into
 // memory or to an open file.
 
+#include "platform/pixel_aspect.hpp"
 #include "platform/video_memory.hpp"
 
 #include <cstdint>
@@ -13,17 +14,36 @@
 
 namespace tarvell {
 
+// How hard the encoder compresses. STANDARD is libpng's default (zlib level
+// 6, the filter chosen row by row), for the screen-sized pictures. FAST is
+// for large pictures written while someone waits (courseview's): zlib's
+// fastest level and the Up filter, which makes a row that repeats the one
+// above (each line the 4:3 shape shows twice or three times, the blank
+// rows between panels) all zero bytes, the cheapest input zlib has; on an
+// 18-hole course it is both faster and smaller than no filter at that
+// level. SMALLEST takes zlib's best level and no filter: on rows of one bit
+// a pixel, whose bytes hold eight pixels each, the filters that work on
+// byte values gain nothing there, and libpng's choice among them made the
+// file larger than none.
+enum class PngCompression : std::uint8_t { STANDARD, FAST, SMALLEST };
+
 struct OneBitPicture {
     int width_px = 0;
     int height_px = 0;
     // Where each of the height_px lines starts: (width_px + 7) / 8 bytes,
     // the leftmost pixel in the top bit of the first byte, 1 for white.
     std::vector<const std::uint8_t*> lines;
+    PngCompression compression = PngCompression::STANDARD;
 };
 
 // The shown part of video memory as a picture: 640 x 200, a line of it
 // where video memory keeps that line (the picture points into screen).
 OneBitPicture screen_picture(const FrameBuffer& screen);
+
+// The screen at the shape a window shows it: 640 x 480 for the 4:3
+// monitor, each line repeated as the window repeats it (monitor_shape.hpp),
+// or the 640 x 200 of screen_picture for square pixels.
+OneBitPicture shaped_screen_picture(const FrameBuffer& screen, PixelAspect aspect);
 
 // Encodes the picture into png. False, with the reason in error and png
 // unchanged, when it cannot be made (no lines, out of memory).

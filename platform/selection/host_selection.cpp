@@ -24,28 +24,46 @@ std::unique_ptr<Host> refuse(const std::string& reason)
     return nullptr;
 }
 
+// The hosts' own settings, in the order they are checked: those of the
+// hosts chosen automatically by place, then those asked for by name only.
+std::vector<HostSettingRules> settings_of_hosts(std::span<const HostEntry> hosts)
+{
+    std::vector<HostSettingRules> settings;
+    for (const bool automatic : {true, false})
+        for (const HostEntry& host : hosts)
+            if ((host.place > 0) == automatic && host.settings != nullptr)
+                settings.push_back(host.settings());
+    return settings;
+}
+
 } // namespace
+
+bool read_settings(std::span<const char* const> display_names, Settings& settings, std::string& error,
+                   std::span<const HostEntry> hosts)
+{
+    return read_settings(display_names, settings_of_hosts(hosts), settings, error);
+}
 
 std::unique_ptr<Host> open_graphics_host(const HostRequest& request)
 {
     return open_graphics_host(request, built_graphics_hosts());
 }
 
-std::unique_ptr<Host> open_graphics_host(const HostRequest& asked, std::span<const GraphicsHost> hosts)
+std::unique_ptr<Host> open_graphics_host(const HostRequest& asked, std::span<const HostEntry> hosts)
 {
     const std::string program = asked.program_name;
     std::vector<const char*> names;
-    for (const GraphicsHost& host : hosts)
+    for (const HostEntry& host : hosts)
         names.push_back(host.name);
     // Every setting is checked, whichever host it is for.
     Settings settings;
     std::string error;
-    if (!read_settings(names, settings, error))
+    if (!read_settings(names, settings, error, hosts))
         return refuse(program + ": " + error);
     HostRequest request = asked;
     request.settings = &settings;
     if (!settings.display.empty()) {
-        for (const GraphicsHost& host : hosts) {
+        for (const HostEntry& host : hosts) {
             if (settings.display != host.name)
                 continue;
             if (auto opened = host.open(request, error))
@@ -54,7 +72,7 @@ std::unique_ptr<Host> open_graphics_host(const HostRequest& asked, std::span<con
         }
     }
     std::string reasons;
-    for (const GraphicsHost& host : hosts) {
+    for (const HostEntry& host : hosts) {
         if (host.open_automatically == nullptr)
             continue;
         error.clear();

@@ -108,6 +108,12 @@ void BrailleRenderer::draw_hint(TerminalSize size, std::string& out)
         layout_.pixels_per_dot_x, layout_.pixels_per_dot_y, BRAILLE_FULL_COLUMNS, BRAILLE_FULL_ROWS, size.columns,
         size.rows);
     std::string line(text);
+    // Too long for the terminal: the short form, cut only where even that
+    // does not fit.
+    if (static_cast<int>(line.size()) > size.columns) {
+        std::snprintf(text, sizeof text, "%d x %d shows every pixel", BRAILLE_FULL_COLUMNS, BRAILLE_FULL_ROWS);
+        line = text;
+    }
     if (static_cast<int>(line.size()) > size.columns)
         line.resize(static_cast<std::size_t>(std::max(0, size.columns)));
     move_to(0, layout_.rows, out);

@@ -7,7 +7,9 @@
 #include "platform/machine.hpp"
 #include "platform/terminal/window_shaped_pixels.hpp"
 #include "platform/terminal/terminal_reply_parser.hpp"
+#include "platform/terminal/terminal_pointer.hpp"
 #include "platform/terminal/terminal_session.hpp"
+#include "platform/terminal/text_view_renderer.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,7 +35,8 @@ struct SignalKey {
     KeyCode code;
     int signal_number;
 };
-constexpr SignalKey SIGNAL_KEYS[] = {{0x2E03, SIGINT}, {0x2C1A, SIGTSTP}, {0x2B1C, SIGQUIT}};
+// Ctrl+Z is not among them: it is a key of the programs (the editor's undo).
+constexpr SignalKey SIGNAL_KEYS[] = {{0x2E03, SIGINT}, {0x2B1C, SIGQUIT}};
 
 // Disambiguated keys, press and release events, shifted keys, every key as
 // an escape sequence: then Shift itself is reported going down and up.
@@ -51,6 +54,7 @@ public:
     TerminalHost(std::string program_name, TerminalGraphicsChoice choice)
         : program_name_(std::move(program_name)), choice_(choice)
     {
+        reader_.decoder().set_mouse_reports(&mouse_reports_);
     }
     ~TerminalHost() override { finish(); }
 
@@ -197,20 +201,48 @@ private:
         }
     }
 
-    // Moves typed keys into the keyboard buffer; whether one is there.
+    // Moves typed keys into the keyboard buffer, and the mouse reports
+    // among them, in order, into the machine; whether a key or a mouse
+    // event is there.
     bool deliver(Machine& machine)
     {
         while (typed_.size() > MAX_KEYS_AHEAD)
             typed_.pop_back();
         std::size_t taken = 0;
-        while (taken < typed_.size() && !machine.keyboard().full()) {
+        std::size_t reports = 0;
+        bool mouse_put = false;
+        for (;;) {
+            if (reports < mouse_reports_.size() && mouse_reports_[reports].keys_before <= taken) {
+                mouse_put = put_mouse(machine, mouse_reports_[reports++]) || mouse_put;
+                continue;
+            }
+            if (taken >= typed_.size() || machine.keyboard().full())
+                break;
             const KeyEntry entry = typed_[taken++];
             if (raise_signal_of(entry))
                 continue;
             machine.put_key(entry);
         }
         typed_.erase(typed_.begin(), typed_.begin() + static_cast<std::ptrdiff_t>(taken));
-        return !machine.keyboard().empty();
+        mouse_reports_.erase(mouse_reports_.begin(), mouse_reports_.begin() + static_cast<std::ptrdiff_t>(reports));
+        for (TerminalMouseReport& report : mouse_reports_)
+            report.keys_before = report.keys_before > taken ? report.keys_before - taken : 0;
+        return !machine.keyboard().empty() || mouse_put;
+    }
+
+    // A report as the screen pixel under its cell; a press beyond the
+    // picture is none, a move there is held at its edge.
+    bool put_mouse(Machine& machine, const TerminalMouseReport& report)
+    {
+        const bool press = (report.buttons & ~held_buttons_) != 0;
+        MouseEvent event{0, 0, report.buttons};
+        const bool inside = screen_pixel_of_cell(graphics_, terminal_, report.column, report.row, event.x, event.y);
+        if (!inside && press)
+            return false;
+        if (report.buttons == held_buttons_ && report.buttons == 0)
+            return false; // a move with no button held means nothing
+        held_buttons_ = report.buttons;
+        return machine.put_mouse(event);
     }
 
     static bool raise_signal_of(const KeyEntry& entry)
@@ -242,9 +274,16 @@ private:
         std::string out;
         switch (graphics_) {
         case TerminalGraphics::BRAILLE:
-            if (redraw_)
+            if (redraw_) {
                 renderer_.invalidate();
-            renderer_.render(screen, terminal_.cells, out);
+                text_view_.invalidate();
+            }
+            // Every pixel where they fit, else the words and the rest in
+            // braille where 80 x 24 cells are there, else a reduced view.
+            if (text_view_fits(terminal_.cells))
+                text_view_.render(screen, machine.text_layer(), terminal_.cells, program_over_ ? 1 : 0, out);
+            else
+                renderer_.render(screen, terminal_.cells, out);
             break;
         case TerminalGraphics::SIXEL:
         case TerminalGraphics::KITTY:
@@ -326,8 +365,11 @@ private:
     TerminalPixels terminal_;                                      // its size at the last resize
     bool forced_ = false;
     BrailleRenderer renderer_;
+    TextViewRenderer text_view_;
     ImageUpdater images_;
     std::vector<KeyEntry> typed_;
+    std::vector<TerminalMouseReport> mouse_reports_; // among typed_, in order
+    std::uint8_t held_buttons_ = 0;
     ShownScreenMemory shown_;
     bool redraw_ = false;
     bool closed_ = false;

@@ -2,7 +2,9 @@
 // The terminal host: shows the 640 x 200 screen inside a text terminal and
 // takes its keys. Pixels are shown as a sixel or kitty image in the
 // window's shape where the terminal answers that it can show them, and as
-// braille characters everywhere else (see braille_renderer.hpp); keys come
+// braille characters everywhere else (see braille_renderer.hpp): every pixel
+// where the terminal is large enough, else from 80 x 24 cells up the text
+// view of the screen's words (text_view_renderer.hpp); keys come
 // from the terminal's escape sequences (see key_decoder.hpp in terminal_input).
 // When a program ends right after printing text, the terminal keeps its
 // last screen, says "<program> ended: press a key" on its last row and is

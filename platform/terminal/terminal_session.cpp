@@ -1,5 +1,7 @@
 #include "platform/terminal/terminal_session.hpp"
 
+#include "platform/terminal_input/mouse_report.hpp"
+
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
@@ -15,8 +17,13 @@ namespace {
 // passes over them): whatever may set the title meanwhile, the user gets
 // the one of before. Each pop has its push also after Ctrl-Z, as both
 // sequences are written again on every stop and continue.
-constexpr std::string_view ENTER_SEQUENCE = "\x1b[22;0t\x1b[?1049h\x1b[?25l\x1b[?7l\x1b=\x1b[H\x1b[2J";
-constexpr std::string_view LEAVE_SEQUENCE = "\x1b[0m\x1b[?7h\x1b>\x1b[?1049l\x1b[?25h\x1b[23;0t";
+// The mouse reports (terminal_input/mouse_report.hpp) go on last and off
+// first.
+constexpr std::string_view ENTER_SEQUENCE =
+    "\x1b[22;0t\x1b[?1049h\x1b[?25l\x1b[?7l\x1b=\x1b[H\x1b[2J\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view LEAVE_SEQUENCE =
+    "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?7h\x1b>\x1b[?1049l\x1b[?25h\x1b[23;0t";
+static_assert(ENTER_SEQUENCE.ends_with(MOUSE_REPORTS_ON) && LEAVE_SEQUENCE.starts_with(MOUSE_REPORTS_OFF));
 // Longest extra sequence of set_mode_sequences() kept.
 constexpr std::size_t MODE_SEQUENCE_MAX_BYTES = 63;
 static_assert(ENTER_SEQUENCE.size() + MODE_SEQUENCE_MAX_BYTES < RawTerminal::SEQUENCE_CAPACITY_BYTES);
@@ -46,6 +53,7 @@ bool TerminalSession::enter(int input_fd, int output_fd, std::string& error)
         .leave_sequence = LEAVE_SEQUENCE,
         .discard_input_on_leave = true,
         .override_ignored_signals = true,
+        .suspend_key_is_a_key = true,
     };
     if (!raw_.enter(input_fd, modes, &error))
         return false;

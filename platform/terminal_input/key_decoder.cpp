@@ -350,6 +350,13 @@ void KeyDecoder::ground_byte(std::uint8_t byte, std::vector<KeyEntry>& keys)
 
 void KeyDecoder::end_csi(std::uint8_t final_byte, std::vector<KeyEntry>& keys)
 {
+    if (TerminalMouseReport report;
+        mouse_reports_ != nullptr && read_sgr_mouse_report(sequence_, length_, final_byte, held_buttons_, report)) {
+        held_buttons_ = report.buttons;
+        report.keys_before = keys.size();
+        mouse_reports_->push_back(report);
+        return;
+    }
     const CsiParameters parameters = parse_parameters(sequence_, length_);
     if (parameters.private_marker || parameters.intermediate)
         return; // a reply to a query, or a report the host never asked for
@@ -395,8 +402,12 @@ void KeyDecoder::end_ss3(std::uint8_t final_byte, std::vector<KeyEntry>& keys)
     }
     const std::uint8_t shift_state = shift_state_of_modifier(modifier);
     NamedKey key{};
-    if (letter_key(final_byte, key) || keypad_key(final_byte, key))
+    // The application keypad's digits are typed with Num Lock on, its 5
+    // (SS3 u) as well: only the middle key's own letter E lacks the lock.
+    if (letter_key(final_byte, key))
         push_key(key, shift_state, keys);
+    else if (keypad_key(final_byte, key))
+        push_named(key, shift_state, keys);
 }
 
 void KeyDecoder::kitty_key(std::vector<KeyEntry>& keys)

@@ -20,6 +20,7 @@
 // pipe or a file as well, takes TEXT_INPUT_OPTIONS.
 
 #include "platform/keyboard_buffer.hpp"
+#include "platform/terminal_input/mouse_report.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -79,6 +80,11 @@ public:
     // How long to wait for the rest of a pending sequence.
     int pending_timeout_ms() const;
 
+    // Where the terminal's SGR mouse reports go, each with the count of keys
+    // given before it; without a place (the default) they are dropped, as
+    // every report nobody asked for is.
+    void set_mouse_reports(std::vector<TerminalMouseReport>* reports) { mouse_reports_ = reports; }
+
     // Whether the terminal has sent key release reports, so that
     // held_modifiers() follows the keys as they go down and up.
     bool knows_held_modifiers() const { return knows_held_modifiers_; }
@@ -106,6 +112,8 @@ private:
     bool after_carriage_return_ = false;
     bool knows_held_modifiers_ = false;
     std::uint8_t held_modifiers_ = 0;
+    std::vector<TerminalMouseReport>* mouse_reports_ = nullptr;
+    std::uint8_t held_buttons_ = 0;
 };
 
 } // namespace tarvell

@@ -57,6 +57,7 @@ public:
 
     bool ended() const { return ended_; }
     const KeyDecoder& decoder() const { return decoder_; }
+    KeyDecoder& decoder() { return decoder_; }
 
 private:
     void read_input(short events, std::vector<KeyEntry>& keys);

@@ -47,10 +47,14 @@ struct SavedTerminal {
     char leave_sequence[RawTerminal::SEQUENCE_CAPACITY_BYTES] = {};
     PreviousAction previous[ENDING_SIGNAL_COUNT];
     PreviousAction previous_stop;
+    PreviousAction previous_continue;
 };
 
 SavedTerminal saved;
 volatile std::sig_atomic_t resumed = 0;
+// Set while on_stop has given the terminal back and stopped the program:
+// it takes the terminal again itself when the program goes on.
+volatile std::sig_atomic_t stopping = 0;
 bool exit_hook_installed = false;
 
 // Only async-signal-safe calls from here on to the handlers' end.
@@ -137,10 +141,30 @@ void on_stop(int)
     sigemptyset(&stop_set);
     sigaddset(&stop_set, SIGTSTP);
     ::sigprocmask(SIG_UNBLOCK, &stop_set, nullptr);
+    stopping = 1;
     ::raise(SIGTSTP); // stops here until SIGCONT
+    stopping = 0;
     ::sigaction(SIGTSTP, &ours, nullptr);
     if (was_active && saved.active) {
         take_terminal();
+        resumed = 1;
+    }
+    errno = saved_errno;
+}
+
+// The program goes on after a stop it could not see (SIGSTOP, from kill or
+// a debugger), meanwhile the shell may have put the terminal back into
+// line mode with echo: single-key mode and the host's modes are applied
+// again, once the program has the terminal (a program continued in the
+// background would be stopped by setting it, and is continued again when
+// it is brought to the foreground).
+void on_continue(int)
+{
+    const int saved_errno = errno;
+    if (saved.active && !stopping) {
+        const pid_t foreground = ::tcgetpgrp(saved.input_fd);
+        if (foreground < 0 || foreground == ::getpgrp()) // no job control, or ours
+            take_terminal();
         resumed = 1;
     }
     errno = saved_errno;
@@ -181,6 +205,7 @@ void uninstall_all()
     for (int i = 0; i < ENDING_SIGNAL_COUNT; ++i)
         uninstall(ENDING_SIGNALS[i].number, saved.previous[i]);
     uninstall(SIGTSTP, saved.previous_stop);
+    uninstall(SIGCONT, saved.previous_continue);
 }
 
 // The handlers may read the target meanwhile: it stays an empty string
@@ -239,12 +264,15 @@ bool RawTerminal::enter(int input_fd, const TerminalModes& modes, std::string* e
     saved.discard_input = modes.discard_input_on_leave;
     saved.cooked = cooked;
     saved.raw = raw_settings(cooked);
+    if (modes.suspend_key_is_a_key)
+        saved.raw.c_cc[VSUSP] = _POSIX_VDISABLE;
     copy_sequence(saved.enter_sequence, modes.enter_sequence);
     copy_sequence(saved.leave_sequence, modes.leave_sequence);
     for (int i = 0; i < ENDING_SIGNAL_COUNT; ++i)
         install(ENDING_SIGNALS[i].number, on_ending_signal, saved.previous[i], modes.override_ignored_signals,
                 ENDING_SIGNALS[i].only_over_default);
     install(SIGTSTP, on_stop, saved.previous_stop, modes.override_ignored_signals);
+    install(SIGCONT, on_continue, saved.previous_continue, false, true);
     if (!exit_hook_installed) {
         std::atexit(restore_at_exit);
         exit_hook_installed = true;

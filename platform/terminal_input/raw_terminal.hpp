@@ -1,13 +1,15 @@
 #pragma once
 // Puts a terminal into single-key mode (no line editing, no echo, CR kept
-// as CR, Ctrl-S and Ctrl-Q as keys; Ctrl-C, Ctrl-Z and Ctrl-\ still raise
-// their signals) and puts it back as it was on every way out: leave(), the
-// object going, exit(), SIGINT, SIGTERM, SIGHUP, SIGQUIT, the crashes
-// SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT, and the other signals whose
+// as CR, Ctrl-S and Ctrl-Q as keys; Ctrl-C, Ctrl-Z (unless the host takes
+// it as a key) and Ctrl-\ still raise their signals) and puts it back as
+// it was on every way out: leave(), the object going, exit(), SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT, the crashes SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT, and the other signals whose
 // default action ends a process: SIGPIPE (a broken pipe), SIGALRM, SIGUSR1,
 // SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF and SIGSYS (the signal then
 // goes on to end the process as it would have). Ctrl-Z gives the terminal
-// back while the program is stopped and takes it again when it goes on. A
+// back while the program is stopped and takes it again when it goes on; a
+// program stopped from outside (SIGSTOP) takes it again on SIGCONT, as the
+// shell may have put it back into line mode meanwhile. A
 // signal the process was started to ignore stays ignored unless the host
 // asks otherwise; those of the second list are taken only while they have
 // their default action, whatever the host asks. One terminal at a time per
@@ -39,6 +41,10 @@ struct TerminalModes {
     // Ctrl-Z stops it) even where the process was started to ignore them, as from a shell that traps
     // Ctrl-C for itself: a full-screen program must still go on Ctrl-C.
     bool override_ignored_signals = false;
+    // Whether Ctrl-Z is a key for the program (the editor's undo) rather
+    // than the terminal's stop: the terminal's suspend character is turned
+    // off. A stop signal from elsewhere still gives the terminal back.
+    bool suspend_key_is_a_key = false;
 };
 
 class RawTerminal {
@@ -70,7 +76,7 @@ public:
     // The settings single-key mode makes of a terminal's settings.
     static termios raw_settings(const termios& cooked);
     // Whether the program went on after a stop since the last call (and
-    // took the terminal again).
+    // took the terminal again): after Ctrl-Z, or on any SIGCONT.
     static bool take_resumed();
 
 private:

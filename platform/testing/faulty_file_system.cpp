@@ -83,6 +83,20 @@ std::int16_t FaultyFileSystem::close(FileHandle file)
     return inner_.close(file);
 }
 
+CloseResult FaultyFileSystem::close_with_result(FileHandle file)
+{
+    if (fail_close) {
+        inner_.discard(file);
+        return CloseResult::FAILED;
+    }
+    return inner_.close_with_result(file);
+}
+
+std::int16_t FaultyFileSystem::file_id(FileHandle file, FileId& id)
+{
+    return inner_.file_id(file, id);
+}
+
 void FaultyFileSystem::discard(FileHandle file)
 {
     inner_.discard(file);
@@ -106,6 +120,13 @@ std::int16_t FaultyFileSystem::file_exists(const char* name)
 std::int16_t FaultyFileSystem::same_file(const char* first, const char* second)
 {
     return inner_.same_file(first, second);
+}
+
+OpenRefusal FaultyFileSystem::why_not_readable(const char* name)
+{
+    if (!fail_open_name.empty() && name != nullptr && fail_open_name == name)
+        return OpenRefusal{};
+    return inner_.why_not_readable(name);
 }
 
 std::int16_t FaultyFileSystem::find_first(const char* pattern, FindData& found)

@@ -36,10 +36,14 @@ public:
     std::int64_t size(FileHandle file) override;
     std::int16_t close(FileHandle file) override;
     void discard(FileHandle file) override;
+    CloseResult close_with_result(FileHandle file) override;
+    std::int16_t file_id(FileHandle file, FileId& id) override;
     std::int16_t remove(const char* name) override;
     std::int16_t rename(const char* from, const char* to) override;
     std::int16_t file_exists(const char* name) override;
     std::int16_t same_file(const char* first, const char* second) override;
+    // The inner file system's words, or the default ones for fail_open_name.
+    OpenRefusal why_not_readable(const char* name) override;
     std::int16_t find_first(const char* pattern, FindData& found) override;
     std::int16_t find_next(FindData& found) override;
     void begin_batch() override { inner_.begin_batch(); }

@@ -1,6 +1,8 @@
 #include "platform/testing/screen_png_reader.hpp"
 
 #include "platform/escaped_text.hpp"
+#include "platform/monitor_shape.hpp"
+#include "platform/testing/png_pixels_reader.hpp"
 
 #include <png.h>
 
@@ -84,6 +86,37 @@ bool read_screen_png(const char* path, FrameBuffer& out, std::string& error)
             if (is_bright(row + static_cast<std::size_t>(x) * RGBA_BYTES))
                 screen.bytes[static_cast<std::size_t>(video_offset(x, y))] |=
                     static_cast<std::uint8_t>(0x80 >> (x & 7));
+        }
+    }
+    out = screen;
+    return true;
+}
+
+bool read_monitor_shaped_screen_png(const char* path, FrameBuffer& out, std::string& error)
+{
+    testing::PngPixels pixels;
+    if (!testing::read_png_pixels(path, pixels, error))
+        return false;
+    const int shown_lines = monitor_shaped_lines(SCREEN_HEIGHT_PX);
+    if (pixels.width_px != SCREEN_WIDTH_PX || pixels.height_px != shown_lines) {
+        error = "screenshot " + quoted_text(path) + " is " + std::to_string(pixels.width_px) + " x " +
+                std::to_string(pixels.height_px) + " pixels, not 640 x 480";
+        return false;
+    }
+    FrameBuffer screen;
+    for (int y = 0; y < shown_lines; ++y) {
+        const int line = monitor_source_line(y);
+        const bool first = y == 0 || monitor_source_line(y - 1) != line;
+        for (int x = 0; x < SCREEN_WIDTH_PX; ++x) {
+            std::uint8_t& byte = screen.bytes[static_cast<std::size_t>(video_offset(x, line))];
+            const std::uint8_t bit = static_cast<std::uint8_t>(0x80u >> (x % 8));
+            if (first && pixels.at(x, y))
+                byte |= bit;
+            if (!first && pixels.at(x, y) != ((byte & bit) != 0)) {
+                error = "screenshot " + quoted_text(path) + ": line " + std::to_string(y) + " is not screen line " +
+                        std::to_string(line) + " repeated";
+                return false;
+            }
         }
     }
     out = screen;

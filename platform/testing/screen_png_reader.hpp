@@ -15,4 +15,10 @@ namespace tarvell {
 // another size; out is then left as it was.
 bool read_screen_png(const char* path, FrameBuffer& out, std::string& error);
 
+// Reads a 640 x 480 PNG of the screen at the 4:3 monitor's shape (the
+// window's screenshots) into out: each screen line from the shown lines it
+// was repeated into (monitor_shape.hpp), which must all be the same.
+// False, with the reason in error, as read_screen_png.
+bool read_monitor_shaped_screen_png(const char* path, FrameBuffer& out, std::string& error);
+
 } // namespace tarvell

@@ -7,7 +7,12 @@ namespace tarvell {
 
 void TestHost::queue_key(KeyCode code, std::uint8_t shift_state)
 {
-    queue_.push_back(KeyEntry{code, shift_state});
+    queue_.push_back(Input{false, KeyEntry{code, shift_state}, {}});
+}
+
+void TestHost::queue_mouse(std::int16_t x, std::int16_t y, std::uint8_t buttons)
+{
+    queue_.push_back(Input{true, {}, MouseEvent{x, y, buttons}});
 }
 
 void TestHost::queue_text(std::string_view text, std::uint8_t shift_state)
@@ -36,7 +41,10 @@ void TestHost::wait_input(Machine& machine, int timeout_ms)
         on_key_wait(machine);
     if (queue_.empty())
         machine.halt(KEYS_USED_UP_STATUS, "test host: no keys left");
-    machine.put_key(queue_.front());
+    if (queue_.front().is_mouse)
+        machine.put_mouse(queue_.front().mouse);
+    else
+        machine.put_key(queue_.front().key);
     queue_.pop_front();
     clock_us += 1000;
 }
@@ -55,6 +63,12 @@ void TestHost::write_output(const char* bytes, std::size_t count)
 void TestHost::write_error(const char* bytes, std::size_t count)
 {
     errors.append(bytes, count);
+}
+
+void TestHost::set_document(const char* name, std::int16_t, std::int16_t)
+{
+    document_name = name != nullptr ? name : "";
+    ++set_document_calls;
 }
 
 void TestHost::program_ended(Machine&, int status)

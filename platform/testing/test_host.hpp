@@ -6,6 +6,7 @@
 
 #include "platform/host.hpp"
 #include "platform/keyboard_buffer.hpp"
+#include "platform/mouse_queue.hpp"
 
 #include <deque>
 #include <functional>
@@ -21,6 +22,9 @@ public:
     void queue_key(KeyCode code, std::uint8_t shift_state = SHIFT_NUM_LOCK);
     // Each character as the US key that types it.
     void queue_text(std::string_view text, std::uint8_t shift_state = SHIFT_NUM_LOCK);
+    // A mouse event, given in its place among the keys.
+    void queue_mouse(std::int16_t x, std::int16_t y, std::uint8_t buttons);
+    // Keys and mouse events not given yet.
     std::size_t keys_left() const { return queue_.size(); }
 
     HostSettings attach(Machine& machine) override;
@@ -31,6 +35,7 @@ public:
     void write_error(const char* bytes, std::size_t count) override;
     void console_text_unread(bool unread) override;
     void program_ended(Machine& machine, int status) override;
+    void set_document(const char* name, std::int16_t hole, std::int16_t holes) override;
 
     // Called at every wait for a key while the keyboard buffer is empty,
     // before the next key is typed: a test can look at the screen there.
@@ -43,13 +48,22 @@ public:
     int text_unread_changes = 0;
 
     std::string output;
+    // The document the program named last (Machine::set_document), as a
+    // window's title would show it; set_document_calls counts the calls.
+    std::string document_name;
+    int set_document_calls = 0;
     std::string errors;
     std::uint64_t clock_us = 0;
     int key_waits = 0;
     int ended_status = -1000;
 
 private:
-    std::deque<KeyEntry> queue_;
+    struct Input {
+        bool is_mouse = false;
+        KeyEntry key;
+        MouseEvent mouse;
+    };
+    std::deque<Input> queue_;
 };
 
 } // namespace tarvell

@@ -1,3 +1,4 @@
+#include "platform/selection/host_selection.hpp"
 #include "platform/settings.hpp"
 
 #include <gtest/gtest.h>

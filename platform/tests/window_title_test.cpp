@@ -60,6 +60,7 @@ struct HoleTitleCase {
     std::int16_t holes;
     bool ended;
     std::string expected;
+    bool unsaved = false;
 };
 
 class WindowTitleWithHole : public ::testing::TestWithParam<HoleTitleCase> {};
@@ -67,7 +68,7 @@ class WindowTitleWithHole : public ::testing::TestWithParam<HoleTitleCase> {};
 TEST_P(WindowTitleWithHole, NamesTheHoleAfterTheFile)
 {
     const HoleTitleCase& c = GetParam();
-    EXPECT_EQ(window_title("vendrall", c.document, c.hole, c.holes, c.ended), c.expected);
+    EXPECT_EQ(window_title("vendrall", c.document, c.hole, c.holes, c.ended, c.unsaved), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,7 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
         HoleTitleCase{"no_holes", "demo.dat", 0, 0, false, "vendrall - demo.dat"},
         HoleTitleCase{"escaped_file_then_hole", "a" "b", 2, 2, false, "vendrall - a?b - hole 2/2"},
         HoleTitleCase{"ended", "demo.dat", 1, 2, true,
-                      "vendrall - demo.dat - hole 1/2 - ended: press a key or close the window"}),
+                      "vendrall - demo.dat - hole 1/2 - ended: press a key or close the window"},
+        HoleTitleCase{"unsaved", "demo.dat", 3, 18, false, "vendrall - demo.dat* - hole 3/18", true},
+        HoleTitleCase{"unsaved_without_file", "", 1, 1, false, "vendrall* - hole 1/1", true},
+        HoleTitleCase{"unsaved_and_ended", "demo.dat", 1, 2, true,
+                      "vendrall - demo.dat* - hole 1/2 - ended: press a key or close the window", true}),
     // clang-format on
     [](const ::testing::TestParamInfo<HoleTitleCase>& test) { return std::string(test.param.name); });
 

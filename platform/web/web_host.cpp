@@ -7,6 +7,7 @@
 #include "platform/key_translation.hpp"
 #include "platform/machine.hpp"
 #include "platform/pc_keyboard.hpp"
+#include "platform/screen_text.hpp"
 #include "platform/screen_view.hpp"
 #include "platform/web/browser_key_event.hpp"
 #include "platform/window_title.hpp"
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // The browser half (web_host.js) does the work of each of these calls.
@@ -25,11 +27,23 @@ EM_JS(void, tarvell_web_wait, (int timeout_ms), {
 EM_JS(int, tarvell_web_take_key, (char* code, int code_size, char* key, int key_size), {
     return Module.tarvellHost.takeKey(code, code_size, key, key_size);
 });
+EM_JS(int, tarvell_web_take_mouse, (int* x_y_buttons), {
+    return Module.tarvellHost.takeMouse(x_y_buttons);
+});
 EM_JS(void, tarvell_web_show, (const void* pixels, int x, int y, int width, int height), {
     Module.tarvellHost.show(pixels, x, y, width, height);
 });
+EM_JS(void, tarvell_web_show_text, (const char* words, const char* spoken), {
+    Module.tarvellHost.showText(UTF8ToString(words), UTF8ToString(spoken));
+});
+EM_JS(void, tarvell_web_show_cursor, (int visible, int column, int row), {
+    Module.tarvellHost.showCursor(visible != 0, column, row);
+});
 EM_JS(void, tarvell_web_set_title, (const char* title), {
     Module.tarvellHost.setTitle(UTF8ToString(title));
+});
+EM_JS(void, tarvell_web_set_unsaved, (int unsaved), {
+    Module.tarvellHost.setUnsaved(unsaved != 0);
 });
 EM_JS(void, tarvell_web_store_files, (), {
     Module.tarvellHost.storeFiles();
@@ -42,9 +56,6 @@ EM_JS(void, tarvell_web_program_ended, (int status, int text_unread), {
 namespace tarvell {
 
 namespace {
-
-// Half a period of the cursor's blink, as in the window.
-constexpr int CURSOR_BLINK_MS = 267;
 
 // What the page's script packs with a key event beside its modifiers.
 constexpr int KEY_EVENT_NONE = -1;
@@ -83,11 +94,6 @@ public:
                     return;
                 wait_ms = static_cast<int>(timeout_ms - elapsed_ms) + 1;
             }
-            if (machine.cursor_visible()) {
-                const int to_blink_ms = CURSOR_BLINK_MS - static_cast<int>(now_ms() % CURSOR_BLINK_MS);
-                if (wait_ms < 0 || to_blink_ms < wait_ms)
-                    wait_ms = to_blink_ms;
-            }
             tarvell_web_wait(wait_ms);
         }
     }
@@ -109,6 +115,10 @@ public:
         show_title(false);
     }
 
+    // The page asks before it is left while the document has changes not
+    // in its file, and marks it beside the course's name.
+    void set_document_unsaved(bool unsaved) override { tarvell_web_set_unsaved(unsaved ? 1 : 0); }
+
     void program_ended(Machine& machine, int status) override
     {
         // The last screen stays; nothing blinks on it.
@@ -121,15 +131,22 @@ public:
     }
 
 private:
-    static std::uint64_t now_ms() { return static_cast<std::uint64_t>(emscripten_get_now()); }
-
-    // Takes the key events the page holds; true once one put a key into
-    // the keyboard buffer (the others wait for the next call).
+    // Takes the key and mouse events the page holds; true once one put a
+    // key into the keyboard buffer or a mouse event into the machine (the
+    // others wait for the next call).
     bool take_keys(Machine& machine)
     {
         std::array<char, 32> code{};
         std::array<char, 32> key{};
         for (;;) {
+            // Mouse events stand in order among the keys.
+            if (std::array<int, 3> mouse{}; tarvell_web_take_mouse(mouse.data()) != 0) {
+                if (machine.put_mouse(MouseEvent{static_cast<std::int16_t>(mouse[0]),
+                                                 static_cast<std::int16_t>(mouse[1]),
+                                                 static_cast<std::uint8_t>(mouse[2])}))
+                    return true;
+                continue;
+            }
             const int packed = tarvell_web_take_key(code.data(), static_cast<int>(code.size()), key.data(),
                                                     static_cast<int>(key.size()));
             if (packed == KEY_EVENT_NONE)
@@ -146,14 +163,22 @@ private:
         }
     }
 
+    // The canvas shows video memory; the page shows the cursor's block over
+    // it and blinks it (without the program, which sleeps on through the
+    // blinks), so only a move or a change of the cursor is told.
     void show_if_changed(const Machine& machine)
     {
         ScreenView screen = machine.screen();
-        screen.cursor.visible = screen.cursor.visible && !program_over_ && (now_ms() / CURSOR_BLINK_MS) % 2 == 0;
+        ConsoleCursor cursor = screen.cursor;
+        cursor.visible = cursor.visible && !program_over_;
+        if (!(cursor == shown_cursor_)) {
+            tarvell_web_show_cursor(cursor.visible ? 1 : 0, cursor.column, cursor.row);
+            shown_cursor_ = cursor;
+        }
+        screen.cursor.visible = false;
         if (!shown_.differs(screen))
             return;
-        // Only the lines that changed are painted and go to the canvas: a
-        // blink of the cursor is the eight lines of one cell.
+        // Only the lines that changed are painted and go to the canvas.
         int first_line = SCREEN_HEIGHT_PX;
         int last_line = -1;
         for (int y = 0; y < SCREEN_HEIGHT_PX; ++y) {
@@ -168,6 +193,22 @@ private:
         shown_.record(screen);
         if (last_line >= first_line)
             tarvell_web_show(pixels_.data(), 0, first_line, SCREEN_WIDTH_PX, last_line - first_line + 1);
+        show_text(machine);
+    }
+
+    // The screen's words for screen readers, when they changed (a blink of
+    // the cursor changes none): all of them, and what the console wrote
+    // (the questions, messages and title line), which the page announces.
+    void show_text(const Machine& machine)
+    {
+        read_screen_text(machine.video(), machine.text_layer(), *text_);
+        std::string words = screen_text_words(*text_, false);
+        std::string spoken = screen_text_words(*text_, true);
+        if (words == shown_words_ && spoken == shown_spoken_)
+            return;
+        shown_words_ = std::move(words);
+        shown_spoken_ = std::move(spoken);
+        tarvell_web_show_text(shown_words_.c_str(), shown_spoken_.c_str());
     }
 
     void show_title(bool program_ended)
@@ -181,9 +222,15 @@ private:
     std::uint8_t modifiers_ = SHIFT_NUM_LOCK;
     bool program_over_ = false;
     bool text_unread_ = false;
-    // What the canvas shows: the screen it was painted from, and its pixels.
+    // What the canvas shows: the screen it was painted from, and its
+    // pixels; and the cursor the page shows over it.
     ShownScreenMemory shown_;
+    ConsoleCursor shown_cursor_{};
     std::array<std::uint32_t, SCREEN_WIDTH_PX * SCREEN_HEIGHT_PX> pixels_{};
+    // What the page was last given of the screen's words.
+    std::unique_ptr<ScreenText> text_ = std::make_unique<ScreenText>();
+    std::string shown_words_;
+    std::string shown_spoken_;
 };
 
 } // namespace

@@ -9,9 +9,16 @@
 #include "platform/host_request.hpp"
 
 #include <memory>
+#include <string>
 
 namespace tarvell {
 
 std::unique_ptr<Host> open_web_host(const HostRequest& request);
+
+// The web host as its entry in the host table opens it: it always opens.
+inline std::unique_ptr<Host> open_web_host_entry(const HostRequest& request, std::string& /*error*/)
+{
+    return open_web_host(request);
+}
 
 } // namespace tarvell

@@ -3,15 +3,26 @@
 //   canvas            the 640 x 200 canvas the screen is drawn into; it
 //                     takes the keys while it has the focus;
 //   onTitle(text)     the program's title changed;
+//   onCursor(visible, column, row)
+//                     the console cursor: its 8 x 8 cell (column 0..79,
+//                     row 0..24) is shown inverted, blinking, while visible;
 //   onEnded(status, textUnread)
 //                     the program has ended; textUnread: its last words are
 //                     on the screen, still to be read;
-//   onFilesStored()   the course folder was written to the browser's storage;
+//   onFilesStored()   the course folder changed in the browser's storage
+//                     (this tab stored it, or another one did);
+//   onUnsaved(unsaved)
+//                     the program's document has changes not in its file
+//                     (true), or no longer has (false);
+//   onLeaveScreen()   the key that leaves the screen was pressed on it;
+//   onScreenText(words, spoken)
+//                     the screen's words changed: all of them, a row a line,
+//                     and those the console wrote (questions, messages);
 //   onKeyTaken(ms), onFrame(ms)
 //                     a key went down, a frame was drawn (both at
 //                     performance.now()), for the page's measurements.
-// Course files live in /courses, kept in the browser's IndexedDB (below);
-// the picture file is built into the editor's script.
+// Course files live in /courses, kept in the browser's IndexedDB
+// (course_storage.js); the picture file is built into the editor's script.
 
 Module.tarvellHost = (function () {
   const COURSES = "/courses";
@@ -32,6 +43,9 @@ Module.tarvellHost = (function () {
   // Key presses beyond this many wait no longer: typematic repeats are
   // dropped, as the PC's buffer of 15 keys would drop them.
   const MAX_WAITING_PRESSES = 15;
+  // The key that leaves the screen: one that browsers leave to the page
+  // and that none of the programs reads (they take no function key).
+  const LEAVE_KEY = "F2";
 
   const events = [];
   let wakeUp = null;
@@ -84,6 +98,12 @@ Module.tarvellHost = (function () {
   }
 
   function onKey(event, down) {
+    // The key that hands the focus back to the page is never the program's.
+    if (event.code === LEAVE_KEY) {
+      event.preventDefault();
+      if (down && Module.onLeaveScreen) Module.onLeaveScreen();
+      return;
+    }
     noteShift(event, down);
     // Every key goes to the program and none to the page (Tab, Space, the
     // arrows, F1 and the rest); the browser keeps only the keys it never
@@ -93,6 +113,33 @@ Module.tarvellHost = (function () {
     if (down && event.repeat && waitingPresses() >= MAX_WAITING_PRESSES) return;
     events.push({ code: String(event.code || ""), key: String(event.key || ""), bits: bits });
     if (down && Module.onKeyTaken) Module.onKeyTaken(performance.now());
+    wake();
+  }
+
+  // The mouse over the canvas as the program takes it: the screen pixel
+  // under the pointer (the canvas's box is the 640 x 200 screen stretched
+  // to its shape) and the buttons held (bit 0 left, 1 right, 2 middle, as
+  // the browser numbers them). Presses and releases, and moves while a
+  // button is held, also outside the canvas once a press began on it.
+  let mouseHeld = 0;
+
+  function onMouse(event) {
+    const canvas = Module.canvas;
+    const box = canvas.getBoundingClientRect();
+    if (box.width <= 0 || box.height <= 0) return;
+    const buttons = event.buttons & 7;
+    if (event.type === "mousemove" && buttons === 0 && mouseHeld === 0) return;
+    if (event.type === "mousedown" && event.target !== canvas) return;
+    if (event.type !== "mousedown" && mouseHeld === 0 && buttons === 0) return;
+    const x = Math.floor(((event.clientX - box.left) * WIDTH) / box.width);
+    const y = Math.floor(((event.clientY - box.top) * HEIGHT) / box.height);
+    mouseHeld = buttons;
+    events.push({
+      mouse: true,
+      x: Math.min(Math.max(x, 0), WIDTH - 1),
+      y: Math.min(Math.max(y, 0), HEIGHT - 1),
+      buttons: buttons,
+    });
     wake();
   }
 
@@ -108,144 +155,35 @@ Module.tarvellHost = (function () {
       shiftsDown.left = false;
       shiftsDown.right = false;
     });
+    canvas.addEventListener("mousedown", onMouse);
+    window.addEventListener("mousemove", onMouse);
+    window.addEventListener("mouseup", onMouse);
   }
 
-  // The course files are kept in IndexedDB, one record for each file
-  // (its bytes and time, under its name), and copied into /courses when
-  // the program starts. What the program writes goes back file by file,
-  // only the files that changed, and nothing is ever removed there: a
-  // page open in another tab, with an older copy of the folder, stores
-  // its own changes without taking away the files the other tab wrote.
-  const DATABASE = "tarvell-courses";
-  const FILES = "files";
-  let database = null;
-  // name -> the size and time of the copy kept, as last stored or read.
-  const kept = new Map();
-
-  function openDatabase() {
-    return new Promise((resolve, reject) => {
-      const request = indexedDB.open(DATABASE, 1);
-      request.onupgradeneeded = () => request.result.createObjectStore(FILES);
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => reject(request.error);
-    });
-  }
-
-  function signature(stat) {
-    return stat.size + ":" + stat.mtime.getTime();
-  }
-
-  // A name from the store that the folder can hold as one file.
-  function isFileName(name) {
-    return typeof name === "string" && name !== "" && name !== "." && name !== ".." && !/[\u0000/]/.test(name);
-  }
-
-  async function readKeptFiles() {
-    database = await openDatabase();
-    const records = await new Promise((resolve, reject) => {
-      const found = [];
-      const request = database.transaction(FILES, "readonly").objectStore(FILES).openCursor();
-      request.onsuccess = () => {
-        const cursor = request.result;
-        if (!cursor) {
-          resolve(found);
-          return;
-        }
-        found.push({ name: cursor.key, value: cursor.value });
-        cursor.continue();
-      };
-      request.onerror = () => reject(request.error);
-    });
-    for (const record of records) {
-      const name = record.name;
-      const value = record.value;
-      if (!isFileName(name) || !value || !(value.bytes instanceof Uint8Array)) continue;
-      const path = COURSES + "/" + name;
-      FS.writeFile(path, value.bytes);
-      const time = typeof value.mtime === "number" ? value.mtime : Date.now();
-      FS.utime(path, time, time);
-      kept.set(name, signature(FS.stat(path)));
-    }
-  }
-
-  // The files of the folder whose copy in the store is not theirs.
-  function changedFiles() {
-    const changed = [];
-    for (const name of FS.readdir(COURSES)) {
-      if (name === "." || name === "..") continue;
-      const path = COURSES + "/" + name;
-      const stat = FS.stat(path);
-      if (!FS.isFile(stat.mode) || kept.get(name) === signature(stat)) continue;
-      changed.push({ name: name, signature: signature(stat), mtime: stat.mtime.getTime(), bytes: FS.readFile(path) });
-    }
-    return changed;
-  }
-
-  function putFiles(changed) {
-    return new Promise((resolve, reject) => {
-      const transaction = database.transaction(FILES, "readwrite");
-      const files = transaction.objectStore(FILES);
-      for (const file of changed) files.put({ bytes: file.bytes, mtime: file.mtime }, file.name);
-      transaction.oncomplete = () => resolve();
-      transaction.onerror = () => reject(transaction.error);
-      transaction.onabort = () => reject(transaction.error || new Error("the storage refused the files"));
-    });
-  }
-
-  let storing = false;
-  let storeAgain = false;
-  let storeScheduled = false;
-  // Those waiting for the folder to be stored (flush()).
-  let whenStored = [];
-
-  function settle(error) {
-    const waiting = whenStored;
-    whenStored = [];
-    for (const callback of waiting) callback(error);
-  }
-
-  async function storeNow() {
-    storeScheduled = false;
-    if (storing) {
-      storeAgain = true;
-      return;
-    }
-    const changed = database ? changedFiles() : [];
-    if (changed.length === 0) {
-      settle(database ? null : new Error("the browser's storage is not open"));
-      return;
-    }
-    storing = true;
-    let failure = null;
-    try {
-      await putFiles(changed);
-      for (const file of changed) kept.set(file.name, file.signature);
-      if (Module.onFilesStored) Module.onFilesStored();
-    } catch (error) {
-      // The files stay in the page, and are tried again at the next wait.
-      failure = error;
-      if (Module.printErr) Module.printErr("the courses could not be kept in the browser: " + error);
-    }
-    storing = false;
-    if (storeAgain) {
-      storeAgain = false;
-      storeNow();
-    } else {
-      settle(failure);
-    }
-  }
-
-  // The course folder from the browser's storage, before the program runs.
+  // The course folder (course_storage.js), read from the browser's
+  // storage before the program runs.
+  const storage = Module.tarvellStorage;
   Module.preRun = [].concat(Module.preRun || [], function () {
-    FS.mkdir(COURSES);
-    FS.chdir(COURSES);
     addRunDependency("tarvell-courses");
-    readKeptFiles()
+    storage
+      .open({
+        onChanged: () => {
+          if (Module.onFilesStored) Module.onFilesStored();
+        },
+        onError: (error) => {
+          // The changes stay noted, and are tried again at the next wait.
+          if (Module.printErr) Module.printErr("the courses could not be kept in the browser: " + error);
+        },
+      })
       .catch((error) => {
         if (Module.printErr) Module.printErr("the stored courses could not be read: " + error);
       })
       .finally(() => removeRunDependency("tarvell-courses"));
   });
+
+  function storeSoon() {
+    setTimeout(() => storage.store().catch(() => {}), 0);
+  }
 
   attach();
 
@@ -260,39 +198,72 @@ Module.tarvellHost = (function () {
       if (timeoutMs >= 0) wakeTimer = setTimeout(wake, timeoutMs);
     },
     takeKey(codeOut, codeSize, keyOut, keySize) {
+      if (events.length === 0 || events[0].mouse) return -1;
       const event = events.shift();
-      if (!event) return -1;
       stringToUTF8(event.code, codeOut, codeSize);
       stringToUTF8(event.key, keyOut, keySize);
       return event.bits;
     },
+    // The oldest event when it is the mouse's: its x, y and buttons into
+    // the three ints at out; 0 when the oldest is a key, or there is none.
+    takeMouse(out) {
+      if (events.length === 0 || !events[0].mouse) return 0;
+      const event = events.shift();
+      HEAP32[out >> 2] = event.x;
+      HEAP32[(out >> 2) + 1] = event.y;
+      HEAP32[(out >> 2) + 2] = event.buttons;
+      return 1;
+    },
     show(pointer, x, y, width, height) {
       if (!context) return;
-      const bytes = new Uint8ClampedArray(HEAPU8.buffer, pointer, WIDTH * HEIGHT * 4);
-      context.putImageData(new ImageData(bytes, WIDTH, HEIGHT), 0, 0, x, y, width, height);
+      // Only the lines that changed go to the canvas (a blink of the
+      // cursor is 8 of them).
+      const bytes = new Uint8ClampedArray(HEAPU8.buffer, pointer + y * WIDTH * 4, WIDTH * height * 4);
+      context.putImageData(new ImageData(bytes, WIDTH, height), 0, y, x, 0, width, height);
       if (Module.onFrame) Module.onFrame(performance.now());
+    },
+    showCursor(visible, column, row) {
+      if (Module.onCursor) Module.onCursor(visible, column, row);
     },
     setTitle(text) {
       if (Module.onTitle) Module.onTitle(text);
     },
-    // Called at every wait: the folder is looked at once the program
-    // sleeps, and stored when it changed.
+    setUnsaved(unsaved) {
+      if (Module.onUnsaved) Module.onUnsaved(unsaved);
+    },
+    // A key from the page's own keys (the touch key bar): code and key as
+    // a KeyboardEvent has them, down or up, with Shift held or not.
+    sendKey(code, key, down, shift) {
+      onKey(
+        { code, key, shiftKey: shift, repeat: false, ctrlKey: false, altKey: false, preventDefault() {} },
+        down,
+      );
+    },
+    showText(words, spoken) {
+      if (Module.onScreenText) Module.onScreenText(words, spoken);
+    },
+    // Called at every wait: what the program changed in the folder is
+    // stored once it sleeps.
     storeFiles() {
-      if (storeScheduled) return;
-      storeScheduled = true;
-      setTimeout(storeNow, 0);
+      if (storage.pending()) storeSoon();
     },
     programEnded(status, textUnread) {
-      storeNow();
+      storeSoon();
       if (Module.onEnded) Module.onEnded(status, textUnread);
     },
-    // For the page: stores the folder now (after it added a file); the
-    // promise is kept when it is stored, and broken when it cannot be.
+    // For the page: stores what changed in the folder now (after it added
+    // a file); the promise is kept when it is stored, and broken when it
+    // cannot be.
     flush() {
-      return new Promise((resolve, reject) => {
-        whenStored.push((error) => (error ? reject(error) : resolve()));
-        storeNow();
-      });
+      return storage.store();
+    },
+    // A stored course's bytes (what this tab changed stored first), or null.
+    readStored(name) {
+      return storage.read(name);
+    },
+    // This instance no longer holds the page's course folder.
+    release() {
+      storage.close();
     },
   };
 })();

@@ -1,33 +1,11 @@
 #include "platform/window/screenshot_file.hpp"
 
 #include "platform/escaped_text.hpp"
-#include "platform/output_file.hpp"
-#include "platform/png/one_bit_png.hpp"
+#include "platform/png/png_file.hpp"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string_view>
-#include <vector>
 
 namespace tarvell {
-
-namespace {
-
-// Whether anything is under the name, a dangling symlink included.
-bool name_taken(const std::string& name)
-{
-    struct stat info {};
-    return ::lstat(name.c_str(), &info) == 0 || errno != ENOENT;
-}
-
-std::string failure(const std::string& name, const char* reason)
-{
-    return "cannot write screenshot " + quoted_text(name) + ": " + reason;
-}
-
-} // namespace
 
 std::string screenshot_stem(const char* program_name, const char* document_name)
 {
@@ -49,47 +27,19 @@ std::string screenshot_name(const std::string& stem, int number)
 }
 
 bool save_screenshot(FileCalls& calls, const FrameBuffer& screen, const std::string& stem, std::string& saved_name,
-                     std::string& error)
+                     std::string& error, PixelAspect aspect)
 {
-    std::vector<std::uint8_t> png;
-    std::string reason;
-    if (!encode_one_bit_png(screen_picture(screen), png, reason)) {
-        error = "cannot make a screenshot: " + reason;
-        return false;
-    }
+    const OneBitPicture picture = shaped_screen_picture(screen, aspect);
     for (int number = 1; number <= MAX_SCREENSHOT_NUMBER; ++number) {
         const std::string name = screenshot_name(stem, number);
-        if (name_taken(name))
-            continue;
-        OutputFile output;
-        errno = 0;
-        if (!open_output(calls, name.c_str(), OutputKind::REPLACE, output)) {
-            error = failure(name, errno != 0 ? std::strerror(errno) : "refused");
-            return false;
+        std::string reason;
+        switch (write_png_file(calls, name.c_str(), picture, PictureName::NEW_NAME, reason)) {
+        case PictureWrite::WRITTEN: saved_name = name; return true;
+        case PictureWrite::NAME_TAKEN: continue;
+        case PictureWrite::FAILED: break;
         }
-        if (output.route != OutputRoute::NEW) {
-            // Made by someone else since it was looked at: never replaced.
-            discard_output(calls, output);
-            continue;
-        }
-        errno = 0;
-        if (!write_all(calls, output.fd, png.data(), png.size())) {
-            const int write_errno = errno;
-            discard_output(calls, output);
-            error = failure(name, write_errno != 0 ? std::strerror(write_errno) : "the write failed");
-            return false;
-        }
-        errno = 0;
-        if (commit_output(calls, output) != 1) {
-            const int commit_errno = errno;
-            if (commit_errno == EEXIST || name_taken(name))
-                continue; // taken at the last moment; the rename did not replace it
-            errno = commit_errno;
-            error = failure(name, errno != 0 ? std::strerror(errno) : "it could not be put in place");
-            return false;
-        }
-        saved_name = name;
-        return true;
+        error = "cannot write screenshot " + quoted_text(name) + ": " + reason;
+        return false;
     }
     error = "cannot write a screenshot: " + screenshot_name(stem, 1) + " to " +
             screenshot_name(stem, MAX_SCREENSHOT_NUMBER) + " are all taken";

@@ -20,6 +20,7 @@
 #include "platform/window/screenshot_file.hpp"
 #include "platform/window/window_layout.hpp"
 #include "platform/window_title.hpp"
+#include "platform/window/window_pointer.hpp"
 
 #include <SDL.h>
 #include <X11/Xlib.h>
@@ -192,6 +193,12 @@ public:
         show_title(false);
     }
 
+    void set_document_unsaved(bool unsaved) override
+    {
+        title_.set_unsaved(unsaved);
+        show_title(false);
+    }
+
     void program_ended(Machine& machine, int) override
     {
         if (closed_ || !text_unread_)
@@ -220,7 +227,8 @@ public:
     }
 
 private:
-    // Handles one event; true when it put a key into the keyboard buffer.
+    // Handles one event; true when it put a key into the keyboard buffer
+    // or a mouse event into the machine.
     bool handle_event(Machine& machine, const SDL_Event& event)
     {
         switch (event.type) {
@@ -243,8 +251,61 @@ private:
                 return push(machine, *entry);
             return false;
         case SDL_TEXTINPUT: return typed_alone(machine, event.text.text);
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return mouse_button(machine, event.button);
+        case SDL_MOUSEMOTION:
+            // Moves matter only while a button is held (a drag).
+            return held_buttons_ != 0 && put_pointer(machine, event.motion.x, event.motion.y, false);
         default: return false;
         }
+    }
+
+    // A press or release of the left, right or middle button; a press in
+    // the bars beside the picture is none.
+    bool mouse_button(Machine& machine, const SDL_MouseButtonEvent& event)
+    {
+        std::uint8_t bit = 0;
+        switch (event.button) {
+        case SDL_BUTTON_LEFT: bit = MOUSE_LEFT; break;
+        case SDL_BUTTON_RIGHT: bit = MOUSE_RIGHT; break;
+        case SDL_BUTTON_MIDDLE: bit = MOUSE_MIDDLE; break;
+        default: return false;
+        }
+        const std::uint8_t before = held_buttons_;
+        if (event.state == SDL_PRESSED)
+            held_buttons_ = static_cast<std::uint8_t>(held_buttons_ | bit);
+        else
+            held_buttons_ = static_cast<std::uint8_t>(held_buttons_ & ~bit);
+        if (held_buttons_ == before)
+            return false;
+        const bool pressed = event.state == SDL_PRESSED;
+        if (!put_pointer(machine, event.x, event.y, pressed)) {
+            if (pressed)
+                held_buttons_ = before;
+            return false;
+        }
+        return true;
+    }
+
+    // Puts the pointer at window point (x, y) with the buttons held: in the
+    // renderer's logical area when there is a renderer (SDL gives points
+    // there), else in the window's. A press outside the picture is dropped.
+    bool put_pointer(Machine& machine, int x, int y, bool press)
+    {
+        WindowArea placement;
+        if (renderer_ != nullptr) {
+            const SizePx logical = logical_size(aspect_);
+            placement = {0, 0, logical.width_px, logical.height_px};
+        } else {
+            int width = 0;
+            int height = 0;
+            SDL_GetWindowSize(window_, &width, &height);
+            placement = picture_placement(aspect_, {width, height});
+        }
+        MouseEvent mouse{0, 0, held_buttons_};
+        if (!screen_pixel_at(placement, x, y, mouse.x, mouse.y) && press)
+            return false;
+        return machine.put_mouse(mouse);
     }
 
     static PhysicalKey physical_key(SDL_Scancode scancode)
@@ -278,8 +339,9 @@ private:
     }
 
     // The keys the window keeps for itself, which the program never sees:
-    // Alt+Enter turns full screen on and off, Print Screen saves the
-    // screen. True when the key was one of them.
+    // Alt+Enter turns full screen on and off, Print Screen and Ctrl+F12
+    // save the screen (many desktops take Print Screen for themselves and
+    // leave Ctrl+F12 alone). True when the key was one of them.
     bool window_key(const Machine& machine, const SDL_KeyboardEvent& key)
     {
         const SDL_Scancode scancode = key.keysym.scancode;
@@ -289,7 +351,9 @@ private:
                 toggle_full_screen();
             return true;
         }
-        if (scancode == SDL_SCANCODE_PRINTSCREEN) {
+        const bool ctrl_f12 = scancode == SDL_SCANCODE_F12 && (key.keysym.mod & KMOD_CTRL) != 0 &&
+                              (key.keysym.mod & (KMOD_ALT | KMOD_SHIFT)) == 0;
+        if (scancode == SDL_SCANCODE_PRINTSCREEN || ctrl_f12) {
             if (key.repeat == 0)
                 save_screen(machine);
             return true;
@@ -309,13 +373,14 @@ private:
         draw_again();
     }
 
-    // Saves video memory as the next free screenshot of the course and says
-    // where it went (or why it could not) on standard error.
+    // Saves video memory, at the window's shape, as the next free
+    // screenshot of the course and says where it went (or why it could
+    // not) on standard error.
     void save_screen(const Machine& machine)
     {
         std::string saved, error;
         const std::string stem = screenshot_stem(title_.program_name().c_str(), title_.document_name().c_str());
-        if (save_screenshot(host_file_calls(), machine.video(), stem, saved, error))
+        if (save_screenshot(host_file_calls(), machine.video(), stem, saved, error, aspect_))
             report("screen saved in " + saved);
         else
             report(error);
@@ -532,6 +597,7 @@ private:
 
     DocumentTitle title_;
     PixelAspect aspect_;
+    std::uint8_t held_buttons_ = 0; // MOUSE_LEFT and so on
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_;

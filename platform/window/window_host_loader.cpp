@@ -4,6 +4,7 @@
 // then, and SDL2, once initialised, is not unloaded under its own feet.
 #include "platform/window/window_host_loader.hpp"
 
+#include "platform/desktop_notice.hpp"
 #include "platform/environment.hpp"
 #include "platform/escaped_text.hpp"
 #include "platform/program_folder.hpp"
@@ -20,6 +21,9 @@
 namespace tarvell {
 
 namespace {
+
+// The Debian package that holds the module (cmake/packaging.cmake).
+constexpr const char* WINDOW_PACKAGE = "tarvell-window";
 
 // The folder of the running program, "" when it cannot be read.
 std::string running_program_folder()
@@ -90,8 +94,16 @@ std::unique_ptr<Host> load_window_host(const HostRequest& request, std::string& 
         if (first_missing.empty())
             first_missing = why;
     }
-    error =
-        "cannot load the window host: " + first_missing + " (nor is it in " + escaped_text(folders[1].string()) + ")";
+    error = "cannot load the window host: " + first_missing + " (nor is it in " + escaped_text(folders[1].string()) +
+            "); the package " + WINDOW_PACKAGE + " brings it";
+    // Started from the menu, with no terminal to run in and none to show
+    // this on: the desktop is told.
+    if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDOUT_FILENO) != 1)
+        tell_the_desktop(request.program_name,
+                         std::string(request.program_name != nullptr ? request.program_name : "tarvell") +
+                             " cannot open its window",
+                         std::string("Install the package ") + WINDOW_PACKAGE + " (sudo apt install " + WINDOW_PACKAGE +
+                             "), or run the program in a terminal.");
     return nullptr;
 }
 

@@ -42,15 +42,18 @@ SizePx initial_window_size(const WindowOptions& options, SizePx usable)
         return {logical.width_px * options.scale, logical.height_px * options.scale};
     if (usable.width_px <= 0 || usable.height_px <= 0)
         return logical;
+    // The scale is the one at which the 4:3 area fits, in either aspect:
+    // square pixels show the screen at the same width, only less tall.
+    const SizePx fitted = logical_size(PixelAspect::MONITOR_4_3);
     const long room_width = static_cast<long>(usable.width_px) - DESKTOP_MARGIN_PX;
     const long room_height = static_cast<long>(usable.height_px) - DESKTOP_MARGIN_PX;
     const long whole =
-        std::min({room_width / logical.width_px, room_height / logical.height_px, static_cast<long>(MAX_WINDOW_SCALE)});
+        std::min({room_width / fitted.width_px, room_height / fitted.height_px, static_cast<long>(MAX_WINDOW_SCALE)});
     if (whole >= 1)
         return {static_cast<int>(logical.width_px * whole), static_cast<int>(logical.height_px * whole)};
-    // A desktop smaller than one logical area: the largest size of the same
-    // shape that fits, but not below a usable minimum.
-    long width = std::min(room_width, room_height * logical.width_px / logical.height_px);
+    // A desktop smaller than one 4:3 area: the width at which it would fit,
+    // but not below a usable minimum.
+    long width = std::min(room_width, room_height * fitted.width_px / fitted.height_px);
     width = std::max(width, static_cast<long>(MIN_WIDTH_PX));
     return {static_cast<int>(width), static_cast<int>(width * logical.height_px / logical.width_px)};
 }

@@ -6,12 +6,13 @@
 // the picture keeps its shape, with black bars at the sides.
 //
 // Taken from the settings (settings.hpp) when the window opens:
-//   TARVELL_ASPECT        "4:3" (the default) or "square";
+//   TARVELL_ASPECT        "4:3" (the default; "crt" too) or "square";
 //   TARVELL_WINDOW_SCALE  a whole number 1..16: the window is that many
 //                         times the logical area (with "square" and 1, a
 //                         640 x 200 window that shows each screen pixel as
 //                         one window pixel, for screenshots); without it the
-//                         window fits the desktop with a margin. A scale
+//                         window fits the desktop with a margin, at the
+//                         scale the 4:3 area fits at in either aspect. A scale
 //                         that would make the window larger than the
 //                         desktop's usable area is brought down to the
 //                         largest that fits (fitted_scale).

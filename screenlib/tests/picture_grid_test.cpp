@@ -87,16 +87,14 @@ void make_picture(std::mt19937& random, Shape shape, std::uint16_t (&words)[PICT
 }
 
 // Every way the grid may be drawn: the form that prepares the table itself,
-// and the prepared form made to take each way this machine has.
+// and the prepared form made to take each way.
 struct Way {
     const char* name;
     bool prepared;
     GridDrawing drawing;
 };
-constexpr Way WAYS[] = {{"self-prepared", false, GridDrawing::FASTEST},
-                        {"prepared fastest", true, GridDrawing::FASTEST},
-                        {"prepared avx2", true, GridDrawing::AVX2},
-                        {"prepared sse2", true, GridDrawing::SSE2},
+constexpr Way WAYS[] = {{"self-prepared", false, GridDrawing::LINES},
+                        {"prepared lines", true, GridDrawing::LINES},
                         {"prepared cell by cell", true, GridDrawing::CELL_BY_CELL}};
 
 // Draws the grid each way from start and compares all of video memory with
@@ -119,8 +117,6 @@ void expect_grid_as_cells(const FrameBuffer& start, const PictureTable& table, c
     static GridPictures prepared;
     prepare_grid_pictures(table.words, prepared);
     for (const Way& way : WAYS) {
-        if (!grid_drawing_available(way.drawing))
-            continue;
         FrameBuffer drawn = start;
         if (way.prepared)
             put_picture_grid(drawn, table.words, prepared, codes, c(columns), c(rows), c(x), c(y), c(step),

@@ -51,9 +51,8 @@ const ProcessCase PROCESS_CASES[] = {
      "eighteen.dat: sound, 18 holes\ncut.dat: 1 byte after hole 18, a cut-off record\n", ""},
     {"MissingCourse", {"missing.dat", "nine.dat"}, 2, "nine.dat: sound, 9 holes\n",
      "coursecheck: missing.dat: cannot be read: No such file or directory\n"},
-    {"Version", {"--version"}, 0, "coursecheck 1.0\n", ""},
     {"BadArgument", {"--colour", "nine.dat"}, 2, "",
-     "coursecheck: The following argument was not expected: --colour (see coursecheck --help)\n"},
+     "coursecheck: unknown option '--colour'; see 'coursecheck --help'\n"},
     {"JsonOfASoundCourse", {"--json", "nine.dat"}, 0, "", ""},
 };
 // clang-format on

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"window_aspect",
                     {{"TARVELL_DISPLAY", "window"}, {"TARVELL_ASPECT", HOSTILE}},
                     1,
-                    "TARVELL_ASPECT must be 4:3 or square, not \"" + HOSTILE_SHOWN + "\""},
+                    "TARVELL_ASPECT must be 4:3, crt or square, not \"" + HOSTILE_SHOWN + "\""},
         MessageCase{"terminal_graphics",
                     {{"TARVELL_DISPLAY", "terminal"}, {"TARVELL_TERMINAL_GRAPHICS", HOSTILE}},
                     1,

@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -128,26 +130,47 @@ TEST_P(LoneProgram, RunsInTheTerminalWhenTheWindowCannotBeLoaded)
     EXPECT_NE(result.output.find("\xe2\xa0"), std::string::npos) << "no braille on the terminal: " << result.output;
 }
 
+// As started from the desktop's menu: a display, no terminal. The desktop
+// is told which package brings the window: by notify-send, else by
+// xmessage (here stand-ins that keep what they were given, each alone on
+// the PATH).
 TEST_P(LoneProgram, WithNeitherTerminalNorModuleSaysWhyForEachHost)
 {
-    const ProcessResult result = testing::run_process(run_of(program_, {{"DISPLAY", ":64999"}}));
-    ASSERT_FALSE(result.timed_out);
-    EXPECT_EQ(result.exit_status, 1);
+    for (const char* tool : {"notify-send", "xmessage"}) {
+        const std::string tools = scratch_.path() + "/" + tool + "-only";
+        fs::create_directory(tools);
+        ScratchDirectory::write_text(
+            tools + "/" + tool, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && /bin/mv \"$0.part\" \"$0.said\"\n");
+        fs::permissions(tools + "/" + tool, fs::perms::owner_all);
+        const ProcessResult result = testing::run_process(run_of(program_, {{"DISPLAY", ":64999"}, {"PATH", tools}}));
+        ASSERT_FALSE(result.timed_out);
+        EXPECT_EQ(result.exit_status, 1);
 #if TARVELL_WINDOW_HOST_BUILT
-    const std::string window_reason =
-        "cannot load the window host: " + escaped_text(program_.substr(0, program_.rfind('/'))) +
-        "/tarvell-window.so: cannot open shared object file";
+        const std::string window_reason =
+            "cannot load the window host: " + escaped_text(program_.substr(0, program_.rfind('/'))) +
+            "/tarvell-window.so: cannot open shared object file";
+        // The program waits for the notice only a moment; under load the
+        // stand-in may finish after it.
+        const std::string said_file = tools + "/" + tool + ".said";
+        for (int tries = 0; tries < 200 && !ScratchDirectory::exists(said_file); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::vector<std::uint8_t> said = ScratchDirectory::read_file(said_file);
+        const std::string notice(said.begin(), said.end());
+        EXPECT_NE(notice.find(std::string(GetParam().name) + " cannot open its window"), std::string::npos)
+            << tool << ": " << notice;
+        EXPECT_NE(notice.find("Install the package tarvell-window"), std::string::npos) << tool << ": " << notice;
 #else
-    const std::string window_reason = "this build has no window host";
+        const std::string window_reason = "this build has no window host";
 #endif
-    const std::string start = std::string(GetParam().name) + ": no screen to show on (window: " + window_reason;
-    EXPECT_EQ(result.errors.rfind(start, 0), 0u) << result.errors;
-    EXPECT_NE(result.errors.find("; terminal: standard input and output are not a terminal); set "
-                                 "TARVELL_DISPLAY=headless"),
-              std::string::npos)
-        << result.errors;
-    EXPECT_EQ(result.errors.find('\n'), result.errors.size() - 1) << result.errors;
-    EXPECT_TRUE(safe_for_a_terminal(result.errors)) << result.errors;
+        const std::string start = std::string(GetParam().name) + ": no screen to show on (window: " + window_reason;
+        EXPECT_EQ(result.errors.rfind(start, 0), 0u) << result.errors;
+        EXPECT_NE(result.errors.find("; terminal: standard input and output are not a terminal); set "
+                                     "TARVELL_DISPLAY=headless"),
+                  std::string::npos)
+            << result.errors;
+        EXPECT_EQ(result.errors.find('\n'), result.errors.size() - 1) << result.errors;
+        EXPECT_TRUE(safe_for_a_terminal(result.errors)) << result.errors;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, LoneProgram,
@@ -207,7 +230,9 @@ TEST_P(WindowAskedFor, SaysWhichFileCouldNotBeLoadedAndWhy)
         fs::copy_file(c.module, module);
 
     const ProcessResult result =
-        testing::run_process(run_of(program, {{"TARVELL_DISPLAY", "window"}, {"DISPLAY", ":64999"}}));
+        // No notify-send on the PATH: the desktop's own is not bothered.
+        testing::run_process(
+            run_of(program, {{"TARVELL_DISPLAY", "window"}, {"DISPLAY", ":64999"}, {"PATH", scratch_.path()}}));
     ASSERT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.errors, "vendrall: " + with_places(c.said, module) + "\n");
@@ -220,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ModuleCase{"missing", "",
                    "cannot load the window host: @: cannot open shared object file: No such file or directory (nor "
-                   "is it in %)"},
+                   "is it in %); the package tarvell-window brings it"},
         ModuleCase{"empty", "empty", "cannot load the window host @: @: file too short"},
         ModuleCase{"library_missing", TARVELL_STAND_IN_NEEDS_MISSING,
                    "cannot load the window host @: libtarvell_missing_library.so: cannot open shared object file: "

@@ -14,15 +14,21 @@ const TYPES = {
   ".css": "text/css; charset=utf-8",
   ".wasm": "application/wasm",
   ".png": "image/png",
+  ".ico": "image/x-icon",
+  ".webmanifest": "application/manifest+json",
 };
 
 // Serves the files of folder (and nothing outside it) on a free port of
-// 127.0.0.1; resolves to { url, close }.
+// 127.0.0.1; resolves to { url, close, requests }: close ends every
+// connection too, so that the page finds the server gone; requests counts
+// the requests of each path.
 export function serveFolder(folder) {
   const root = path.resolve(folder);
+  const requests = new Map();
   const server = createServer(async (request, response) => {
     try {
       const urlPath = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
+      requests.set(urlPath, (requests.get(urlPath) || 0) + 1);
       const file = path.resolve(root, "." + (urlPath.endsWith("/") ? urlPath + "index.html" : urlPath));
       if (file !== root && !file.startsWith(root + path.sep)) throw new Error("outside the site");
       const body = await readFile(file);
@@ -40,7 +46,12 @@ export function serveFolder(folder) {
     server.on("error", reject);
     server.listen(0, "127.0.0.1", () => {
       const { port } = server.address();
-      resolve({ url: `http://127.0.0.1:${port}/`, close: () => new Promise((done) => server.close(done)) });
+      const close = () =>
+        new Promise((done) => {
+          server.close(done);
+          server.closeAllConnections();
+        });
+      resolve({ url: `http://127.0.0.1:${port}/`, close, requests });
     });
   });
 }

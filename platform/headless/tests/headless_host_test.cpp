@@ -3,6 +3,7 @@
 #include "screenlib/console.hpp"
 #include "platform/host_file_system.hpp"
 #include "platform/machine.hpp"
+#include "platform/selection/host_selection.hpp"
 #include "platform/settings.hpp"
 #include "platform/testing/screen_png_reader.hpp"
 #include "platform/testing/scratch_directory.hpp"
@@ -10,6 +11,8 @@
 #include "platform/testing/test_host.hpp"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -25,7 +28,7 @@ namespace {
 using testing::same_pixels;
 using testing::ScratchDirectory;
 
-constexpr const char* VARIABLES[] = {"TARVELL_KEYS", "TARVELL_KEYS_FILE", "TARVELL_SCREENSHOT"};
+constexpr const char* VARIABLES[] = {"TARVELL_KEYS", "TARVELL_KEYS_FILE", "TARVELL_SCREENSHOT", "TARVELL_SCREEN_TEXT"};
 
 struct ReadKey {
     KeyCode code;
@@ -211,6 +214,32 @@ TEST_F(HeadlessRun, LookingWithoutWaitingNeverEndsTheProgram)
     EXPECT_TRUE(same_pixels(screenshot("look.png"), final_screen));
 }
 
+// The words on the screen as text, on the 80 x 25 grid: at the next wait
+// for a key, and at the end; a name that is no file is refused.
+TEST_F(HeadlessRun, ScreenTextAtTheNextWaitAndAtTheEnd)
+{
+    ASSERT_TRUE(std::filesystem::create_directory("folder"));
+    set("TARVELL_KEYS", "{text:first.txt}a{text:folder}b");
+    set("TARVELL_SCREEN_TEXT", "final.txt");
+    const int status = run([&](Machine& machine) {
+        write_text_at(machine, 0, 23, "Par:");
+        wait_key(machine);
+        write_text_at(machine, 4, 23, "4");
+        write_text_at(machine, 2, 24, "[ Hole 1/ 1 (Par4) ]");
+        wait_key(machine);
+        return 0;
+    });
+    EXPECT_EQ(status, HEADLESS_SHOT_MISSING_STATUS);
+    EXPECT_EQ(errors, "demo: cannot write screen text \"folder\": not a regular file\n");
+    const std::string blank_rows(23, '\n');
+    const auto text_of = [](const char* path) {
+        const std::vector<std::uint8_t> bytes = ScratchDirectory::read_file(path);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(text_of("first.txt"), blank_rows + "Par:\n\n");
+    EXPECT_EQ(text_of("final.txt"), blank_rows + "Par:4\n  [ Hole 1/ 1 (Par4) ]\n");
+}
+
 TEST_F(HeadlessRun, KeysComeFromAFile)
 {
     ScratchDirectory::write_text("keys.txt", "ab\n{Enter}\n");
@@ -225,8 +254,8 @@ TEST_F(HeadlessRun, KeysComeFromAFile)
     EXPECT_EQ(codes, (std::vector<std::uint16_t>{0x1E61, 0x3062, 0x1C0D}));
 }
 
-// Where a screenshot cannot be written: a missing folder, a folder, a full
-// disk.
+// Where a screenshot cannot be written: a missing folder, and names that
+// are no regular file (a folder, devices, a FIFO), which are never opened.
 struct UnwritableShot {
     const char* name;
     const char* path;
@@ -240,7 +269,11 @@ void PrintTo(const UnwritableShot& shot, std::ostream* out)
 
 class HeadlessUnwritableShot : public HeadlessRun, public ::testing::WithParamInterface<UnwritableShot> {
 protected:
-    HeadlessUnwritableShot() { std::filesystem::create_directory("folder"); }
+    HeadlessUnwritableShot()
+    {
+        std::filesystem::create_directory("folder");
+        ::mkfifo("fifo.png", 0644); // with no reader: opening it would wait for ever
+    }
 
     std::string expected_message() const
     {
@@ -281,8 +314,10 @@ TEST_P(HeadlessUnwritableShot, FinalScreenshotIsReportedAndTheRunEndsWithStatus1
 INSTANTIATE_TEST_SUITE_P(
     Places, HeadlessUnwritableShot,
     ::testing::Values(UnwritableShot{"missing_folder", "no/such/dir/x.png", "No such file or directory"},
-                      UnwritableShot{"folder", "folder", "Is a directory"},
-                      UnwritableShot{"full_disk", "/dev/full", "No space left on device"}),
+                      UnwritableShot{"folder", "folder", "it is not a regular file"},
+                      UnwritableShot{"full_device", "/dev/full", "it is not a regular file"},
+                      UnwritableShot{"dev_null", "/dev/null", "it is not a regular file"},
+                      UnwritableShot{"fifo", "fifo.png", "it is not a regular file"}),
     [](const ::testing::TestParamInfo<UnwritableShot>& test) { return std::string(test.param.name); });
 
 TEST_F(HeadlessRun, ExitStatusIsTheProgramsWhenEveryShotIsWritten)

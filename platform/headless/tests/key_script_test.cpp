@@ -121,13 +121,35 @@ TEST(KeyScript, ShotsStandBetweenTheKeys)
 {
     std::vector<KeyScriptAction> actions;
     std::string error;
-    ASSERT_TRUE(parse_key_script("a{shot:one.png}{shot:two.png}b", actions, error)) << error;
+    ASSERT_TRUE(parse_key_script("a{shot:one.png}{text:two.txt}b", actions, error)) << error;
     ASSERT_EQ(actions.size(), 4u);
     EXPECT_EQ(actions[0].kind, KeyScriptAction::Kind::KEY);
     EXPECT_EQ(actions[1].kind, KeyScriptAction::Kind::SHOT);
     EXPECT_EQ(actions[1].shot_file, "one.png");
-    EXPECT_EQ(actions[2].shot_file, "two.png");
+    EXPECT_EQ(actions[2].kind, KeyScriptAction::Kind::TEXT);
+    EXPECT_EQ(actions[2].shot_file, "two.txt");
     EXPECT_EQ(actions[3].key.code, 0x3062);
+}
+
+TEST(KeyScript, MouseGroupsGiveEventsInTheirPlace)
+{
+    std::vector<KeyScriptAction> actions;
+    std::string error;
+    ASSERT_TRUE(parse_key_script("a{click:1,160}{drag:0,0,639,199,20,30}{mouse:5,6,3}", actions, error)) << error;
+    struct Expected {
+        int x, y, buttons;
+    };
+    const Expected expected[] = {{1, 160, MOUSE_LEFT}, {1, 160, 0}, {0, 0, MOUSE_LEFT}, {639, 199, MOUSE_LEFT},
+                                 {20, 30, MOUSE_LEFT}, {20, 30, 0}, {5, 6, 3}};
+    ASSERT_EQ(actions.size(), 1u + std::size(expected));
+    EXPECT_EQ(actions[0].kind, KeyScriptAction::Kind::KEY);
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const KeyScriptAction& action = actions[i + 1];
+        EXPECT_EQ(action.kind, KeyScriptAction::Kind::MOUSE) << i;
+        EXPECT_EQ(action.mouse.x, expected[i].x) << i;
+        EXPECT_EQ(action.mouse.y, expected[i].y) << i;
+        EXPECT_EQ(action.mouse.buttons, expected[i].buttons) << i;
+    }
 }
 
 struct MalformedCase {
@@ -171,6 +193,16 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"{key:}", "key script: bad key code \"\" (1 to 4 hex digits) at character 6"},
         MalformedCase{"ab{shot:}", "key script: empty shot file name at character 9"},
         MalformedCase{"{Ctrl+shot:a.png}", "key script: a shot takes no modifier at character 7"},
+        MalformedCase{"{click:1}", "key script: \"click:1\": X,Y at character 2"},
+        MalformedCase{"{click:1,2,3}", "key script: \"click:1,2,3\": X,Y at character 2"},
+        MalformedCase{"{click:640,0}", "key script: \"click:640,0\": a point beyond the 640 x 200 screen at character 2"},
+        MalformedCase{"{click:-1,0}", "key script: bad click numbers \"-1,0\" at character 8"},
+        MalformedCase{"{click:1,,2}", "key script: bad click numbers \"1,,2\" at character 8"},
+        MalformedCase{"{drag:1,2}", "key script: \"drag:1,2\": two X,Y points or more at character 2"},
+        MalformedCase{"{drag:1,2,3}", "key script: \"drag:1,2,3\": two X,Y points or more at character 2"},
+        MalformedCase{"{mouse:1,2,8}", "key script: \"mouse:1,2,8\": BUTTONS is 0 to 7 at character 2"},
+        MalformedCase{"{Shift+click:1,2}", "key script: a mouse event takes no modifier at character 8"},
+        MalformedCase{"{text:}", "key script: empty text file name at character 7"},
         MalformedCase{"{Shift+NumLock}", "key script: \"NumLock\" takes no modifier at character 8"},
         MalformedCase{"x\x01", "key script: no US key types byte 0x01 at character 2"},
         MalformedCase{"\xC3\xA9", "key script: no US key types byte 0xC3 at character 1"},

@@ -1,5 +1,7 @@
 #include "platform/headless/screenshot_file.hpp"
 
+#include "platform/file_calls.hpp"
+
 #include "platform/png/one_bit_png.hpp"
 
 #include "platform/testing/scratch_directory.hpp"
@@ -61,7 +63,7 @@ TEST(ScreenPng, RoundTripKeepsEveryPixel)
     ScratchDirectory scratch;
     const FrameBuffer written = known_pattern();
     std::string error;
-    ASSERT_TRUE(write_screen_png(written, "screen.png", error)) << error;
+    ASSERT_TRUE(write_screen_png(host_file_calls(), written, "screen.png", error)) << error;
 
     FrameBuffer read;
     read.bytes.fill(0xAA);
@@ -76,7 +78,7 @@ TEST(ScreenPng, FileIsOnePixelPerScreenPixel)
 {
     ScratchDirectory scratch;
     std::string error;
-    ASSERT_TRUE(write_screen_png(known_pattern(), "screen.png", error)) << error;
+    ASSERT_TRUE(write_screen_png(host_file_calls(), known_pattern(), "screen.png", error)) << error;
     const std::vector<std::uint8_t> bytes = ScratchDirectory::read_file("screen.png");
     ASSERT_GT(bytes.size(), 33u);
     EXPECT_EQ(png_sig_cmp(bytes.data(), 0, 8), 0);
@@ -130,7 +132,7 @@ TEST(ScreenPng, RefusesWhatIsNotAScreenshot)
     ScratchDirectory::write_text("short.png", "\x89PNG");
     write_rgba_png("small.png", 320, 200, std::vector<std::uint8_t>(320 * 200 * 4, 255));
     std::string error;
-    ASSERT_TRUE(write_screen_png(known_pattern(), "good.png", error)) << error;
+    ASSERT_TRUE(write_screen_png(host_file_calls(), known_pattern(), "good.png", error)) << error;
     std::vector<std::uint8_t> cut = ScratchDirectory::read_file("good.png");
     cut.resize(cut.size() / 2);
     ScratchDirectory::write_file("cut.png", cut);
@@ -168,12 +170,12 @@ TEST(ScreenPng, ReplacedPictureIsNeverTornAndKeepsModeAndLinks)
 
     disk.fill_leaving(0);
     std::string error;
-    EXPECT_FALSE(write_screen_png(known_pattern(), "shot.png", error));
+    EXPECT_FALSE(write_screen_png(host_file_calls(), known_pattern(), "shot.png", error));
     EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
     EXPECT_EQ(ScratchDirectory::read_file("shot.png"), old_picture);
     disk.unfill();
 
-    ASSERT_TRUE(write_screen_png(known_pattern(), "shot.png", error)) << error;
+    ASSERT_TRUE(write_screen_png(host_file_calls(), known_pattern(), "shot.png", error)) << error;
     FrameBuffer read;
     ASSERT_TRUE(read_screen_png("shot.png", read, error)) << error;
     EXPECT_EQ(differing_pixels(read, known_pattern()), 0);
@@ -218,19 +220,19 @@ TEST(ScreenPng, WriteFailureIsReported)
     };
     const Failure failures[] = {
         {"no/such/dir/shot.png", "cannot write screenshot \"no/such/dir/shot.png\": No such file or directory"},
-        {"folder", "cannot write screenshot \"folder\": Is a directory"},
-        {"/dev/full", "cannot write screenshot \"/dev/full\": No space left on device"},
+        {"folder", "cannot write screenshot \"folder\": it is not a regular file"},
+        {"/dev/full", "cannot write screenshot \"/dev/full\": it is not a regular file"},
         {"no/\x1b]0;x\x07.png", "cannot write screenshot \"no/\\x1B]0;x\\x07.png\": No such file or directory"},
     };
     for (const Failure& failure : failures) {
         std::string error;
-        EXPECT_FALSE(write_screen_png(FrameBuffer{}, failure.path, error)) << failure.path;
+        EXPECT_FALSE(write_screen_png(host_file_calls(), FrameBuffer{}, failure.path, error)) << failure.path;
         EXPECT_EQ(error, failure.message);
     }
     EXPECT_TRUE(std::filesystem::is_directory("folder"));
     std::string error;
-    EXPECT_FALSE(write_screen_png(FrameBuffer{}, "", error));
-    EXPECT_FALSE(write_screen_png(FrameBuffer{}, nullptr, error));
+    EXPECT_FALSE(write_screen_png(host_file_calls(), FrameBuffer{}, "", error));
+    EXPECT_FALSE(write_screen_png(host_file_calls(), FrameBuffer{}, nullptr, error));
 }
 
 } // namespace

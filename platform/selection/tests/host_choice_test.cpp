@@ -41,7 +41,7 @@ std::unique_ptr<Host> fails(const char* call, const char* reason, std::string& e
 
 // A host asked for by name only, one that never opens, and one that opens
 // either way: as headless, a window without a display, a terminal.
-constexpr GraphicsHost HOSTS[] = {
+constexpr HostEntry HOSTS[] = {
     {"quiet", [](const HostRequest&, std::string&) { return opens("quiet"); }, nullptr},
     {"far", [](const HostRequest&, std::string& error) { return fails("far", "far is out of reach", error); },
      [](const HostRequest&, std::string& error) { return fails("far?", "no far here", error); }},
@@ -50,7 +50,7 @@ constexpr GraphicsHost HOSTS[] = {
 };
 
 // None that opens when the program chooses.
-constexpr GraphicsHost NONE_AUTOMATIC[] = {
+constexpr HostEntry NONE_AUTOMATIC[] = {
     HOSTS[0],
     HOSTS[1],
     {"late", [](const HostRequest&, std::string&) { return opens("late"); },
@@ -59,7 +59,7 @@ constexpr GraphicsHost NONE_AUTOMATIC[] = {
 
 struct ChoiceCase {
     const char* name;
-    std::span<const GraphicsHost> hosts;
+    std::span<const HostEntry> hosts;
     const char* display; // TARVELL_DISPLAY, nullptr for unset
     std::vector<std::string> calls;
     const char* opened;  // the host's name, nullptr for none
@@ -122,7 +122,7 @@ TEST(BuiltGraphicsHosts, HeadlessOnlyByNameThenWindowThenTerminal)
 {
     std::vector<std::string> names;
     std::vector<std::string> automatic;
-    for (const GraphicsHost& host : built_graphics_hosts()) {
+    for (const HostEntry& host : built_graphics_hosts()) {
         names.emplace_back(host.name);
         EXPECT_NE(host.open, nullptr) << host.name;
         if (host.open_automatically != nullptr)

@@ -111,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"linux_console_f2", "\x1b[[B", {{0x3C00, NUM}}},
         // keypad in application mode, Num Lock on as a PC starts
         Case{"keypad_8_moves_up", "\x1bOx", {{0x4838, NUM}}},
+        Case{"keypad_5_is_a_digit", "\x1bOu", {{0x4C35, NUM}}},
         Case{"keypad_0", "\x1bOp", {{0x5230, NUM}}},
         Case{"keypad_dot", "\x1bOn", {{0x532E, NUM}}},
         Case{"keypad_star", "\x1bOj", {{0x372A, NUM}}},

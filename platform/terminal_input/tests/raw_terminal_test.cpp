@@ -289,5 +289,39 @@ TEST_F(PseudoTerminal, StopGivesTheTerminalBackAndGoingOnTakesItAgain)
     EXPECT_EQ(pty.written(), std::string(ENTER_SEQUENCE) + LEAVE_SEQUENCE);
 }
 
+// Stopped where it cannot see it (SIGSTOP), the program finds the
+// terminal put back into line mode when it goes on, as a shell does when a
+// job stops: SIGCONT takes it again, and the host is told to draw anew.
+TEST_F(PseudoTerminal, GoingOnAfterAStopFromOutsideTakesTheTerminalAgain)
+{
+    termios cooked{};
+    ASSERT_EQ(::tcgetattr(pty.slave(), &cooked), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RawTerminal terminal;
+        if (!enter(terminal))
+            ::_exit(NOT_ENTERED_STATUS);
+        ::raise(SIGSTOP);
+        termios now{};
+        ::tcgetattr(pty.slave(), &now);
+        const bool raw_again = (now.c_lflag & (ICANON | ECHO)) == 0;
+        const bool told = RawTerminal::take_resumed() && !RawTerminal::take_resumed();
+        terminal.leave();
+        ::_exit(raw_again && told ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    ASSERT_EQ(::tcsetattr(pty.slave(), TCSANOW, &cooked), 0); // the shell's stty sane
+    expect_cooked();
+    ASSERT_EQ(::kill(child, SIGCONT), 0);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    expect_cooked();
+    EXPECT_EQ(pty.written(), std::string(ENTER_SEQUENCE) + ENTER_SEQUENCE + LEAVE_SEQUENCE);
+}
+
 } // namespace
 } // namespace tarvell

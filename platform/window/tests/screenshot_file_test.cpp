@@ -77,6 +77,22 @@ TEST(SaveScreenshot, TakesTheFirstFreeNumberAndLeavesEveryFileAsItWas)
               (std::vector<std::string>{"demo-1.png", "demo-2.png", "demo-3.png", "demo-4.png", "demo-5.png"}));
 }
 
+// At the window's shape: 4:3 repeats the lines to 640 x 480, square pixels
+// keep the raw 640 x 200.
+TEST(SaveScreenshot, HasTheWindowsShape)
+{
+    ScratchDirectory scratch;
+    const FrameBuffer screen = striped_screen();
+    std::string saved, error;
+    ASSERT_TRUE(save_screenshot(host_file_calls(), screen, "demo", saved, error, PixelAspect::MONITOR_4_3)) << error;
+    FrameBuffer read;
+    ASSERT_TRUE(read_monitor_shaped_screen_png(saved.c_str(), read, error)) << error;
+    EXPECT_EQ(read.bytes, screen.bytes);
+    ASSERT_TRUE(save_screenshot(host_file_calls(), screen, "demo", saved, error, PixelAspect::SQUARE)) << error;
+    ASSERT_TRUE(read_screen_png(saved.c_str(), read, error)) << error;
+    EXPECT_EQ(read.bytes, screen.bytes);
+}
+
 TEST(SaveScreenshot, AFailedWriteSaysWhyAndLeavesNoFile)
 {
     ScratchDirectory scratch;

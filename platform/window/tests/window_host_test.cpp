@@ -238,17 +238,23 @@ TEST_F(WindowProbe, AltEnterTurnsFullScreenOnAndOffAndIsNoKey)
     EXPECT_EQ(keys_for({"c"}), (std::vector<std::string>{"2E63 00"})) << log();
 }
 
-TEST_F(WindowProbe, PrintScreenSavesTheScreenAndIsNoKey)
+TEST_F(WindowProbe, PrintScreenAndCtrlF12SaveTheScreenAndAreNoKeys)
 {
     start_probe();
     press({"o"}); // the cursor blinks on the window, but is not in the picture
     press({"Print"});
     ASSERT_TRUE(wait_for_log("probe: screen saved in PROBE-1.png\n")) << log();
+    // The second screenshot key, which desktops leave to the program.
+    press({"ctrl+F12"});
+    ASSERT_TRUE(wait_for_log("probe: screen saved in PROBE-2.png\n")) << log();
     EXPECT_EQ(keys_for({}), (std::vector<std::string>{"186F 00"})) << log();
-    FrameBuffer saved;
-    std::string error;
-    ASSERT_TRUE(read_screen_png((scratch_.path() + "/PROBE-1.png").c_str(), saved, error)) << error;
-    EXPECT_EQ(saved.bytes, FrameBuffer{}.bytes);
+    for (const char* name : {"/PROBE-1.png", "/PROBE-2.png"}) {
+        FrameBuffer saved;
+        std::string error;
+        // The probe's window has square pixels: the raw 640 x 200 screen.
+        ASSERT_TRUE(read_screen_png((scratch_.path() + name).c_str(), saved, error)) << error;
+        EXPECT_EQ(saved.bytes, FrameBuffer{}.bytes);
+    }
 }
 
 TEST_F(WindowProbe, LastWordsStayOnTheScreenUntilAKey)

@@ -41,6 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{TALL, 0, {1920, 1000}, {640, 480}},   // 960 rows would leave no margin
                       SizeCase{TALL, 0, {3840, 2120}, {2560, 1920}}, // 4K
                       SizeCase{SQUARE, 0, {1920, 1040}, {1280, 400}},
+                      // the scale of the 4:3 window on the same desktop, not the 2 that 200 rows would fit
+                      SizeCase{SQUARE, 0, {1920, 1000}, {640, 200}}, SizeCase{SQUARE, 0, {600, 400}, {448, 140}},
                       SizeCase{TALL, 0, {600, 400}, {448, 336}}, // smaller than one area
                       SizeCase{TALL, 0, {100, 100}, {320, 240}}, // but not tiny
                       SizeCase{TALL, 0, {0, 0}, {640, 480}},     // no desktop size known

@@ -9,6 +9,7 @@
 // first waits.
 #include "platform/host_file_system.hpp"
 #include "platform/machine.hpp"
+#include "platform/selection/host_selection.hpp"
 #include "platform/settings.hpp"
 #include "platform/window/window_host_loader.hpp"
 

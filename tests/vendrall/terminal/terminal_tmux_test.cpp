@@ -340,6 +340,56 @@ TEST_F(TmuxTerminal, EditorSavesAHoleAndShowsEveryPixel)
     EXPECT_EQ(editor_status(), "0\n");
 }
 
+// Bytes sent to the pane as if the terminal sent them (send-keys -H).
+std::string hex_keys(const std::string& bytes)
+{
+    std::string keys = "-H";
+    char hex[4];
+    for (const char c : bytes) {
+        std::snprintf(hex, sizeof hex, " %02x", static_cast<unsigned char>(c));
+        keys += hex;
+    }
+    return keys;
+}
+
+// Undo and redo with Ctrl+Z and Ctrl+Y, and the mouse as the terminal
+// reports it (SGR, mode 1006) at one braille cell for 2 x 4 pixels: a drag
+// of fairway over row 2 and a click on cell (20, 7). The pane shows what
+// the headless host shows after the same keys and mouse.
+TEST_F(TmuxTerminal, EditorTakesUndoAndTheMouse)
+{
+    ASSERT_TRUE(start_editor(330, 55, "braille"));
+    settled_capture(shows_braille);
+    send("b");
+    send("C-z");
+    send("C-y");
+    // Pixel (40, 40) is braille cell (20, 10), reported from 1.
+    for (const char* report : {"\x1b[<0;21;11M", "\x1b[<32;61;11M", "\x1b[<32;101;11M", "\x1b[<0;101;11m",
+                               "\x1b[<0;165;31M", "\x1b[<0;165;31m"})
+        send(hex_keys(report).c_str());
+    const std::string shown = settled_capture([](const std::string&) { return true; });
+
+    testing::ProcessRequest request;
+    request.program = vendrall_;
+    request.working_directory = fs::absolute("headless").string();
+    request.environment = {{"TARVELL_DISPLAY", "headless"},
+                           {"TARVELL_KEYS", "b{Ctrl+z}{Ctrl+y}{drag:40,40,120,40,200,40}{click:328,120}"},
+                           {"TARVELL_SCREENSHOT", "screen.png"}};
+    const testing::ProcessResult result = testing::run_process(request);
+    ASSERT_FALSE(result.timed_out);
+    FrameBuffer headless;
+    std::string error;
+    ASSERT_TRUE(read_screen_png("headless/screen.png", headless, error)) << error;
+    FrameBuffer terminal;
+    ASSERT_TRUE(testing::pixels_from_braille(testing::utf8_lines(shown), terminal, error)) << error;
+    EXPECT_EQ(testing::differing_pixels(terminal, headless), 0);
+
+    send("Escape");
+    send("y");
+    EXPECT_EQ(editor_status(), "0\n");
+    expect_pane_as_before();
+}
+
 enum class Leaving : std::uint8_t {
     KEYS,        // keys sent with send-keys
     SIGNAL,      // a signal sent to the editor with kill
@@ -388,6 +438,8 @@ TEST_P(TmuxTerminalExit, TerminalIsRestored)
     if (path.how != Leaving::BROKEN_PIPE) {
         settled_capture(shows_braille);
         EXPECT_EQ(modes(), "1 0 0 1\n") << "while the editor runs";
+        EXPECT_NE(pane_state().find("mouse_button=1 mouse_all=0 mouse_sgr=1"), std::string::npos)
+            << "mouse reports while the editor runs: " << pane_state();
         EXPECT_NE(pane_state().find(std::string("title=") + SHELL_TITLE + " "), std::string::npos)
             << "the title while the editor runs";
     }
@@ -407,7 +459,7 @@ TEST_P(TmuxTerminalExit, TerminalIsRestored)
     expect_pane_as_before();
     std::string stty;
     ASSERT_TRUE(run_shell("cat terminal/stty.txt", &stty));
-    for (const char* setting : {" icanon", " echo ", " icrnl", " ixon", " iexten"})
+    for (const char* setting : {" icanon", " echo ", " icrnl", " ixon", " iexten", "susp = ^Z"})
         EXPECT_NE(stty.find(setting), std::string::npos) << setting << " in " << stty;
 }
 

@@ -292,7 +292,50 @@ TEST_F(EditorWindow, TitleFollowsTheCourseFileAndTheHole)
     leave();
 }
 
-TEST_F(EditorWindow, PrintScreenWritesTheScreenBesideTheCourseAndNeverOverAFile)
+// Undo and redo, a drag and a click in the window, at one window pixel a
+// screen pixel: the title marks the changes not saved, and the screen is
+// the one the same keys and mouse give on the headless host.
+TEST_F(EditorWindow, MouseAndUndoWorkAndTheTitleMarksUnsavedChanges)
+{
+    const std::string headless_dir = scratch_.path() + "/headless";
+    ASSERT_EQ(::mkdir(headless_dir.c_str(), 0700), 0);
+    ScratchDirectory::write_file(headless_dir + "/vendrall.cg2", ScratchDirectory::read_file(pictures_));
+    write_demo_course(headless_dir);
+    ProcessRequest headless;
+    headless.program = editor_;
+    headless.arguments = {"demo.dat"};
+    headless.working_directory = headless_dir;
+    headless.environment = {
+        {"TARVELL_DISPLAY", "headless"},
+        {"TARVELL_KEYS", "b{Ctrl+z}{Ctrl+y}{drag:40,40,120,40,200,40}{click:328,120}{shot:mouse.png}{Esc}y"},
+        {"DISPLAY", ""}};
+    const ProcessResult headless_run = run_process(headless);
+    FrameBuffer expected;
+    std::string error;
+    ASSERT_TRUE(read_screen_png((headless_dir + "/mouse.png").c_str(), expected, error))
+        << error << headless_run.errors;
+
+    start({"demo.dat"}, {{"TARVELL_ASPECT", "square"}, {"TARVELL_WINDOW_SCALE", "1"}});
+    const std::string saved = "vendrall - demo.dat - hole 1/3";
+    const std::string unsaved = "vendrall - demo.dat* - hole 1/3";
+    EXPECT_EQ(wait_for_title(saved), saved);
+    press({"b"});
+    EXPECT_EQ(wait_for_title(unsaved), unsaved);
+    press({"ctrl+z"});
+    EXPECT_EQ(wait_for_title(saved), saved);
+    press({"ctrl+y"});
+    EXPECT_EQ(wait_for_title(unsaved), unsaved);
+    ASSERT_EQ(x_->xdotool({"mousemove", "--window", window_, "40", "40", "mousedown", "1", "mousemove", "--window",
+                           window_, "120", "40", "mousemove", "--window", window_, "200", "40", "mouseup", "1"})
+                  .exit_status,
+              0);
+    ASSERT_EQ(x_->xdotool({"mousemove", "--window", window_, "328", "120", "click", "1"}).exit_status, 0);
+    EXPECT_TRUE(x_->wait_for_screen(window_, scratch_.path() + "/mouse.png", expected))
+        << "the window's screen (" << scratch_.path() << "/mouse.png) differs from the headless one";
+    leave();
+}
+
+TEST_F(EditorWindow, PrintScreenAndCtrlF12WriteTheScreenAtTheWindowsShapeBesideTheCourse)
 {
     // The same start on the headless host: the screen to expect.
     const std::string headless_dir = scratch_.path() + "/headless";
@@ -315,17 +358,23 @@ TEST_F(EditorWindow, PrintScreenWritesTheScreenBesideTheCourseAndNeverOverAFile)
     ScratchDirectory::write_file(scratch_.path() + "/demo-2.png", taken);
     start({"demo.dat"}, {});
     EXPECT_EQ(wait_for_title("vendrall - demo.dat - hole 1/3"), "vendrall - demo.dat - hole 1/3");
+    // WM_CLASS is the desktop entry's StartupWMClass (data/tarvell-vendrall.desktop).
+    for (const char* part : {"--classname", "--class"}) {
+        const ProcessResult found = x_->xdotool({"search", part, "^vendrall$"});
+        EXPECT_EQ(found.exit_status, 0) << part << ": " << found.output << found.errors;
+    }
     press({"Print"});
     ASSERT_TRUE(wait_for_log("vendrall: screen saved in demo-1.png\n")) << log();
-    press({"Print"});
+    press({"ctrl+F12"});
     ASSERT_TRUE(wait_for_log("vendrall: screen saved in demo-3.png\n")) << log();
     EXPECT_EQ(ScratchDirectory::read_file(scratch_.path() + "/demo-2.png"), taken);
     for (const char* name : {"demo-1.png", "demo-3.png"}) {
         FrameBuffer saved;
-        ASSERT_TRUE(read_screen_png((scratch_.path() + "/" + name).c_str(), saved, error)) << name << ": " << error;
+        ASSERT_TRUE(read_monitor_shaped_screen_png((scratch_.path() + "/" + name).c_str(), saved, error))
+            << name << ": " << error;
         EXPECT_EQ(saved.bytes, expected.bytes) << name << " is not the headless screen";
     }
-    // Print Screen never reached the editor: Esc and y leave at once.
+    // Neither key reached the editor: Esc and y leave at once.
     leave();
 }
 
