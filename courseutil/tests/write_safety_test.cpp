@@ -63,6 +63,7 @@ const ContentNames CONTENTS = {
     {"piece1", piece(1)},
     {"piece2", piece(2)},
     {"piece3", piece(3)},
+    {"old1x3", course_bytes(3, 21)},
 };
 
 // --- scenarios: a folder, the keys, and what each named file must hold ---
@@ -464,6 +465,14 @@ const FailedCallCase FAILED_CALLS[] = {
      "\r\nCOURSE1.DAT is created.\r\nCOURSE2.DAT is created.\r\nCOURSE3.DAT is created.\r\n[Error] File writing\r\n",
      {"A.DAT: file 644 source", "COURSE1.DAT: file 644 piece1", "COURSE2.DAT: file 644 piece2",
       "COURSE3.DAT: file 644 old3"}},
+    // A piece over a hard-linked file is written in place; when the copy
+    // over it fails, it is made whole again and the new piece is kept, and
+    // said so.
+    {"HardLinkedPiece_FinalCopyFails", Scenario::HARD_LINKED_PIECE_SHRINKS, FileCall::WRITE, 2, EIO,
+     "[Error] File writing\r\nCOURSE1.DAT: not changed, new content kept in COURSE1-new.DAT\r\n",
+     {"A.DAT: file 644 source2", "COURSE1-new.DAT: file 600 piece1", "COURSE1.DAT: file 644 old1x3, 2 links",
+      "HARD.BIN: file 644 old1x3, 2 links"},
+     1},
     // The source is the first piece's name: it stays whole until its
     // piece replaces it, at the end.
     {"DivideSourceAmongPieces_RenameOfTheFirstFails", Scenario::DIVIDE_SOURCE_AMONG_PIECES, FileCall::RENAME, 0, EIO,

@@ -397,6 +397,8 @@ void add_folder(OutputBatch& batch, const char* path)
     char directory[PATH_MAX];
     const char* base = nullptr;
     split_path(path, directory, &base);
+    if (!batch.folders.empty() && batch.folders.back() == directory)
+        return; // the folder of the piece before, as nearly always
     if (std::find(batch.folders.begin(), batch.folders.end(), directory) == batch.folders.end())
         batch.folders.emplace_back(directory);
 }
@@ -410,9 +412,9 @@ std::int16_t commit_in_batch(FileCalls& calls, OutputFile& output, OutputBatch& 
         close_descriptor(output.fd);
         if (!linked)
             return 0;
+        // (The name is not added to the batch's known names: a second new
+        // file of it in the batch would find it taken at its link, EEXIST.)
         add_folder(batch, output.target);
-        if (batch.here_known && std::strchr(output.target, '/') == nullptr)
-            batch.here.emplace(output.target);
         return 1;
     }
     const bool ready = output.route == OutputRoute::NEW || calls.fchmod(output.fd, output.mode) == 0;
@@ -545,9 +547,6 @@ std::int32_t tidy_beside(FileCalls& calls, const char* target, Found found, stru
     char directory[PATH_MAX];
     const char* base = nullptr;
     split_path(target, directory, &base);
-    char prefix[TEMPORARY_BASE_CHARS + 3];
-    std::snprintf(prefix, sizeof prefix, ".%.*s.", TEMPORARY_BASE_CHARS, base);
-
     std::vector<std::string> own_list;
     std::vector<std::string>* names = &own_list;
     if (batch != nullptr && batch->active) {
@@ -561,6 +560,10 @@ std::int32_t tidy_beside(FileCalls& calls, const char* target, Found found, stru
     } else {
         list_hidden(directory, own_list);
     }
+    if (names->empty())
+        return 0;
+    char prefix[TEMPORARY_BASE_CHARS + 3];
+    std::snprintf(prefix, sizeof prefix, ".%.*s.", TEMPORARY_BASE_CHARS, base);
     std::int32_t cut_bytes = 0;
     bool failed = false;
     for (auto entry = names->begin(); entry != names->end();) {

@@ -101,9 +101,9 @@ struct OutputBatch {
     bool scanned = false;             // left-overs of scanned_folder are known
     std::string scanned_folder;
     std::vector<std::string> leftovers; // their names, without the folder
-    // Every name the current folder had when the batch first wrote into it,
-    // and those the batch made: a name not among them is free, and a new
-    // file of it needs no look-up of its own.
+    // Every name the current folder had when the batch first wrote into it:
+    // a name not among them is free (or made by the batch itself, which
+    // its link then finds), and a new file of it needs no look-up.
     bool here_known = false;
     std::unordered_set<std::string> here;
 };
