@@ -236,7 +236,12 @@ private:
     {
         const bool press = (report.buttons & ~held_buttons_) != 0;
         MouseEvent event{0, 0, report.buttons};
-        const bool inside = screen_pixel_of_cell(graphics_, terminal_, report.column, report.row, event.x, event.y);
+        // The text view's cells are 8 x 8 pixels, and a short terminal's
+        // rows skip the folded one.
+        const bool in_text_view = graphics_ == TerminalGraphics::BRAILLE && text_view_fits(terminal_.cells);
+        const bool inside =
+            in_text_view ? text_view_.screen_pixel_of_cell(report.column, report.row, event.x, event.y)
+                         : screen_pixel_of_cell(graphics_, terminal_, report.column, report.row, event.x, event.y);
         if (!inside && press)
             return false;
         if (report.buttons == held_buttons_ && report.buttons == 0)

@@ -96,6 +96,17 @@ std::vector<int> TextViewRenderer::choose_rows(const std::vector<std::string>& c
     return rows;
 }
 
+bool TextViewRenderer::screen_pixel_of_cell(int column, int row, std::int16_t& x, std::int16_t& y) const
+{
+    const int shown = static_cast<int>(rows_.size());
+    const int view_column = std::clamp(column, 0, TEXT_COLUMNS - 1);
+    const int view_row = shown > 0 ? std::clamp(row, 0, shown - 1) : 0;
+    const int screen_row = shown > 0 ? rows_[static_cast<std::size_t>(view_row)] : 0;
+    x = static_cast<std::int16_t>(view_column * CELL_PX + CELL_PX / 2);
+    y = static_cast<std::int16_t>(screen_row * CELL_PX + CELL_PX / 2);
+    return shown > 0 && column == view_column && row == view_row;
+}
+
 void TextViewRenderer::draw_note(TerminalSize size, int row, std::string& out)
 {
     char text[160];

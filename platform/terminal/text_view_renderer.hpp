@@ -18,6 +18,7 @@
 #include "platform/terminal/terminal_size.hpp"
 #include "platform/machine/text_layer.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,12 @@ public:
 
     // The screen row each terminal row shows, from the last frame.
     const std::vector<int>& shown_rows() const { return rows_; }
+
+    // The screen pixel (640 x 200) that a terminal cell of the last frame
+    // shows, the centre of its 8 x 8 cell, for the terminal's mouse
+    // reports; false for a cell beyond the view, the pixel then the
+    // nearest one of the view's edge.
+    bool screen_pixel_of_cell(int column, int row, std::int16_t& x, std::int16_t& y) const;
 
 private:
     // The bytes of one cell: its character or braille, in reverse video

@@ -89,6 +89,29 @@ INSTANTIATE_TEST_SUITE_P(
                       Fold{"kept_row_with_room", every_row_but(-1), 26, 1, every_row_but(-1)}),
     [](const ::testing::TestParamInfo<Fold>& test) { return std::string(test.param.name); });
 
+// A mouse report's cell is the centre of the 8 x 8 cell it shows, past
+// the folded row too; a cell beyond the view is held at its edge.
+TEST(TextView, CellsOfMouseReportsArePixelsOfTheirScreenCells)
+{
+    const Screen screen(every_row_but(22));
+    TextViewRenderer renderer;
+    std::string out;
+    renderer.render(screen.view(), screen.layer, {100, 24}, 0, out);
+    struct Cell {
+        int column, row;
+        std::int16_t x, y;
+        bool inside;
+    };
+    for (const Cell& cell : {Cell{0, 0, 4, 4, true}, Cell{79, 21, 636, 172, true}, Cell{5, 22, 44, 188, true},
+                             Cell{2, 23, 20, 196, true}, Cell{85, 3, 636, 28, false}}) {
+        std::int16_t x = -1;
+        std::int16_t y = -1;
+        EXPECT_EQ(renderer.screen_pixel_of_cell(cell.column, cell.row, x, y), cell.inside) << cell.column;
+        EXPECT_EQ(x, cell.x) << cell.column << "," << cell.row;
+        EXPECT_EQ(y, cell.y) << cell.column << "," << cell.row;
+    }
+}
+
 // The cursor's cell in reverse video, whatever it shows; a change sends
 // only the cells that changed.
 TEST(TextView, CursorCellInReverseVideoAndOnlyChangesSent)

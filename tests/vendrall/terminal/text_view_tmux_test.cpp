@@ -3,8 +3,8 @@
 // keys are typed with send-keys, and every word of what the pane shows is
 // read back as text (capture-pane) and held against the headless host's
 // screen text after the same keys: each word on its row, in its place, in
-// order, none folded away; the grid in braille; the terminal restored
-// after. Also: a program stopped from outside (kill -STOP) finds its
+// order, none folded away; the grid in braille; a click on the cell of a
+// word; the terminal restored after. Also: a program stopped from outside (kill -STOP) finds its
 // terminal in line mode when it goes on, and takes it again.
 
 #include "platform/testing/braille_capture.hpp"
@@ -197,28 +197,32 @@ const std::vector<Scene>& scenes()
               },
               "Escape y",
               false},
-        Scene{"utility_connects",
-              "courseutil",
-              {},
-              {{"TOUR.DAT", plain_course(2)}, {"a.dat", plain_course(1)}},
-              Pictures::THERE,
-              {
-                  Step{{},
-                       {{0, "=== TARVELL   COURSE FILE utility ==="},
-                        {3, "File list (page: 1/ 1)"},
-                        {-1, "TOUR.DAT    ( 2Holes)"},
-                        {-1, "a.dat       ( 1Holes)"},
-                        {13, "===>"},
-                        {22, "[A] Add      [E] Divide"},
-                        {24, "[D] Drop     [C] Connect"},
-                        {24, "SPACE     Change view"}}},
-                  Step{{{"a", "a"}, {"{Down}", "Down"}, {"a", "a"}}, {{3, " 2 Files (page: 1/ 1)"}, {-1, " 2:"}}},
-                  Step{{{"c", "c"}}, {{0, "[Connect] filename :"}}},
-                  Step{{{"joined.dat", "-l joined.dat"}, {"{Enter}", "Enter"}},
-                       {{-1, "TOUR.DAT ... Connected"}, {-1, "a.dat ... Connected"}}},
-              },
-              "x",
-              true},
+        Scene{
+            "utility_connects",
+            "courseutil",
+            {},
+            {{"TOUR.DAT", plain_course(2)}, {"a.dat", plain_course(1)}},
+            Pictures::THERE,
+            {
+                Step{{},
+                     {{0, "=== TARVELL   COURSE FILE utility ==="},
+                      {3, "File list (page: 1/ 1)"},
+                      {-1, "TOUR.DAT    ( 2Holes)"},
+                      {-1, "a.dat       ( 1Holes)"},
+                      {13, "===>"},
+                      {22, "[A] Add      [E] Divide"},
+                      {24, "[D] Drop     [C] Connect"},
+                      {24, "SPACE     Change view"}}},
+                // A click, reported at cell (11, 8) counted from 1, is on the
+                // 8 x 8 cell it shows: pixel (84, 60), the second file's line.
+                Step{{{"{click:84,60}", "-H 1b 5b 3c 30 3b 31 31 3b 38 4d 1b 5b 3c 30 3b 31 31 3b 38 6d"}}, {{7, ">"}}},
+                Step{{{"a", "a"}, {"{Up}", "Up"}, {"a", "a"}}, {{3, " 2 Files (page: 1/ 1)"}, {-1, " 2:"}}},
+                Step{{{"c", "c"}}, {{0, "[Connect] filename :"}}},
+                Step{{{"joined.dat", "-l joined.dat"}, {"{Enter}", "Enter"}},
+                     {{-1, "TOUR.DAT ... Connected"}, {-1, "a.dat ... Connected"}}},
+            },
+            "x",
+            true},
         Scene{"editor_without_pictures",
               "vendrall",
               {},
