@@ -26,7 +26,9 @@ public:
     TextLayerHook() = default;
     explicit TextLayerHook(TextLayer* layer) : layer_(layer) {}
     TextLayerHook(const TextLayerHook&) {}
-    TextLayerHook& operator=(const TextLayerHook&) { return *this; }
+    // Keeps its own hook whatever is assigned, so assigning to itself
+    // changes nothing either.
+    TextLayerHook& operator=(const TextLayerHook&) { return *this; } // NOLINT(bugprone-unhandled-self-assignment)
     TextLayer* layer() const { return layer_; }
 
 private:

@@ -288,7 +288,7 @@ protected:
         fs::create_directories(folder);
         for (const auto& [name, bytes] : scene.files)
             testing::ScratchDirectory::write_file(folder + "/" + name, bytes);
-        const std::string built = BUILD_ROOT + "/bin/" + scene.program;
+        std::string built = BUILD_ROOT + "/bin/" + scene.program;
         if (scene.pictures == Pictures::THERE) {
             fs::copy_file(BUILD_ROOT + "/data/vendrall.cg2", folder + "/vendrall.cg2");
             return built;
