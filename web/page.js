@@ -88,6 +88,9 @@
     if (!compiledPrograms[wasm]) {
       compiledPrograms[wasm] = fetch(wasm).then((response) => {
         if (!response.ok) throw new Error("cannot load " + wasm);
+        // Compiled while it arrives, where the server names its type.
+        if (WebAssembly.compileStreaming && response.headers.get("Content-Type") === "application/wasm")
+          return WebAssembly.compileStreaming(response);
         return response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
       });
       compiledPrograms[wasm].catch(() => delete compiledPrograms[wasm]);
@@ -675,8 +678,10 @@
     event.returnValue = "";
   });
 
-  // Offline: the page's files are kept by its service worker.
-  if ("serviceWorker" in navigator && window.isSecureContext) {
+  // Offline: the page's files are kept by its service worker, registered
+  // once the page is ready, so that its copying does not slow the start.
+  function keepOfflineCopy() {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
     navigator.serviceWorker.register("service_worker.js").catch((error) => console.warn("no offline copy: " + error));
   }
 
@@ -708,5 +713,6 @@
       say("The page could not start: " + error);
     }
     setRunning(false);
+    keepOfflineCopy();
   })();
 })();
