@@ -5,20 +5,27 @@
 // the messages are read, rather than onto the screen), then for each of six
 // names ("a.dat", "b.dat", "C.DAT", "COURSE1.DAT", "odd.dat", "notes.txt")
 // a byte: bit 7 leaves the file out, bits 0-2 give its number of holes,
-// bit 3 adds a few bytes so that it is no whole number of holes (and so not
-// listed); a seed byte fills the records. Then the key stream: each byte
+// bit 3 adds a few bytes, a cut-off end, so that it is no whole number of
+// holes (listed with its whole holes when it has one, else not listed); a
+// seed byte fills the records. Then the key stream: each byte
 // picks a key, a typed name or a raw key code.
 //
 // Checked after the run, against the files as they were before it:
 //   - nothing changes when the user quits, the keys run out, or a name is
 //     refused;
-//   - after Connect, the output is absent or as it was, or the chosen
-//     sources joined in list order (Overwrite; also a new file), or its old
-//     content followed by them (Add), the join stopping at a chosen entry
-//     that names no file; on the text console an error message is printed
-//     exactly when the output was left as it was or the join stopped;
-//   - after Divide, COURSE1.DAT, COURSE2.DAT, ... hold the source's
-//     records one each, in order, and nothing else is made;
+//   - after Connect, the output is absent or as it was, or the whole holes
+//     of the chosen sources joined in list order, each source's cut-off end
+//     left out (Overwrite; also a new file), or its old content, a cut-off
+//     end of its own included (no killed Add left a note to cut it by),
+//     followed by them (Add), the join stopping at a chosen entry that
+//     names no file; on the text console an error message is printed
+//     exactly when the output was left as it was or the join stopped, each
+//     source joined is told "NAME ... Connected", with " (its cut-off end
+//     left out)" exactly when it had one, and no cut-off hole is said to be
+//     removed;
+//   - after Divide, COURSE1.DAT, COURSE2.DAT, ... hold the source's whole
+//     holes one each, in order (its cut-off end makes no piece), and
+//     nothing else is made;
 //   - no other file changes, no other file appears, and no temporary output
 //     file is left.
 
@@ -37,6 +44,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace tarvell;
 using namespace tarvell::fuzzing;
@@ -92,6 +102,12 @@ Bytes joined(const Bytes& first, const Bytes& second)
     Bytes bytes = first;
     bytes.insert(bytes.end(), second.begin(), second.end());
     return bytes;
+}
+
+// A course's whole holes: its bytes without a cut-off end.
+Bytes whole_holes(const Bytes& course)
+{
+    return Bytes(course.begin(), course.end() - static_cast<std::ptrdiff_t>(course.size() % HOLE_RECORD_SIZE));
 }
 
 } // namespace
@@ -153,17 +169,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ConnectJob& job = state->connect;
         // A typed name holds Latin-1 bytes; on disk it is UTF-8.
         const std::string output = disk_file_name(job.name);
-        // The chosen sources in order, up to one that cannot be opened (an
-        // entry of an empty catalogue names no file): Connect stops there
-        // and keeps what it copied before.
+        // The whole holes of the chosen sources in order, up to one that
+        // cannot be opened (an entry of an empty catalogue names no file):
+        // Connect stops there and keeps what it copied before.
         Bytes sources;
+        std::vector<std::pair<std::string, bool>> joined_sources; // name, whether its end was cut off
         bool stopped_early = false;
         for (std::int16_t i = 0; i < state->chosen.count && !stopped_early; ++i) {
             const std::string source = catalogue_name(state->catalogue, state->chosen.entries[i]);
             const auto bytes = in(before, source);
             stopped_early = !bytes.has_value();
-            if (bytes)
-                sources.insert(sources.end(), bytes->begin(), bytes->end());
+            if (!bytes)
+                continue;
+            const Bytes holes = whole_holes(*bytes);
+            sources.insert(sources.end(), holes.begin(), holes.end());
+            joined_sources.emplace_back(source, holes.size() != bytes->size());
         }
         const std::optional<Bytes> old = in(before, output);
         const std::optional<Bytes> now = in(after, output);
@@ -179,13 +199,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        "Connect output " + output + " is " + describe(now) + (error_shown ? " after" : " without") +
                            " an error message");
         }
+        if (text_console) {
+            // No killed Add left a note here, so there is no part hole to cut.
+            FUZZ_CHECK(host.output.find("cut-off hole removed", output_at_last_wait) == std::string::npos,
+                       "a cut-off hole of " + output + " was said to be removed");
+        }
+        if (text_console && now == done && done != old) {
+            // Each source joined is told, in order, and whether its end was
+            // left out.
+            std::size_t at = output_at_last_wait;
+            for (const auto& [source, cut_off] : joined_sources) {
+                const std::string told = "\n" + source + " ... Connected";
+                const std::string left_out = " (its cut-off end left out)";
+                at = host.output.find(told, at);
+                FUZZ_CHECK(at != std::string::npos, "\"" + told.substr(1) + "\" not told");
+                at += told.size();
+                FUZZ_CHECK((host.output.compare(at, left_out.size(), left_out) == 0) == cut_off,
+                           source + (cut_off ? " has a cut-off end, not told" : " is whole, but told cut off"));
+            }
+        }
         allowed[output] = {old, done};
     }
     if (divided) {
         const std::string source = catalogue_name(state->catalogue, cursor_entry(state->cursor));
         const std::optional<Bytes> whole = in(before, source);
+        // Its whole holes only: a cut-off end is no hole.
         const std::size_t pieces = whole ? whole->size() / HOLE_RECORD_SIZE : 0;
-        FUZZ_CHECK(!whole || whole->size() % HOLE_RECORD_SIZE == 0, "divided " + source + " is no whole course");
         for (std::size_t k = 1; k <= pieces; ++k) {
             const std::string piece = "COURSE" + std::to_string(k) + ".DAT";
             const Bytes record(whole->begin() + static_cast<std::ptrdiff_t>((k - 1) * HOLE_RECORD_SIZE),
