@@ -28,8 +28,14 @@
 //   - the completion message comes exactly when no fault struck and the old
 //     file is valid; invalid data never completes;
 //   - a hard link or a symlink stays what it was and shows the same bytes;
-//     no other file changes or appears, and no temporary output file is
-//     left (unless removing it was a call made to fail).
+//     no other file changes, and no temporary output file is left (unless
+//     removing it was a call made to fail);
+//   - written in place (the hard link), the copies beside it are gone
+//     after the run, but for the old content's copy that a "damaged"
+//     message names ("old-old.dat", holding the old bytes); only where
+//     removing a file was a call made to fail may "old-new.dat" (the whole
+//     conversion) or "old-old.dat" (the old bytes) stay unnamed; no other
+//     file appears.
 
 #include "platform/testing/faulty_file_system.hpp"
 #include "fuzz/support/fuzz_check.hpp"
@@ -300,8 +306,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(in(after, name) == (follows_old ? now : std::optional<Bytes>(bytes)),
                    name + " is " + describe(in(after, name)));
     }
-    for (const auto& [name, bytes] : after)
-        FUZZ_CHECK(before.count(name) != 0 || name == PERLOMAT_TEMP_FILE, "new file " + name);
+    // The copies an in-place write keeps beside the file while it copies
+    // over it: what each may hold when it stays.
+    std::map<std::string, Bytes> copies;
+    if (hard_linked) {
+        if (damaged)
+            copies[said.substr(damaged_start.size(), said.size() - damaged_start.size() - damaged_end.size())] = old;
+        if (removal_failed) {
+            copies["old-old.dat"] = old;
+            copies["old-new.dat"] = conversion.bytes;
+        }
+    }
+    for (const auto& [name, bytes] : after) {
+        if (before.count(name) != 0 || name == PERLOMAT_TEMP_FILE)
+            continue;
+        const auto copy = copies.find(name);
+        FUZZ_CHECK(copy != copies.end(), "new file " + name + " (" + describe(bytes) + ") after \"" + said + "\"");
+        FUZZ_CHECK(bytes == copy->second, "the copy " + name + " is " + describe(bytes) + ", not " +
+                                              describe(copy->second) + ", after \"" + said + "\"");
+    }
     FUZZ_CHECK(temporaries.empty() || removal_failed, "temporary output " + temporaries.front() + " left behind");
     return 0;
 }
