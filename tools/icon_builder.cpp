@@ -4,6 +4,11 @@
 // keeps icons: OUTPUT-FOLDER/NxN/apps/tarvell-vendrall.png for each size of
 // ICON_SIZES, and OUTPUT-FOLDER/scalable/apps/tarvell-vendrall.svg.
 //
+// icon_builder --page ART OUTPUT-FOLDER: the same icon for the web page,
+// which takes it as its app's icon and favicon: OUTPUT-FOLDER/icon-192.png
+// and icon-512.png (the sizes a web app manifest asks for), and
+// favicon.ico, an icon file holding the PNG files of FAVICON_SIZES.
+//
 // The small sizes (up to 32 pixels) show the green's centre cell with the
 // cup; the larger ones that cell framed by half of the ring cells around
 // it. Each size is the picture scaled up to a common
@@ -21,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +37,8 @@ constexpr int RING_PICTURE = 7;
 constexpr int CUP_PICTURE = 14;
 constexpr int CELL_PX = 16;
 constexpr int ICON_SIZES[] = {16, 24, 32, 48, 64, 128, 256};
+constexpr int PAGE_ICON_SIZES[] = {192, 512};
+constexpr int FAVICON_SIZES[] = {16, 32, 48};
 constexpr int LARGEST_CELL_ICON_PX = 32;
 constexpr const char* ICON_NAME = "tarvell-vendrall";
 
@@ -185,26 +193,74 @@ Art resized(const Art& art, int size)
     return out;
 }
 
-bool write_png(const Art& art, const std::string& path)
+using Bytes = std::vector<std::uint8_t>;
+
+void append_to_bytes(png_structp png, png_bytep data, png_size_t length)
+{
+    Bytes& bytes = *static_cast<Bytes*>(png_get_io_ptr(png));
+    bytes.insert(bytes.end(), data, data + length);
+}
+
+// The art as an RGBA PNG file's bytes; empty when libpng fails.
+Bytes png_of(const Art& art)
+{
+    Bytes bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &bytes, append_to_bytes, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(art.size), static_cast<png_uint_32>(art.size), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 9);
+    png_write_info(png, info);
+    for (int y = 0; y < art.size; ++y)
+        png_write_row(png, reinterpret_cast<png_const_bytep>(&art.pixels[static_cast<std::size_t>(y * art.size)]));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+void put_le(Bytes& bytes, std::uint32_t value, int count)
+{
+    for (int i = 0; i < count; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// An icon file (.ico) holding PNG files, one entry each: the header (0, type
+// 1, count), a 16-byte entry per image (width and height, 0 for 256; no
+// palette; one plane of 32 bits; length and offset), then the PNG files.
+Bytes ico_of(std::span<const int> sizes, std::span<const Bytes> pngs)
+{
+    Bytes ico;
+    put_le(ico, 0, 2);
+    put_le(ico, 1, 2);
+    put_le(ico, static_cast<std::uint32_t>(pngs.size()), 2);
+    std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * pngs.size());
+    for (std::size_t i = 0; i < pngs.size(); ++i) {
+        const std::uint32_t side = sizes[i] >= 256 ? 0 : static_cast<std::uint32_t>(sizes[i]);
+        put_le(ico, side, 1);
+        put_le(ico, side, 1);
+        put_le(ico, 0, 2);
+        put_le(ico, 1, 2);
+        put_le(ico, 32, 2);
+        put_le(ico, static_cast<std::uint32_t>(pngs[i].size()), 4);
+        put_le(ico, offset, 4);
+        offset += static_cast<std::uint32_t>(pngs[i].size());
+    }
+    for (const Bytes& png : pngs)
+        ico.insert(ico.end(), png.begin(), png.end());
+    return ico;
+}
+
+bool write_file(const Bytes& bytes, const std::string& path)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    bool written = false;
-    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(art.size), static_cast<png_uint_32>(art.size), 8,
-                     PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_compression_level(png, 9);
-        png_write_info(png, info);
-        for (int y = 0; y < art.size; ++y)
-            png_write_row(png, reinterpret_cast<png_const_bytep>(&art.pixels[static_cast<std::size_t>(y * art.size)]));
-        png_write_end(png, nullptr);
-        written = true;
-    }
-    png_destroy_write_struct(&png, &info);
+    const bool written = !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
 }
 
@@ -242,43 +298,75 @@ bool write_svg(const Art& art, const std::string& path)
     return static_cast<bool>(out);
 }
 
+// The icon at size pixels: the green's centre cell up to
+// LARGEST_CELL_ICON_PX, the framed green above.
+struct Icon {
+    Art small;
+    Art large;
+    Bytes png(int size) const { return png_of(resized(size <= LARGEST_CELL_ICON_PX ? small : large, size)); }
+};
+
+bool write_or_say(const Bytes& bytes, const std::filesystem::path& path)
+{
+    if (write_file(bytes, path.string()))
+        return true;
+    std::fprintf(stderr, "%s: cannot be written\n", path.string().c_str());
+    return false;
+}
+
+bool write_theme_icons(const Icon& icon, const std::filesystem::path& folder)
+{
+    std::error_code error;
+    for (const int size : ICON_SIZES) {
+        const std::filesystem::path apps = folder / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+        std::filesystem::create_directories(apps, error);
+        if (!write_or_say(icon.png(size), apps / (std::string(ICON_NAME) + ".png")))
+            return false;
+    }
+    const std::filesystem::path scalable = folder / "scalable" / "apps";
+    std::filesystem::create_directories(scalable, error);
+    const std::string svg = (scalable / (std::string(ICON_NAME) + ".svg")).string();
+    if (!write_svg(icon.large, svg)) {
+        std::fprintf(stderr, "%s: cannot be written\n", svg.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool write_page_icons(const Icon& icon, const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    for (const int size : PAGE_ICON_SIZES)
+        if (!write_or_say(icon.png(size), folder / ("icon-" + std::to_string(size) + ".png")))
+            return false;
+    std::vector<Bytes> pngs;
+    for (const int size : FAVICON_SIZES)
+        pngs.push_back(icon.png(size));
+    return write_or_say(ico_of(FAVICON_SIZES, pngs), folder / "favicon.ico");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: icon_builder ART OUTPUT-FOLDER\n");
+    const bool page = argc == 4 && std::string(argv[1]) == "--page";
+    if (argc != 3 && !page) {
+        std::fprintf(stderr, "usage: icon_builder [--page] ART OUTPUT-FOLDER\n");
         return 1;
     }
-    const tarvell::tools::ArtResult art = tarvell::tools::read_picture_art_file(argv[1]);
+    const char* art_path = argv[argc - 2];
+    const tarvell::tools::ArtResult art = tarvell::tools::read_picture_art_file(art_path);
     if (!art.ok)
         return 1;
     Cell green{}, ring{}, cup{};
     if (!read_cell(art.words, GREEN_PICTURE, green) || !read_cell(art.words, RING_PICTURE, ring) ||
         !read_cell(art.words, CUP_PICTURE, cup)) {
-        std::fprintf(stderr, "%s: pictures %d, %d and %d must be 16 x 16\n", argv[1], GREEN_PICTURE, RING_PICTURE,
+        std::fprintf(stderr, "%s: pictures %d, %d and %d must be 16 x 16\n", art_path, GREEN_PICTURE, RING_PICTURE,
                      CUP_PICTURE);
         return 1;
     }
-    const Art small = cell_art(green, cup);
-    const Art large = green_art(green, ring, cup);
-    const std::filesystem::path folder = argv[2];
-    std::error_code error;
-    for (const int size : ICON_SIZES) {
-        const std::filesystem::path apps = folder / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
-        std::filesystem::create_directories(apps, error);
-        const std::string path = (apps / (std::string(ICON_NAME) + ".png")).string();
-        if (!write_png(resized(size <= LARGEST_CELL_ICON_PX ? small : large, size), path)) {
-            std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
-            return 1;
-        }
-    }
-    const std::filesystem::path scalable = folder / "scalable" / "apps";
-    std::filesystem::create_directories(scalable, error);
-    const std::string svg = (scalable / (std::string(ICON_NAME) + ".svg")).string();
-    if (!write_svg(large, svg)) {
-        std::fprintf(stderr, "%s: cannot be written\n", svg.c_str());
-        return 1;
-    }
-    return 0;
+    const Icon icon{cell_art(green, cup), green_art(green, ring, cup)};
+    const std::filesystem::path folder = argv[argc - 1];
+    return (page ? write_page_icons(icon, folder) : write_theme_icons(icon, folder)) ? 0 : 1;
 }
