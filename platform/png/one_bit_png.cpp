@@ -5,7 +5,10 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <array>
 #include <csetjmp>
+#include <cstring>
+#include <new>
 
 namespace tarvell {
 
@@ -34,6 +37,8 @@ void append_to_vector(png_structp png, png_bytep data, png_size_t length)
 }
 
 void flush_nothing(png_structp) {}
+
+constexpr std::uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 // Where the PNG goes: an open stream, or else the end of a byte vector.
 struct PngOutput {
@@ -73,6 +78,186 @@ bool write_lines(png_structp png, png_infop info, const PngOutput& output, const
     return true;
 }
 
+// The fast encoder writes the PNG's chunks itself and gives the filtered
+// rows to zlib's raw deflate, which libpng's own row loop cannot do as
+// cheaply: on a large picture most of libpng's time at zlib's fastest
+// level went to filtering every byte of every row and to deflate's sliding
+// of its window (a pass over both hash tables for each 32 KB), which
+// libpng gives no way round. Here a line that is the line above again (the
+// same line given twice, as the 4:3 shape repeats them) is the ready row
+// of Up-filtered zeros, its check sum combined without reading it; and the
+// deflate stream starts afresh (byte-aligned, with nothing to look back
+// at) every 32 KB of rows, before its window would slide. The output is an
+// ordinary PNG: signature, IHDR, IDAT chunks of one zlib stream, IEND.
+constexpr std::size_t IDAT_BYTES = std::size_t{1} << 16;
+constexpr std::size_t FRESH_STREAM_BYTES = std::size_t{63} * 1024;
+constexpr std::uint8_t FILTER_UP = 2;
+// A zlib stream with a 32 KB window at the fastest level: 0x7801 is a
+// multiple of 31, as the header's check bits require.
+constexpr std::uint8_t ZLIB_HEADER[2] = {0x78, 0x01};
+
+void put_u32(std::uint8_t* at, std::uint32_t value)
+{
+    at[0] = static_cast<std::uint8_t>(value >> 24);
+    at[1] = static_cast<std::uint8_t>(value >> 16);
+    at[2] = static_cast<std::uint8_t>(value >> 8);
+    at[3] = static_cast<std::uint8_t>(value);
+}
+
+// The Up filter of a line: each byte less the byte above it, sixteen at a
+// time where there are sixteen.
+void up_filter(const std::uint8_t* line, const std::uint8_t* above, std::size_t count, std::uint8_t* out)
+{
+    using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+    std::size_t i = 0;
+    for (; i + sizeof(Bytes16) <= count; i += sizeof(Bytes16)) {
+        Bytes16 a;
+        Bytes16 b;
+        std::memcpy(&a, line + i, sizeof a);
+        std::memcpy(&b, above + i, sizeof b);
+        const Bytes16 difference = a - b;
+        std::memcpy(out + i, &difference, sizeof difference);
+    }
+    for (; i < count; ++i)
+        out[i] = static_cast<std::uint8_t>(line[i] - above[i]);
+}
+
+class ChunkWriter {
+public:
+    explicit ChunkWriter(const PngOutput& output) : output_(output) {}
+
+    bool put(const std::uint8_t* bytes, std::size_t count)
+    {
+        if (output_.file != nullptr)
+            return std::fwrite(bytes, 1, count, output_.file) == count;
+        try {
+            output_.bytes->insert(output_.bytes->end(), bytes, bytes + count);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+
+    bool chunk(const char* type, const std::uint8_t* data, std::size_t count)
+    {
+        std::uint8_t head[8];
+        put_u32(head, static_cast<std::uint32_t>(count));
+        std::memcpy(head + 4, type, 4);
+        uLong crc = crc32(0, head + 4, 4);
+        if (count > 0)
+            crc = crc32(crc, data, static_cast<uInt>(count));
+        std::uint8_t tail[4];
+        put_u32(tail, static_cast<std::uint32_t>(crc));
+        return put(head, sizeof head) && (count == 0 || put(data, count)) && put(tail, sizeof tail);
+    }
+
+private:
+    const PngOutput& output_;
+};
+
+// The compressed bytes of the picture, written out an IDAT chunk at a time.
+struct IdatBuffer {
+    std::vector<std::uint8_t> bytes;
+    std::size_t used = 0;
+};
+
+// Gives deflate count bytes (none, for a flush alone) and writes every
+// full buffer; false when deflate or a write failed.
+bool deflate_into(z_stream& stream, const std::uint8_t* data, std::size_t count, int flush, IdatBuffer& idat,
+                  ChunkWriter& writer)
+{
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = static_cast<uInt>(count);
+    for (;;) {
+        stream.next_out = idat.bytes.data() + idat.used;
+        stream.avail_out = static_cast<uInt>(idat.bytes.size() - idat.used);
+        const int result = deflate(&stream, flush);
+        if (result == Z_STREAM_ERROR)
+            return false;
+        idat.used = idat.bytes.size() - stream.avail_out;
+        // Room left over: deflate has taken all the input and done the flush.
+        if (stream.avail_out != 0)
+            return true;
+        if (!writer.chunk("IDAT", idat.bytes.data(), idat.used))
+            return false;
+        idat.used = 0;
+    }
+}
+
+bool encode_fast(const OneBitPicture& picture, const PngOutput& output, std::string& error)
+{
+    const auto line_bytes = static_cast<std::size_t>((picture.width_px + 7) / 8);
+    const std::size_t row_bytes = line_bytes + 1;
+    IdatBuffer idat;
+    std::vector<std::uint8_t> row;
+    std::vector<std::uint8_t> repeated_row; // FILTER_UP and zeros: a line that is the one above again
+    std::vector<std::uint8_t> blank_line;   // what the first line is filtered against
+    try {
+        idat.bytes.resize(IDAT_BYTES);
+        row.resize(row_bytes);
+        repeated_row.resize(row_bytes);
+        blank_line.resize(line_bytes);
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";
+        return false;
+    }
+    row[0] = FILTER_UP;
+    repeated_row[0] = FILTER_UP;
+    const uLong repeated_sum = adler32(adler32(0, nullptr, 0), repeated_row.data(), static_cast<uInt>(row_bytes));
+
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        error = "out of memory";
+        return false;
+    }
+    ChunkWriter writer(output);
+    std::uint8_t header[13];
+    put_u32(header, static_cast<std::uint32_t>(picture.width_px));
+    put_u32(header + 4, static_cast<std::uint32_t>(picture.height_px));
+    header[8] = 1;  // bits a pixel
+    header[9] = 0;  // greyscale
+    header[10] = 0; // deflate
+    header[11] = 0; // the five filters
+    header[12] = 0; // not interlaced
+    bool written = writer.put(PNG_SIGNATURE, sizeof PNG_SIGNATURE) && writer.chunk("IHDR", header, sizeof header);
+    std::memcpy(idat.bytes.data(), ZLIB_HEADER, sizeof ZLIB_HEADER);
+    idat.used = sizeof ZLIB_HEADER;
+    uLong sum = adler32(0, nullptr, 0);
+    std::size_t since_fresh = 0;
+    for (int y = 0; written && y < picture.height_px; ++y) {
+        const std::uint8_t* line = picture.lines[static_cast<std::size_t>(y)];
+        const std::uint8_t* above = y > 0 ? picture.lines[static_cast<std::size_t>(y) - 1] : blank_line.data();
+        const std::uint8_t* filtered = repeated_row.data();
+        if (line == above && y > 0) {
+            sum = adler32_combine(sum, repeated_sum, static_cast<z_off_t>(row_bytes));
+        } else {
+            up_filter(line, above, line_bytes, row.data() + 1);
+            sum = adler32(sum, row.data(), static_cast<uInt>(row_bytes));
+            filtered = row.data();
+        }
+        if (since_fresh > 0 && since_fresh + row_bytes > FRESH_STREAM_BYTES) {
+            written = deflate_into(stream, nullptr, 0, Z_SYNC_FLUSH, idat, writer) && deflateReset(&stream) == Z_OK;
+            since_fresh = 0;
+        }
+        written = written && deflate_into(stream, filtered, row_bytes, Z_NO_FLUSH, idat, writer);
+        since_fresh += row_bytes;
+    }
+    written = written && deflate_into(stream, nullptr, 0, Z_FINISH, idat, writer);
+    deflateEnd(&stream);
+    if (written && idat.bytes.size() - idat.used < 4) {
+        written = writer.chunk("IDAT", idat.bytes.data(), idat.used);
+        idat.used = 0;
+    }
+    if (written) {
+        put_u32(idat.bytes.data() + idat.used, static_cast<std::uint32_t>(sum));
+        idat.used += 4;
+        written = writer.chunk("IDAT", idat.bytes.data(), idat.used) && writer.chunk("IEND", nullptr, 0);
+    }
+    if (!written)
+        error = output.file != nullptr ? "write error" : "out of memory";
+    return written;
+}
+
 bool encode(const OneBitPicture& picture, const PngOutput& output, std::string& error)
 {
     if (picture.width_px <= 0 || picture.height_px <= 0 ||
@@ -80,6 +265,8 @@ bool encode(const OneBitPicture& picture, const PngOutput& output, std::string& 
         error = "no picture to encode";
         return false;
     }
+    if (picture.compression == PngCompression::FAST)
+        return encode_fast(picture, output, error);
     PngFailure failure;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;

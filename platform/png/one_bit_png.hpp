@@ -19,12 +19,12 @@ namespace tarvell {
 // for large pictures written while someone waits (courseview's): zlib's
 // fastest level and the Up filter, which makes a row that repeats the one
 // above (each line the 4:3 shape shows twice or three times, the blank
-// rows between panels) all zero bytes, the cheapest input zlib has; on an
-// 18-hole course it is both faster and smaller than no filter at that
-// level. SMALLEST takes zlib's best level and no filter: on rows of one bit
-// a pixel, whose bytes hold eight pixels each, the filters that work on
-// byte values gain nothing there, and libpng's choice among them made the
-// file larger than none.
+// rows between panels) all zero bytes; on an 18-hole course it is both
+// faster and smaller than no filter at that level. FAST is written by the
+// encoder itself on zlib (one_bit_png.cpp says why), where a line given
+// again (the same pointer as the line above) costs next to nothing. SMALLEST takes zlib's best level and no filter: on
+// rows of one bit a pixel, whose bytes hold eight pixels each, the filters that work on byte values gain nothing there,
+// and libpng's choice among them made the file larger than none.
 enum class PngCompression : std::uint8_t { STANDARD, FAST, SMALLEST };
 
 struct OneBitPicture {
