@@ -8,6 +8,7 @@
 #include <array>
 #include <csetjmp>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace tarvell {
@@ -89,9 +90,13 @@ bool write_lines(png_structp png, png_infop info, const PngOutput& output, const
 // deflate stream starts afresh (byte-aligned, with nothing to look back
 // at) every 32 KB of rows, before its window would slide. The output is an
 // ordinary PNG: signature, IHDR, IDAT chunks of one zlib stream, IEND.
-constexpr std::size_t IDAT_BYTES = std::size_t{1} << 16;
+constexpr std::size_t IDAT_BYTES = std::size_t{16} * 1024;
 constexpr std::size_t FRESH_STREAM_BYTES = std::size_t{63} * 1024;
 constexpr std::uint8_t FILTER_UP = 2;
+// A hash table of 16 K entries, not zlib's usual 32 K: on one-bit rows the
+// file is 1% larger, and the table cleared at each fresh start and paged
+// in is half the size.
+constexpr int DEFLATE_MEMORY_LEVEL = 6;
 // A zlib stream with a 32 KB window at the fastest level: 0x7801 is a
 // multiple of 31, as the header's check bits require.
 constexpr std::uint8_t ZLIB_HEADER[2] = {0x78, 0x01};
@@ -157,7 +162,7 @@ private:
 
 // The compressed bytes of the picture, written out an IDAT chunk at a time.
 struct IdatBuffer {
-    std::vector<std::uint8_t> bytes;
+    std::unique_ptr<std::uint8_t[]> bytes; // IDAT_BYTES, written before it is read
     std::size_t used = 0;
 };
 
@@ -169,16 +174,16 @@ bool deflate_into(z_stream& stream, const std::uint8_t* data, std::size_t count,
     stream.next_in = const_cast<Bytef*>(data);
     stream.avail_in = static_cast<uInt>(count);
     for (;;) {
-        stream.next_out = idat.bytes.data() + idat.used;
-        stream.avail_out = static_cast<uInt>(idat.bytes.size() - idat.used);
+        stream.next_out = idat.bytes.get() + idat.used;
+        stream.avail_out = static_cast<uInt>(IDAT_BYTES - idat.used);
         const int result = deflate(&stream, flush);
         if (result == Z_STREAM_ERROR)
             return false;
-        idat.used = idat.bytes.size() - stream.avail_out;
+        idat.used = IDAT_BYTES - stream.avail_out;
         // Room left over: deflate has taken all the input and done the flush.
         if (stream.avail_out != 0)
             return true;
-        if (!writer.chunk("IDAT", idat.bytes.data(), idat.used))
+        if (!writer.chunk("IDAT", idat.bytes.get(), idat.used))
             return false;
         idat.used = 0;
     }
@@ -193,7 +198,7 @@ bool encode_fast(const OneBitPicture& picture, const PngOutput& output, std::str
     std::vector<std::uint8_t> repeated_row; // FILTER_UP and zeros: a line that is the one above again
     std::vector<std::uint8_t> blank_line;   // what the first line is filtered against
     try {
-        idat.bytes.resize(IDAT_BYTES);
+        idat.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(IDAT_BYTES);
         row.resize(row_bytes);
         repeated_row.resize(row_bytes);
         blank_line.resize(line_bytes);
@@ -206,7 +211,7 @@ bool encode_fast(const OneBitPicture& picture, const PngOutput& output, std::str
     const uLong repeated_sum = adler32(adler32(0, nullptr, 0), repeated_row.data(), static_cast<uInt>(row_bytes));
 
     z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -15, DEFLATE_MEMORY_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK) {
         error = "out of memory";
         return false;
     }
@@ -220,7 +225,7 @@ bool encode_fast(const OneBitPicture& picture, const PngOutput& output, std::str
     header[11] = 0; // the five filters
     header[12] = 0; // not interlaced
     bool written = writer.put(PNG_SIGNATURE, sizeof PNG_SIGNATURE) && writer.chunk("IHDR", header, sizeof header);
-    std::memcpy(idat.bytes.data(), ZLIB_HEADER, sizeof ZLIB_HEADER);
+    std::memcpy(idat.bytes.get(), ZLIB_HEADER, sizeof ZLIB_HEADER);
     idat.used = sizeof ZLIB_HEADER;
     uLong sum = adler32(0, nullptr, 0);
     std::size_t since_fresh = 0;
@@ -244,14 +249,14 @@ bool encode_fast(const OneBitPicture& picture, const PngOutput& output, std::str
     }
     written = written && deflate_into(stream, nullptr, 0, Z_FINISH, idat, writer);
     deflateEnd(&stream);
-    if (written && idat.bytes.size() - idat.used < 4) {
-        written = writer.chunk("IDAT", idat.bytes.data(), idat.used);
+    if (written && IDAT_BYTES - idat.used < 4) {
+        written = writer.chunk("IDAT", idat.bytes.get(), idat.used);
         idat.used = 0;
     }
     if (written) {
-        put_u32(idat.bytes.data() + idat.used, static_cast<std::uint32_t>(sum));
+        put_u32(idat.bytes.get() + idat.used, static_cast<std::uint32_t>(sum));
         idat.used += 4;
-        written = writer.chunk("IDAT", idat.bytes.data(), idat.used) && writer.chunk("IEND", nullptr, 0);
+        written = writer.chunk("IDAT", idat.bytes.get(), idat.used) && writer.chunk("IEND", nullptr, 0);
     }
     if (!written)
         error = output.file != nullptr ? "write error" : "out of memory";
