@@ -47,6 +47,14 @@ struct PngOutput {
     std::vector<std::uint8_t>* bytes = nullptr;
 };
 
+constexpr const char* NO_LINE = "a line of the picture could not be made";
+
+// Line y, asked for once and in order.
+const std::uint8_t* line_of(const OneBitPicture& picture, int y)
+{
+    return picture.made_lines != nullptr ? picture.made_lines->line(y) : picture.lines[static_cast<std::size_t>(y)];
+}
+
 bool write_lines(png_structp png, png_infop info, const PngOutput& output, const OneBitPicture& picture)
 {
     if (setjmp(png_jmpbuf(png)))
@@ -73,8 +81,12 @@ bool write_lines(png_structp png, png_infop info, const PngOutput& output, const
         break;
     }
     png_write_info(png, info);
-    for (int y = 0; y < picture.height_px; ++y)
-        png_write_row(png, picture.lines[static_cast<std::size_t>(y)]);
+    for (int y = 0; y < picture.height_px; ++y) {
+        const std::uint8_t* line = line_of(picture, y);
+        if (line == nullptr)
+            png_error(png, NO_LINE);
+        png_write_row(png, line);
+    }
     png_write_end(png, nullptr);
     return true;
 }
@@ -229,9 +241,15 @@ bool encode_fast(const OneBitPicture& picture, const PngOutput& output, std::str
     idat.used = sizeof ZLIB_HEADER;
     uLong sum = adler32(0, nullptr, 0);
     std::size_t since_fresh = 0;
+    const std::uint8_t* above = blank_line.data();
+    bool no_line = false;
     for (int y = 0; written && y < picture.height_px; ++y) {
-        const std::uint8_t* line = picture.lines[static_cast<std::size_t>(y)];
-        const std::uint8_t* above = y > 0 ? picture.lines[static_cast<std::size_t>(y) - 1] : blank_line.data();
+        const std::uint8_t* line = line_of(picture, y);
+        if (line == nullptr) {
+            no_line = true;
+            written = false;
+            break;
+        }
         const std::uint8_t* filtered = repeated_row.data();
         if (line == above && y > 0) {
             sum = adler32_combine(sum, repeated_sum, static_cast<z_off_t>(row_bytes));
@@ -246,6 +264,7 @@ bool encode_fast(const OneBitPicture& picture, const PngOutput& output, std::str
         }
         written = written && deflate_into(stream, filtered, row_bytes, Z_NO_FLUSH, idat, writer);
         since_fresh += row_bytes;
+        above = line;
     }
     written = written && deflate_into(stream, nullptr, 0, Z_FINISH, idat, writer);
     deflateEnd(&stream);
@@ -259,14 +278,14 @@ bool encode_fast(const OneBitPicture& picture, const PngOutput& output, std::str
         written = writer.chunk("IDAT", idat.bytes.get(), idat.used) && writer.chunk("IEND", nullptr, 0);
     }
     if (!written)
-        error = output.file != nullptr ? "write error" : "out of memory";
+        error = no_line ? NO_LINE : output.file != nullptr ? "write error" : "out of memory";
     return written;
 }
 
 bool encode(const OneBitPicture& picture, const PngOutput& output, std::string& error)
 {
     if (picture.width_px <= 0 || picture.height_px <= 0 ||
-        picture.lines.size() < static_cast<std::size_t>(picture.height_px)) {
+        (picture.made_lines == nullptr && picture.lines.size() < static_cast<std::size_t>(picture.height_px))) {
         error = "no picture to encode";
         return false;
     }

@@ -27,12 +27,27 @@ namespace tarvell {
 // and libpng's choice among them made the file larger than none.
 enum class PngCompression : std::uint8_t { STANDARD, FAST, SMALLEST };
 
+// The lines of a picture made while it is encoded, for a picture too large
+// to be held whole (courseview's): each line is asked for once, in order
+// from 0. A line that is the line above again is best given as the same
+// pointer; the bytes of a line given stay as they are until the line after
+// the next is asked for. A null line stops the encoding, which then fails.
+class PictureLines {
+public:
+    virtual const std::uint8_t* line(int y) = 0;
+
+protected:
+    ~PictureLines() = default;
+};
+
 struct OneBitPicture {
     int width_px = 0;
     int height_px = 0;
     // Where each of the height_px lines starts: (width_px + 7) / 8 bytes,
     // the leftmost pixel in the top bit of the first byte, 1 for white.
     std::vector<const std::uint8_t*> lines;
+    // Where the lines come from instead, when it is set.
+    PictureLines* made_lines = nullptr;
     PngCompression compression = PngCompression::STANDARD;
 };
 
