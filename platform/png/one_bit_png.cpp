@@ -2,11 +2,8 @@
 
 #include "platform/monitor_shape.hpp"
 
-#include <png.h>
 #include <zlib.h>
 
-#include <array>
-#include <csetjmp>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -15,31 +12,51 @@ namespace tarvell {
 
 namespace {
 
-// libpng reports failures through a callback that must not return; it
-// jumps back to the setjmp in write_lines, which keeps no objects that need
-// destroying: its state lives in structures owned by its caller.
-struct PngFailure {
-    char message[256] = {};
-};
-
-void on_png_error(png_structp png, png_const_charp message)
-{
-    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
-    std::snprintf(failure->message, sizeof failure->message, "%s", message != nullptr ? message : "libpng error");
-    png_longjmp(png, 1);
-}
-
-void on_png_warning(png_structp, png_const_charp) {}
-
-void append_to_vector(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-    bytes->insert(bytes->end(), data, data + length);
-}
-
-void flush_nothing(png_structp) {}
+// The encoder writes the PNG's chunks itself and gives the filtered rows
+// to zlib's deflate directly, where libpng was used before, for two reasons
+// that both showed on courseview's pictures. libpng's row loop filters
+// every byte of every row and cannot keep deflate from sliding its window
+// (a pass over both hash tables for each 32 KB), which at zlib's fastest
+// level was most of the time on a large picture; and loading libpng alone
+// took 0.28 ms, a sixth of a hello world's whole run, from the start of
+// every program that writes pictures. Here, for FAST, a line that is the
+// line above again (the same pointer, as the 4:3 shape repeats them) is
+// the ready row of Up-filtered zeros, its check sum combined without
+// reading it, and the raw deflate stream starts afresh (sync-flushed and
+// reset, with nothing to look back at) every 63 KB of rows, before its
+// window would slide. STANDARD and SMALLEST make what libpng made of these
+// pictures: no filter (libpng's choice below 8 bits a pixel), zlib's
+// default and best levels. The file is an ordinary PNG: signature, IHDR,
+// IDAT chunks of one zlib stream, IEND.
 
 constexpr std::uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::size_t IDAT_BYTES = std::size_t{16} * 1024;
+constexpr std::uint8_t FILTER_NONE = 0;
+constexpr std::uint8_t FILTER_UP = 2;
+constexpr const char* NO_LINE = "a line of the picture could not be made";
+
+struct Method {
+    int level;
+    // FAST: a hash table of 16 K entries, not zlib's usual 32 K: on one-bit
+    // rows the file is 1% larger, and the table cleared at each fresh start
+    // and paged in is half the size.
+    int memory_level;
+    std::uint8_t filter;
+    std::size_t fresh_every_bytes; // of rows; 0: one stream throughout
+    // The zlib header's second byte: the level's class, and check bits
+    // that make the two bytes (0x78, a 32 KB window) a multiple of 31.
+    std::uint8_t zlib_flags;
+};
+
+Method method_of(PngCompression compression)
+{
+    switch (compression) {
+    case PngCompression::FAST: return {Z_BEST_SPEED, 6, FILTER_UP, std::size_t{63} * 1024, 0x01};
+    case PngCompression::SMALLEST: return {Z_BEST_COMPRESSION, 8, FILTER_NONE, 0, 0xDA};
+    case PngCompression::STANDARD: break;
+    }
+    return {6, 8, FILTER_NONE, 0, 0x9C};
+}
 
 // Where the PNG goes: an open stream, or else the end of a byte vector.
 struct PngOutput {
@@ -47,71 +64,11 @@ struct PngOutput {
     std::vector<std::uint8_t>* bytes = nullptr;
 };
 
-constexpr const char* NO_LINE = "a line of the picture could not be made";
-
 // Line y, asked for once and in order.
 const std::uint8_t* line_of(const OneBitPicture& picture, int y)
 {
     return picture.made_lines != nullptr ? picture.made_lines->line(y) : picture.lines[static_cast<std::size_t>(y)];
 }
-
-bool write_lines(png_structp png, png_infop info, const PngOutput& output, const OneBitPicture& picture)
-{
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    if (output.file != nullptr)
-        png_init_io(png, output.file);
-    else
-        png_set_write_fn(png, output.bytes, append_to_vector, flush_nothing);
-    // libpng refuses by default a picture of more than a million lines or
-    // columns (a limit meant for reading untrusted files); a whole course
-    // drawn by courseview may be taller, and PNG allows 2^31 - 1.
-    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width_px), static_cast<png_uint_32>(picture.height_px), 1,
-                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    switch (picture.compression) {
-    case PngCompression::STANDARD: break;
-    case PngCompression::FAST:
-        png_set_compression_level(png, Z_BEST_SPEED);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-        break;
-    case PngCompression::SMALLEST:
-        png_set_compression_level(png, Z_BEST_COMPRESSION);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-        break;
-    }
-    png_write_info(png, info);
-    for (int y = 0; y < picture.height_px; ++y) {
-        const std::uint8_t* line = line_of(picture, y);
-        if (line == nullptr)
-            png_error(png, NO_LINE);
-        png_write_row(png, line);
-    }
-    png_write_end(png, nullptr);
-    return true;
-}
-
-// The fast encoder writes the PNG's chunks itself and gives the filtered
-// rows to zlib's raw deflate, which libpng's own row loop cannot do as
-// cheaply: on a large picture most of libpng's time at zlib's fastest
-// level went to filtering every byte of every row and to deflate's sliding
-// of its window (a pass over both hash tables for each 32 KB), which
-// libpng gives no way round. Here a line that is the line above again (the
-// same line given twice, as the 4:3 shape repeats them) is the ready row
-// of Up-filtered zeros, its check sum combined without reading it; and the
-// deflate stream starts afresh (byte-aligned, with nothing to look back
-// at) every 32 KB of rows, before its window would slide. The output is an
-// ordinary PNG: signature, IHDR, IDAT chunks of one zlib stream, IEND.
-constexpr std::size_t IDAT_BYTES = std::size_t{16} * 1024;
-constexpr std::size_t FRESH_STREAM_BYTES = std::size_t{63} * 1024;
-constexpr std::uint8_t FILTER_UP = 2;
-// A hash table of 16 K entries, not zlib's usual 32 K: on one-bit rows the
-// file is 1% larger, and the table cleared at each fresh start and paged
-// in is half the size.
-constexpr int DEFLATE_MEMORY_LEVEL = 6;
-// A zlib stream with a 32 KB window at the fastest level: 0x7801 is a
-// multiple of 31, as the header's check bits require.
-constexpr std::uint8_t ZLIB_HEADER[2] = {0x78, 0x01};
 
 void put_u32(std::uint8_t* at, std::uint32_t value)
 {
@@ -201,8 +158,14 @@ bool deflate_into(z_stream& stream, const std::uint8_t* data, std::size_t count,
     }
 }
 
-bool encode_fast(const OneBitPicture& picture, const PngOutput& output, std::string& error)
+bool encode(const OneBitPicture& picture, const PngOutput& output, std::string& error)
 {
+    if (picture.width_px <= 0 || picture.height_px <= 0 ||
+        (picture.made_lines == nullptr && picture.lines.size() < static_cast<std::size_t>(picture.height_px))) {
+        error = "no picture to encode";
+        return false;
+    }
+    const Method method = method_of(picture.compression);
     const auto line_bytes = static_cast<std::size_t>((picture.width_px + 7) / 8);
     const std::size_t row_bytes = line_bytes + 1;
     IdatBuffer idat;
@@ -218,12 +181,12 @@ bool encode_fast(const OneBitPicture& picture, const PngOutput& output, std::str
         error = "out of memory";
         return false;
     }
-    row[0] = FILTER_UP;
+    row[0] = method.filter;
     repeated_row[0] = FILTER_UP;
     const uLong repeated_sum = adler32(adler32(0, nullptr, 0), repeated_row.data(), static_cast<uInt>(row_bytes));
 
     z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -15, DEFLATE_MEMORY_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (deflateInit2(&stream, method.level, Z_DEFLATED, -15, method.memory_level, Z_DEFAULT_STRATEGY) != Z_OK) {
         error = "out of memory";
         return false;
     }
@@ -237,8 +200,9 @@ bool encode_fast(const OneBitPicture& picture, const PngOutput& output, std::str
     header[11] = 0; // the five filters
     header[12] = 0; // not interlaced
     bool written = writer.put(PNG_SIGNATURE, sizeof PNG_SIGNATURE) && writer.chunk("IHDR", header, sizeof header);
-    std::memcpy(idat.bytes.get(), ZLIB_HEADER, sizeof ZLIB_HEADER);
-    idat.used = sizeof ZLIB_HEADER;
+    idat.bytes[0] = 0x78;
+    idat.bytes[1] = method.zlib_flags;
+    idat.used = 2;
     uLong sum = adler32(0, nullptr, 0);
     std::size_t since_fresh = 0;
     const std::uint8_t* above = blank_line.data();
@@ -250,15 +214,18 @@ bool encode_fast(const OneBitPicture& picture, const PngOutput& output, std::str
             written = false;
             break;
         }
-        const std::uint8_t* filtered = repeated_row.data();
-        if (line == above && y > 0) {
+        const std::uint8_t* filtered = row.data();
+        if (method.filter == FILTER_UP && line == above && y > 0) {
+            filtered = repeated_row.data();
             sum = adler32_combine(sum, repeated_sum, static_cast<z_off_t>(row_bytes));
         } else {
-            up_filter(line, above, line_bytes, row.data() + 1);
+            if (method.filter == FILTER_UP)
+                up_filter(line, above, line_bytes, row.data() + 1);
+            else
+                std::memcpy(row.data() + 1, line, line_bytes);
             sum = adler32(sum, row.data(), static_cast<uInt>(row_bytes));
-            filtered = row.data();
         }
-        if (since_fresh > 0 && since_fresh + row_bytes > FRESH_STREAM_BYTES) {
+        if (method.fresh_every_bytes > 0 && since_fresh > 0 && since_fresh + row_bytes > method.fresh_every_bytes) {
             written = deflate_into(stream, nullptr, 0, Z_SYNC_FLUSH, idat, writer) && deflateReset(&stream) == Z_OK;
             since_fresh = 0;
         }
@@ -279,25 +246,6 @@ bool encode_fast(const OneBitPicture& picture, const PngOutput& output, std::str
     }
     if (!written)
         error = no_line ? NO_LINE : output.file != nullptr ? "write error" : "out of memory";
-    return written;
-}
-
-bool encode(const OneBitPicture& picture, const PngOutput& output, std::string& error)
-{
-    if (picture.width_px <= 0 || picture.height_px <= 0 ||
-        (picture.made_lines == nullptr && picture.lines.size() < static_cast<std::size_t>(picture.height_px))) {
-        error = "no picture to encode";
-        return false;
-    }
-    if (picture.compression == PngCompression::FAST)
-        return encode_fast(picture, output, error);
-    PngFailure failure;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    const bool written = info != nullptr && write_lines(png, info, output, picture);
-    png_destroy_write_struct(&png, &info);
-    if (!written)
-        error = failure.message[0] != '\0' ? failure.message : "out of memory";
     return written;
 }
 

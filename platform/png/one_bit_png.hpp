@@ -14,17 +14,18 @@
 
 namespace tarvell {
 
-// How hard the encoder compresses. STANDARD is libpng's default (zlib level
-// 6, the filter chosen row by row), for the screen-sized pictures. FAST is
-// for large pictures written while someone waits (courseview's): zlib's
-// fastest level and the Up filter, which makes a row that repeats the one
-// above (each line the 4:3 shape shows twice or three times, the blank
-// rows between panels) all zero bytes; on an 18-hole course it is both
-// faster and smaller than no filter at that level. FAST is written by the
-// encoder itself on zlib (one_bit_png.cpp says why), where a line given
-// again (the same pointer as the line above) costs next to nothing. SMALLEST takes zlib's best level and no filter: on
-// rows of one bit a pixel, whose bytes hold eight pixels each, the filters that work on byte values gain nothing there,
-// and libpng's choice among them made the file larger than none.
+// How hard the encoder compresses. STANDARD is what libpng's defaults made
+// of these pictures (zlib level 6, no filter: libpng's choice below 8 bits
+// a pixel), for the screen-sized pictures. FAST is for large pictures
+// written while someone waits (courseview's): zlib's fastest level and the
+// Up filter, which makes a row that repeats the one above (each line the
+// 4:3 shape shows twice or three times, the blank rows between panels) all
+// zero bytes; on an 18-hole course it is both faster and smaller than no
+// filter at that level, and a line given again (the same pointer as the
+// line above) costs next to nothing. SMALLEST takes zlib's best level and
+// no filter: on rows of one bit a pixel, whose bytes hold eight pixels
+// each, the filters that work on byte values gain nothing there, and
+// libpng's choice among them made the file larger than none.
 enum class PngCompression : std::uint8_t { STANDARD, FAST, SMALLEST };
 
 // The lines of a picture made while it is encoded, for a picture too large
