@@ -30,6 +30,8 @@ std::int16_t load_cell_pictures(FileSystem& files, const char* name, CellPicture
         missing = static_cast<std::int16_t>(FIRST_SLOPE_PICTURE + slope);
         return 0;
     }
+    prepare_grid_pictures(pictures.terrain, pictures.terrain_grid);
+    prepare_grid_pictures(pictures.slope, pictures.slope_grid);
     return 1;
 }
 

@@ -5,10 +5,12 @@
 #include "screenlib/frame_buffer.hpp"
 #include "screenlib/panel_font.hpp"
 #include "screenlib/picture.hpp"
+#include "screenlib/picture_grid.hpp"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <span>
 
 namespace tarvell {
 
@@ -20,13 +22,26 @@ constexpr int PLANE_BYTES = PLANE_STEP_PX / 8;
 static_assert(PANEL_GAP_Y_PX > 0 && PICTURE_MARGIN_PX > 0);
 
 // One plane of a hole on the scratch screen: the label at the top, the
-// frame and the cells below it, the cells where the editor puts them.
+// frame and the cells below it, the cells where the editor puts them. A
+// plane whose codes all have pictures is drawn in one call, as the editor
+// draws its grid; one with a code without a picture cell by cell, each
+// marker in its turn.
 void draw_plane(FrameBuffer& screen, const char* label, const std::int16_t (&codes)[GRID_COLUMNS][GRID_ROWS],
-                const std::uint16_t (*cell_pictures)[PICTURE_WORDS], int code_count)
+                const std::uint16_t (*cell_pictures)[PICTURE_WORDS], const GridPictures& grid, int code_count)
 {
     clear_screen(screen);
     draw_text(screen, label, 0, 0);
     draw_box(screen, 0, LABEL_HEIGHT_PX, GRID_FRAME_RIGHT_PX, LABEL_HEIGHT_PX + GRID_FRAME_BOTTOM_PX, PIXEL_SET);
+    const std::span<const std::int16_t> cells(&codes[0][0], std::size_t{PLANE_CELLS});
+    bool all_known = true;
+    for (const std::int16_t code : cells)
+        all_known = all_known && code >= 0 && code < code_count;
+    if (all_known) {
+        put_picture_grid(screen, std::span(cell_pictures, static_cast<std::size_t>(code_count)), grid, cells,
+                         GRID_COLUMNS, GRID_ROWS, cell_left_px(0),
+                         static_cast<std::int16_t>(LABEL_HEIGHT_PX + cell_top_px(0)), CELL_SIZE_PX);
+        return;
+    }
     for (int x = 0; x < GRID_COLUMNS; ++x) {
         for (int y = 0; y < GRID_ROWS; ++y) {
             const std::int16_t code = codes[x][y];
@@ -145,9 +160,10 @@ void CourseLines::draw_panel(std::int32_t i, std::int32_t hole_number)
         panel_label(label, hole_number, hole.par, drawing_.planes, p);
         const bool slope = drawing_.planes == PlaneChoice::SLOPE || (drawing_.planes == PlaneChoice::BOTH && p == 1);
         if (slope)
-            draw_plane(screen, label, hole.slope, drawing_.pictures->slope, SLOPE_CODES);
+            draw_plane(screen, label, hole.slope, drawing_.pictures->slope, drawing_.pictures->slope_grid, SLOPE_CODES);
         else
-            draw_plane(screen, label, hole.terrain, drawing_.pictures->terrain, TERRAIN_CODES);
+            draw_plane(screen, label, hole.terrain, drawing_.pictures->terrain, drawing_.pictures->terrain_grid,
+                       TERRAIN_CODES);
         const auto x_byte = static_cast<std::size_t>((panel.x_px + p * PLANE_STEP_PX) / 8);
         for (int y = 0; y < PANEL_HEIGHT_PX; ++y)
             std::memcpy(&strip_[static_cast<std::size_t>(y) * line_bytes_ + x_byte],
