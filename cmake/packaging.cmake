@@ -3,7 +3,7 @@
 # - tarvell: the six programs, the picture file, the man pages, the desktop
 #   entry, icons and AppStream metainfo. Its Depends are the shared
 #   libraries the programs link, found by dpkg-shlibdeps (libc, libstdc++,
-#   libpng).
+#   zlib).
 # - tarvell-window: the window host module, which alone links SDL2; its
 #   Depends (by dpkg-shlibdeps) hold SDL2, and tarvell Recommends it.
 #

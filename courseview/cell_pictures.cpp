@@ -19,19 +19,19 @@ std::string find_picture_file(FileSystem& files, const std::string& given)
 
 std::int16_t load_cell_pictures(FileSystem& files, const char* name, CellPictures& pictures, std::int16_t& missing)
 {
-    for (std::int16_t k = 0; k < TERRAIN_CODES; ++k) {
-        if (!load_picture(files, name, k, pictures.terrain[k])) {
-            missing = k;
-            return 0;
-        }
+    // Each of the two runs of pictures in one reading of the file.
+    const std::int16_t terrain = load_pictures_in_order(files, name, 0, pictures.terrain);
+    if (terrain < TERRAIN_CODES) {
+        missing = terrain;
+        return 0;
     }
-    for (std::int16_t k = 0; k < SLOPE_CODES; ++k) {
-        const auto number = static_cast<std::int16_t>(FIRST_SLOPE_PICTURE + k);
-        if (!load_picture(files, name, number, pictures.slope[k])) {
-            missing = number;
-            return 0;
-        }
+    const std::int16_t slope = load_pictures_in_order(files, name, FIRST_SLOPE_PICTURE, pictures.slope);
+    if (slope < SLOPE_CODES) {
+        missing = static_cast<std::int16_t>(FIRST_SLOPE_PICTURE + slope);
+        return 0;
     }
+    prepare_grid_pictures(pictures.terrain, pictures.terrain_grid);
+    prepare_grid_pictures(pictures.slope, pictures.slope_grid);
     return 1;
 }
 

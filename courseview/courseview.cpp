@@ -66,17 +66,46 @@ int draw_course(const CourseviewSetting& setting, Courseview& state)
                         " x " + std::to_string(size.height_px) +
                         " pixels, too large; draw one with --hole N or a smaller --scale");
     }
-    if (!make_course_picture(state.layout, state.picture))
-        return fail(setting, COURSEVIEW_BAD_INPUT, "not enough memory for the picture");
+    // Every hole is read once before the picture file is opened, so that a
+    // hole that cannot be read leaves the name alone; the holes are read
+    // again and drawn while the picture is written.
     for (std::int32_t i = 0; i < state.drawn_holes; ++i) {
         const std::int32_t n = state.first_hole + i;
         if (read_course_hole(state.course, n, state.record).status != RecordStatus::WHOLE)
             return fail(setting, COURSEVIEW_BAD_INPUT,
                         "cannot read hole " + std::to_string(n) + " of " + quoted_text(options.course));
-        decode_hole_record(state.record, state.hole);
-        draw_hole_panel(state.picture, state.layout, i, n, state.hole, options.planes, state.pictures, state.screen);
     }
     return COURSEVIEW_DRAWN;
+}
+
+// Draws the picture into the file as it is written; the run's status.
+int write_course_picture(const CourseviewSetting& setting, Courseview& state)
+{
+    const CourseviewOptions& options = state.options;
+    CourseDrawing drawing;
+    drawing.course = &state.course;
+    drawing.course_name = &options.course;
+    drawing.pictures = &state.pictures;
+    drawing.layout = state.layout;
+    drawing.first_hole = state.first_hole;
+    drawing.planes = options.planes;
+    drawing.shape = options.shape;
+    drawing.scale = options.scale;
+    drawing.record = &state.record;
+    drawing.hole = &state.hole;
+    drawing.screen = &state.screen;
+    CourseLines lines(drawing);
+    if (!lines.make())
+        return fail(setting, COURSEVIEW_BAD_INPUT, "not enough memory for the picture");
+    FileCalls& calls = setting.calls != nullptr ? *setting.calls : host_file_calls();
+    std::string problem;
+    switch (write_picture_file(calls, state.output_name, lines, state.layout, options.shape, options.scale, problem,
+                               options.smallest_file ? PngCompression::SMALLEST : PngCompression::FAST)) {
+    case PictureFileResult::WRITTEN: return COURSEVIEW_DRAWN;
+    case PictureFileResult::NOT_WRITTEN: return fail(setting, COURSEVIEW_NOT_WRITTEN, problem);
+    case PictureFileResult::NOT_DRAWN: return fail(setting, COURSEVIEW_BAD_INPUT, problem);
+    }
+    return COURSEVIEW_NOT_WRITTEN;
 }
 
 // Opens the course; "" or the problem.
@@ -126,15 +155,12 @@ int run_courseview(int argc, const char* const* argv, const CourseviewSetting& s
         return fail(setting, COURSEVIEW_BAD_INPUT, problem);
     problem = load_pictures(files, state);
     int status = problem.empty() ? draw_course(setting, state) : fail(setting, COURSEVIEW_BAD_INPUT, problem);
+    if (status == COURSEVIEW_DRAWN)
+        status = write_course_picture(setting, state);
     const CourseReader course = state.course;
     close_course(state.course);
     if (status != COURSEVIEW_DRAWN)
         return status;
-
-    FileCalls& calls = setting.calls != nullptr ? *setting.calls : host_file_calls();
-    if (!write_picture_file(calls, state.output_name, state.picture, options.shape, options.scale, problem,
-                            options.smallest_file ? PngCompression::SMALLEST : PngCompression::FAST))
-        return fail(setting, COURSEVIEW_NOT_WRITTEN, problem);
     if (course.tail_bytes > 0 && !options.one_hole)
         std::fprintf(setting.err, "courseview: %s: drew %d whole %s; the last %lld %s no whole hole and %s left out\n",
                      quoted_text(options.course).c_str(), static_cast<int>(course.holes),

@@ -44,7 +44,6 @@ struct Courseview {
     CellPictures pictures{};
     CourseReader course{};
     CourseLayout layout{};
-    CoursePicture picture{};
     HoleRecord record{};
     HoleMap hole{};
     FrameBuffer screen{}; // the scratch screen each plane is drawn on

@@ -3,8 +3,11 @@
 // regular file is refused untouched, never waited on.
 
 #include "platform/testing/file_safety.hpp"
+#include "courseview/picture_file.hpp"
 #include "courseview/tests/courseview_run.hpp"
 #include "editor/tests/editor_session.hpp"
+#include "platform/host_file_system.hpp"
+#include "platform/testing/faulty_file_system.hpp"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +127,45 @@ TEST(PictureWrite, OnAFullDiskLeavesTheOldPictureWhole)
     EXPECT_NE(run.errors.find("No space left on device"), std::string::npos) << run.errors;
     EXPECT_EQ(ScratchDirectory::read_file("c.png"), OLD_PICTURE);
     disk.unfill();
+    EXPECT_EQ(ScratchDirectory::list(), (std::vector<std::string>{"c.dat", "c.png", PICTURE_FILE_NAME}));
+}
+
+// The holes are read again while the picture is written, a row of panels
+// at a time: a hole that cannot be read then (hole 8, in the second row)
+// stops the write, and the old picture stays.
+TEST(PictureWrite, AHoleUnreadableWhileDrawingLeavesTheOldPictureWhole)
+{
+    ScratchDirectory scratch;
+    set_up_course();
+    ScratchDirectory::write_file("c.png", OLD_PICTURE);
+    HostFileSystem host;
+    CellPictures pictures;
+    std::int16_t missing = 0;
+    ASSERT_EQ(load_cell_pictures(host, PICTURE_FILE_NAME, pictures, missing), 1);
+    FaultyFileSystem files(host);
+    files.reads_before_failure = 7 * HOLE_RECORD_SIZE;
+    CourseReader course;
+    ASSERT_EQ(open_course(files, "c.dat", course).problem, CourseProblem::NONE);
+    HoleRecord record{};
+    HoleMap hole{};
+    auto screen = std::make_unique<FrameBuffer>();
+    const std::string name = "c.dat";
+    CourseDrawing drawing;
+    drawing.course = &course;
+    drawing.course_name = &name;
+    drawing.pictures = &pictures;
+    drawing.layout = lay_out_course(course.holes, CourseviewOptions{});
+    drawing.record = &record;
+    drawing.hole = &hole;
+    drawing.screen = screen.get();
+    CourseLines lines(drawing);
+    ASSERT_TRUE(lines.make());
+    std::string problem;
+    EXPECT_EQ(write_picture_file(host_file_calls(), "c.png", lines, drawing.layout, PixelShape::CRT, 1, problem),
+              PictureFileResult::NOT_DRAWN);
+    EXPECT_EQ(problem, "cannot read hole 8 of \"c.dat\"");
+    close_course(course);
+    EXPECT_EQ(ScratchDirectory::read_file("c.png"), OLD_PICTURE);
     EXPECT_EQ(ScratchDirectory::list(), (std::vector<std::string>{"c.dat", "c.png", PICTURE_FILE_NAME}));
 }
 

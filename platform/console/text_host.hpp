@@ -1,6 +1,6 @@
 #pragma once
 // The host of the console programs (coursegen, perlomat): what their main
-// opens. It links neither SDL2 nor libpng.
+// opens. It links neither SDL2 nor zlib.
 
 #include "platform/machine/host.hpp"
 #include "platform/machine/host_request.hpp"

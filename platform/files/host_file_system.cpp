@@ -68,7 +68,8 @@ FileHandle HostFileSystem::free_slot()
     for (int i = 0; i < MAX_OPEN_FILES; ++i) {
         if (!slots_[i].in_use) {
             if (!slots_[i].buffer)
-                slots_[i].buffer = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(block_bytes_));
+                slots_[i].buffer =
+                    std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(block_bytes_));
             return static_cast<FileHandle>(i);
         }
     }

@@ -14,18 +14,32 @@
 
 namespace tarvell {
 
-// How hard the encoder compresses. STANDARD is libpng's default (zlib level
-// 6, the filter chosen row by row), for the screen-sized pictures. FAST is
-// for large pictures written while someone waits (courseview's): zlib's
-// fastest level and the Up filter, which makes a row that repeats the one
-// above (each line the 4:3 shape shows twice or three times, the blank
-// rows between panels) all zero bytes, the cheapest input zlib has; on an
-// 18-hole course it is both faster and smaller than no filter at that
-// level. SMALLEST takes zlib's best level and no filter: on rows of one bit
-// a pixel, whose bytes hold eight pixels each, the filters that work on
-// byte values gain nothing there, and libpng's choice among them made the
-// file larger than none.
+// How hard the encoder compresses. STANDARD is what libpng's defaults made
+// of these pictures (zlib level 6, no filter: libpng's choice below 8 bits
+// a pixel), for the screen-sized pictures. FAST is for large pictures
+// written while someone waits (courseview's): zlib's fastest level and the
+// Up filter, which makes a row that repeats the one above (each line the
+// 4:3 shape shows twice or three times, the blank rows between panels) all
+// zero bytes; on an 18-hole course it is both faster and smaller than no
+// filter at that level, and a line given again (the same pointer as the
+// line above) costs next to nothing. SMALLEST takes zlib's best level and
+// no filter: on rows of one bit a pixel, whose bytes hold eight pixels
+// each, the filters that work on byte values gain nothing there, and
+// libpng's choice among them made the file larger than none.
 enum class PngCompression : std::uint8_t { STANDARD, FAST, SMALLEST };
+
+// The lines of a picture made while it is encoded, for a picture too large
+// to be held whole (courseview's): each line is asked for once, in order
+// from 0. A line that is the line above again is best given as the same
+// pointer; the bytes of a line given stay as they are until the line after
+// the next is asked for. A null line stops the encoding, which then fails.
+class PictureLines {
+public:
+    virtual const std::uint8_t* line(int y) = 0;
+
+protected:
+    ~PictureLines() = default;
+};
 
 struct OneBitPicture {
     int width_px = 0;
@@ -33,6 +47,8 @@ struct OneBitPicture {
     // Where each of the height_px lines starts: (width_px + 7) / 8 bytes,
     // the leftmost pixel in the top bit of the first byte, 1 for white.
     std::vector<const std::uint8_t*> lines;
+    // Where the lines come from instead, when it is set.
+    PictureLines* made_lines = nullptr;
     PngCompression compression = PngCompression::STANDARD;
 };
 

@@ -71,8 +71,9 @@ TEST(DebianPackage, HoldsTheProgramsAndNeedsTheirLibrariesOnly)
     EXPECT_EQ(field(package, "Package"), "tarvell\n");
     EXPECT_EQ(field(package, "Version"), TARVELL_VERSION "\n");
     const std::string depends = field(package, "Depends");
-    for (const char* library : {"libc6", "libstdc++6", "libpng16-16"})
+    for (const char* library : {"libc6", "libstdc++6", "zlib1g"})
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
+    EXPECT_EQ(depends.find("libpng"), std::string::npos) << "the pictures are written on zlib: " << depends;
     EXPECT_EQ(depends.find("libsdl2"), std::string::npos) << "the programs run without SDL2: " << depends;
 
     EXPECT_EQ(field(package, "Section"), "editors\n");

@@ -1,7 +1,8 @@
 // The shared libraries the built programs ask the dynamic loader for (the
 // NEEDED entries that readelf -d shows): no program needs SDL2, which only
-// the window host module links, and the console programs need no libpng
-// either, so each starts with what it uses, and where SDL2 is missing.
+// the window host module links; no program needs libpng (the pictures are
+// written on zlib), and the console programs need no zlib either, so each
+// starts with what it uses, and where SDL2 is missing.
 
 #include "platform/testing/process_runner.hpp"
 
@@ -48,7 +49,7 @@ bool needs(const std::vector<std::string>& needed, const std::string& library)
 
 struct ProgramCase {
     const char* name;
-    bool png; // the headless and terminal hosts write PNG images
+    bool png; // writes PNG images: the headless and terminal hosts, courseview
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* out)
@@ -58,18 +59,20 @@ void PrintTo(const ProgramCase& c, std::ostream* out)
 
 class NeededLibraries : public ::testing::TestWithParam<ProgramCase> {};
 
-TEST_P(NeededLibraries, NoSdlAndLibpngOnlyForTheGraphicsPrograms)
+TEST_P(NeededLibraries, NoSdlNoLibpngAndZlibOnlyForThePicturePrograms)
 {
     const std::string program = testing::built_program(std::string("bin/") + GetParam().name);
     const std::vector<std::string> needed = needed_libraries(program);
     ASSERT_TRUE(needs(needed, "libc.so")) << "no NEEDED entries read";
     EXPECT_FALSE(needs(needed, "libSDL2")) << ::testing::PrintToString(needed);
-    EXPECT_EQ(needs(needed, "libpng"), GetParam().png) << ::testing::PrintToString(needed);
+    EXPECT_FALSE(needs(needed, "libpng")) << ::testing::PrintToString(needed);
+    EXPECT_EQ(needs(needed, "libz."), GetParam().png) << ::testing::PrintToString(needed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, NeededLibraries,
                          ::testing::Values(ProgramCase{"vendrall", true}, ProgramCase{"courseutil", true},
-                                           ProgramCase{"coursegen", false}, ProgramCase{"perlomat", false}),
+                                           ProgramCase{"coursegen", false}, ProgramCase{"perlomat", false},
+                                           ProgramCase{"courseview", true}),
                          [](const ::testing::TestParamInfo<ProgramCase>& test) {
                              return std::string(test.param.name);
                          });
