@@ -1,7 +1,7 @@
 #include "courseview/course_picture.hpp"
 
-#include "platform/escaped_text.hpp"
-#include "platform/monitor_shape.hpp"
+#include "platform/text/escaped_text.hpp"
+#include "platform/machine/monitor_shape.hpp"
 #include "screenlib/frame_buffer.hpp"
 #include "screenlib/panel_font.hpp"
 #include "screenlib/picture.hpp"

@@ -9,13 +9,9 @@
 # the random course maker).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-course=""
-if [ $# -gt 0 ]; then
-  case "$1" in
-    /*) course="$1" ;;
-    *) course="$PWD/$1" ;;
-  esac
-fi
+# The course is named as given: the editor runs in the folder the script was
+# run in, and shows the name (12 cells of it) and saves under it as typed.
+course="${1:-}"
 "$root/scripts/install-packages.sh"
 build="$root/build/run"
 (cd "$root" && cmake --preset run >/dev/null)

@@ -6,7 +6,7 @@
 #include "courseview/picture_file.hpp"
 #include "courseview/tests/courseview_run.hpp"
 #include "editor/tests/editor_session.hpp"
-#include "platform/host_file_system.hpp"
+#include "platform/files/host_file_system.hpp"
 #include "platform/testing/faulty_file_system.hpp"
 
 #include <gtest/gtest.h>

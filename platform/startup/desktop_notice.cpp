@@ -2,6 +2,7 @@
 
 #include "platform/startup/environment.hpp"
 
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,7 +21,10 @@ namespace {
 constexpr auto NOTIFY_WAIT = std::chrono::seconds(2);
 
 // Starts the program of arguments with nothing to read and its words
-// going nowhere, and waits for it a moment; false when it cannot start.
+// going nowhere, and waits for it a moment; false when it cannot start or
+// ends in failure within that moment (notify-send on a desktop without a
+// notification service ends with status 1), true when it succeeded or is
+// still showing its notice.
 bool run_briefly(const char* const* arguments)
 {
     posix_spawn_file_actions_t actions;
@@ -38,7 +42,11 @@ bool run_briefly(const char* const* arguments)
     const auto end = std::chrono::steady_clock::now() + NOTIFY_WAIT;
     while (std::chrono::steady_clock::now() < end) {
         int status = 0;
-        if (::waitpid(child, &status, WNOHANG) != 0)
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        // Its status lost (children reaped elsewhere): taken as shown.
+        if (ended == -1 && errno != EINTR)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -132,16 +132,30 @@ TEST_P(LoneProgram, RunsInTheTerminalWhenTheWindowCannotBeLoaded)
 
 // As started from the desktop's menu: a display, no terminal. The desktop
 // is told which package brings the window: by notify-send, else by
-// xmessage (here stand-ins that keep what they were given, each alone on
-// the PATH).
+// xmessage (here stand-ins that keep what they were given). A notify-send
+// that fails (no notification service) leaves it to xmessage.
+struct DesktopTools {
+    const char* folder;
+    bool failing_notify_send; // a notify-send that ends with status 1, beside xmessage
+    const char* told;         // the stand-in that must have been given the notice
+};
+
 TEST_P(LoneProgram, WithNeitherTerminalNorModuleSaysWhyForEachHost)
 {
-    for (const char* tool : {"notify-send", "xmessage"}) {
-        const std::string tools = scratch_.path() + "/" + tool + "-only";
+    const DesktopTools cases[] = {{"notify-send-only", false, "notify-send"},
+                                  {"xmessage-only", false, "xmessage"},
+                                  {"notify-send-failing", true, "xmessage"}};
+    for (const DesktopTools& c : cases) {
+        const std::string tools = scratch_.path() + "/" + c.folder;
+        const char* tool = c.told;
         fs::create_directory(tools);
         ScratchDirectory::write_text(
             tools + "/" + tool, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && /bin/mv \"$0.part\" \"$0.said\"\n");
         fs::permissions(tools + "/" + tool, fs::perms::owner_all);
+        if (c.failing_notify_send) {
+            ScratchDirectory::write_text(tools + "/notify-send", "#!/bin/sh\nexit 1\n");
+            fs::permissions(tools + "/notify-send", fs::perms::owner_all);
+        }
         const ProcessResult result = testing::run_process(run_of(program_, {{"DISPLAY", ":64999"}, {"PATH", tools}}));
         ASSERT_FALSE(result.timed_out);
         EXPECT_EQ(result.exit_status, 1);
@@ -157,8 +171,8 @@ TEST_P(LoneProgram, WithNeitherTerminalNorModuleSaysWhyForEachHost)
         const std::vector<std::uint8_t> said = ScratchDirectory::read_file(said_file);
         const std::string notice(said.begin(), said.end());
         EXPECT_NE(notice.find(std::string(GetParam().name) + " cannot open its window"), std::string::npos)
-            << tool << ": " << notice;
-        EXPECT_NE(notice.find("Install the package tarvell-window"), std::string::npos) << tool << ": " << notice;
+            << c.folder << ": " << notice;
+        EXPECT_NE(notice.find("Install the package tarvell-window"), std::string::npos) << c.folder << ": " << notice;
 #else
         const std::string window_reason = "this build has no window host";
 #endif
