@@ -376,11 +376,7 @@ TEST(CourseInPlace, EveryFailedWriteLeavesTheOldOrTheNewCourseAndSaysWhere)
                 ScratchDirectory::write_file("C.DAT", old_course());
                 ASSERT_EQ(::link("C.DAT", "twin.dat"), 0);
                 ScriptedFileCalls calls;
-                calls.failing = true;
-                calls.fail_call = FileCall::WRITE;
-                calls.fail_after = after;
-                calls.fail_times = times;
-                calls.fail_errno = error;
+                calls.fail(FileCall::WRITE, after, times, error);
                 HostFileSystem files{calls, HOLE_RECORD_SIZE};
                 std::string output;
                 const int status = make_course(files, "C.DAT", "y", &output);

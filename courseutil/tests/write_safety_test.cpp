@@ -265,11 +265,7 @@ TEST(InPlaceFinalCopy, EveryFailedWriteLeavesTheOldOrTheNewContentAndSaysWhere)
                 ScratchDirectory::write_file("OUT.DAT", former);
                 ASSERT_EQ(::link("OUT.DAT", "LINK.BIN"), 0);
                 ScriptedFileCalls calls;
-                calls.failing = true;
-                calls.fail_call = FileCall::WRITE;
-                calls.fail_after = after;
-                calls.fail_times = times;
-                calls.fail_errno = error;
+                calls.fail(FileCall::WRITE, after, times, error);
                 const UtilityEnd end = run_utility("a{Down}acOUT.DAT{Enter}o", calls);
                 const Bytes now = ScratchDirectory::read_file("OUT.DAT");
                 EXPECT_EQ(ScratchDirectory::read_file("LINK.BIN"), now);

@@ -6,6 +6,7 @@
 #include "editor/save_dialog.hpp"
 
 #include "course/tests/course_fixture.hpp"
+#include "editor/tests/save_dialog_texts.hpp"
 #include "editor/tests/editor_session.hpp"
 #include "platform/files/file_calls.hpp"
 #include "platform/files/host_file_system.hpp"
@@ -34,10 +35,7 @@ using testing::joined;
 using testing::record_of;
 using testing::ScratchDirectory;
 
-constexpr std::int16_t PROMPT_ROW = 23;
-const std::string BLANKS_21(21, ' ');
-const std::string BLANKS_22(22, ' ');
-const std::string BLANKS_27(27, ' ');
+using namespace testing::save_dialog;
 const std::string BLANKS_29(29, ' ');
 
 const Bytes COURSE = joined({record_of(3, 1, 0), record_of(4, 2, 1), record_of(5, 3, 2)});

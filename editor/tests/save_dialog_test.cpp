@@ -1,6 +1,7 @@
 #include "editor/save_dialog.hpp"
 
 #include "course/tests/course_fixture.hpp"
+#include "editor/tests/save_dialog_texts.hpp"
 #include "platform/testing/faulty_file_system.hpp"
 #include "platform/files/host_file_system.hpp"
 #include "platform/testing/joined_bytes.hpp"
@@ -21,12 +22,7 @@ using testing::joined;
 using testing::record_of;
 using testing::ScratchDirectory;
 
-constexpr std::int16_t PROMPT_ROW = 23;
-const std::string BLANKS_21(21, ' ');
-const std::string BLANKS_22(22, ' ');
-const std::string BLANKS_27(27, ' ');
-const std::string SAVED = "Saved.Hit any key          ";
-const std::string SAVE_FAILED = "Save failed.Hit any key    ";
+using namespace testing::save_dialog;
 
 // A save dialog on a text console over real files, optionally through a
 // file system that fails on purpose.

@@ -7,6 +7,7 @@
 #include "editor/save_dialog.hpp"
 
 #include "course/tests/course_fixture.hpp"
+#include "editor/tests/save_dialog_texts.hpp"
 #include "platform/testing/file_safety.hpp"
 #include "platform/files/host_file_system.hpp"
 #include "platform/testing/test_host.hpp"
@@ -32,11 +33,7 @@ using testing::joined;
 using testing::record_of;
 using testing::without;
 
-constexpr std::int16_t PROMPT_ROW = 23;
-const std::string BLANKS_21(21, ' ');
-const std::string BLANKS_27(27, ' ');
-const std::string SAVED = "Saved.Hit any key          ";
-const std::string SAVE_FAILED = "Save failed.Hit any key    ";
+using namespace testing::save_dialog;
 // The course's name before every save here: no file, so the save asks.
 const std::string PREVIOUS_NAME = "GONE.DAT";
 

@@ -323,11 +323,7 @@ TEST(PerlomatInPlace, EveryFailedWriteLeavesTheOldOrTheConvertedFileAndSaysWhere
                 ScratchDirectory::write_file("OLD.DAT", old_file);
                 ASSERT_EQ(::link("OLD.DAT", "twin.dat"), 0);
                 ScriptedFileCalls calls;
-                calls.failing = true;
-                calls.fail_call = FileCall::WRITE;
-                calls.fail_after = after;
-                calls.fail_times = times;
-                calls.fail_errno = error;
+                calls.fail(FileCall::WRITE, after, times, error);
                 HostFileSystem files{calls};
                 TestHost host;
                 Machine machine{host, files, ConsoleKind::TEXT};

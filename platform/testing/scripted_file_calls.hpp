@@ -35,6 +35,17 @@ public:
     int fail_times = -1; // how many calls fail then (-1: every one after)
     std::string fail_path;
 
+    // Sets the fields above: calls of this kind fail with error once after
+    // of them have succeeded, times of them (-1: every one after).
+    void fail(FileCall call, int after, int times, int error)
+    {
+        failing = true;
+        fail_call = call;
+        fail_after = after;
+        fail_times = times;
+        fail_errno = error;
+    }
+
     // The process ends with SIGKILL just before its kill_at-th call that
     // changes a file (counting from 1; 0: never).
     long kill_at = 0;

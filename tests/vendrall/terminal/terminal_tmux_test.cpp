@@ -14,6 +14,7 @@
 #include "platform/testing/screen_pixels.hpp"
 #include "platform/testing/skip_or_fail.hpp"
 #include "platform/terminal/terminal_reply_parser.hpp"
+#include "tests/vendrall/terminal/tmux_server.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,30 +36,8 @@ namespace fs = std::filesystem;
 
 const std::string BUILD_ROOT = TARVELL_BUILD_ROOT;
 
-// Runs a shell command; its standard output, and whether it succeeded.
-bool run_shell(const std::string& command, std::string* output = nullptr)
-{
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return false;
-    std::string text;
-    char buffer[4096];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, count);
-    const int status = ::pclose(pipe);
-    if (output != nullptr)
-        *output = text;
-    return status == 0;
-}
-
-std::string shell_quoted(const std::string& text)
-{
-    std::string result = "'";
-    for (const char c : text)
-        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
+using testing::run_shell;
+using testing::shell_quoted;
 
 // One key for both hosts: its key script form and its tmux send-keys form
 // (-l for text typed as it is).
@@ -144,28 +123,16 @@ protected:
         TARVELL_SKIP_OR_FAIL_WITHOUT(run_shell("tmux -V"), "tmux");
         TARVELL_SKIP_OR_FAIL_WITHOUT(fs::exists(vendrall_) && fs::exists(courseutil_) && fs::exists(pictures_),
                                      "the built vendrall, courseutil and vendrall.cg2");
-        socket_ = "tarvell-terminal-test-" + std::to_string(::getpid());
+        tmux_server_.socket = "tarvell-terminal-test-" + std::to_string(::getpid());
         fs::create_directory("terminal");
         fs::create_directory("headless");
         fs::copy_file(pictures_, "terminal/vendrall.cg2");
         fs::copy_file(pictures_, "headless/vendrall.cg2");
     }
 
-    void TearDown() override
-    {
-        if (socket_.empty())
-            return;
-        run_shell(tmux() + " kill-server");
-        // The server leaves its socket behind when it is killed; it lies
-        // where tmux puts sockets named with -L.
-        const char* directory = std::getenv("TMUX_TMPDIR");
-        const fs::path socket_path = fs::path(directory != nullptr && directory[0] != '\0' ? directory : "/tmp") /
-                                     ("tmux-" + std::to_string(::getuid())) / socket_;
-        std::error_code ignored;
-        fs::remove(socket_path, ignored);
-    }
+    void TearDown() override { tmux_server_.kill(); }
 
-    std::string tmux() const { return "tmux -u -L " + shell_quoted(socket_) + " -f /dev/null"; }
+    std::string tmux() const { return tmux_server_.command(); }
 
     PaneProgram editor(const std::string& graphics = "") const { return {vendrall_, graphics}; }
 
@@ -261,33 +228,19 @@ protected:
 
     // What the pane shows, with the escape sequences of its attributes
     // when asked.
-    std::string capture(bool with_attributes = false)
-    {
-        std::string text;
-        run_shell(tmux() + " capture-pane -p " + (with_attributes ? "-e " : "") + "-t editor", &text);
-        return text;
-    }
+    std::string capture(bool with_attributes = false) { return tmux_server_.capture("editor", with_attributes); }
 
-    void send(const char* keys) { run_shell(tmux() + " send-keys -t editor " + keys); }
+    void send(const char* keys) { tmux_server_.send("editor", keys); }
 
     // Waits until the pane shows the same for a while, and satisfies done.
     template <typename Done>
     std::string settled_capture(Done done, int limit_ms = 15000)
     {
-        std::string last = capture();
-        int stable_ms = 0;
-        for (int waited_ms = 0; waited_ms < limit_ms; waited_ms += 100) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            const std::string now = capture();
-            stable_ms = now == last ? stable_ms + 100 : 0;
-            last = now;
-            if (stable_ms >= 400 && done(now))
-                break;
-        }
-        return last;
+        return tmux_server_.settled_capture("editor", done, limit_ms);
     }
 
-    std::string vendrall_, courseutil_, pictures_, socket_;
+    std::string vendrall_, courseutil_, pictures_;
+    testing::TmuxServer tmux_server_;
     std::string state_before_, screen_before_;
     testing::ScratchDirectory scratch_;
 };

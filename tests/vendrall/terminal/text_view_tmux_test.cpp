@@ -11,6 +11,7 @@
 #include "platform/testing/process_runner.hpp"
 #include "platform/testing/scratch_directory.hpp"
 #include "platform/testing/skip_or_fail.hpp"
+#include "tests/vendrall/terminal/tmux_server.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,29 +36,8 @@ namespace fs = std::filesystem;
 
 const std::string BUILD_ROOT = TARVELL_BUILD_ROOT;
 
-bool run_shell(const std::string& command, std::string* output = nullptr)
-{
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return false;
-    std::string text;
-    char buffer[4096];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, count);
-    const int status = ::pclose(pipe);
-    if (output != nullptr)
-        *output = text;
-    return status == 0;
-}
-
-std::string shell_quoted(const std::string& text)
-{
-    std::string result = "'";
-    for (const char c : text)
-        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
+using testing::run_shell;
+using testing::shell_quoted;
 
 std::vector<std::string> lines_of(const std::string& text)
 {
@@ -264,22 +244,12 @@ protected:
                                          fs::exists(BUILD_ROOT + "/bin/courseutil") &&
                                          fs::exists(BUILD_ROOT + "/data/vendrall.cg2"),
                                      "the built vendrall, courseutil and vendrall.cg2");
-        socket_ = "tarvell-text-view-test-" + std::to_string(::getpid());
+        tmux_server_.socket = "tarvell-text-view-test-" + std::to_string(::getpid());
     }
 
-    void TearDown() override
-    {
-        if (socket_.empty())
-            return;
-        run_shell(tmux() + " kill-server");
-        const char* directory = std::getenv("TMUX_TMPDIR");
-        std::error_code ignored;
-        fs::remove(fs::path(directory != nullptr && directory[0] != '\0' ? directory : "/tmp") /
-                       ("tmux-" + std::to_string(::getuid())) / socket_,
-                   ignored);
-    }
+    void TearDown() override { tmux_server_.kill(); }
 
-    std::string tmux() const { return "tmux -u -L " + shell_quoted(socket_) + " -f /dev/null"; }
+    std::string tmux() const { return tmux_server_.command(); }
 
     // A folder with the scene's files, and the program to run there: a
     // copy of the editor of its own where its pictures are to be missing.
@@ -338,12 +308,7 @@ protected:
                          shell_quoted("sh -c " + shell_quoted(script)));
     }
 
-    std::string capture(bool with_attributes = false)
-    {
-        std::string text;
-        run_shell(tmux() + " capture-pane -p " + (with_attributes ? "-e " : "") + "-t pane", &text);
-        return text;
-    }
+    std::string capture(bool with_attributes = false) { return tmux_server_.capture("pane", with_attributes); }
 
     std::string pane_format(const char* format)
     {
@@ -352,23 +317,13 @@ protected:
         return text.substr(0, text.find('\n'));
     }
 
-    void send(const char* keys) { run_shell(tmux() + " send-keys -t pane " + keys); }
+    void send(const char* keys) { tmux_server_.send("pane", keys); }
 
     // What the pane shows once it has stayed the same for a while and
     // satisfies done.
     std::string settled_capture(const std::function<bool(const std::string&)>& done, int limit_ms = 15000)
     {
-        std::string last = capture();
-        int stable_ms = 0;
-        for (int waited_ms = 0; waited_ms < limit_ms; waited_ms += 100) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            const std::string now = capture();
-            stable_ms = now == last ? stable_ms + 100 : 0;
-            last = now;
-            if (stable_ms >= 400 && done(now))
-                break;
-        }
-        return last;
+        return tmux_server_.settled_capture("pane", done, limit_ms);
     }
 
     std::string status()
@@ -391,7 +346,7 @@ protected:
             EXPECT_NE(stty.find(setting), std::string::npos) << setting << " in " << stty;
     }
 
-    std::string socket_;
+    testing::TmuxServer tmux_server_;
     testing::ScratchDirectory scratch_;
 };
 

@@ -233,6 +233,28 @@ protected:
         ASSERT_TRUE(x_->focus(window_));
     }
 
+    // The screen the same start on the headless host shows when its keys
+    // take the screenshot shot: the editor on the demo course in a folder
+    // of its own.
+    ::testing::AssertionResult headless_screen(const std::string& keys, const std::string& shot, FrameBuffer& screen)
+    {
+        const std::string headless_dir = scratch_.path() + "/headless";
+        if (::mkdir(headless_dir.c_str(), 0700) != 0)
+            return ::testing::AssertionFailure() << "mkdir " << headless_dir;
+        ScratchDirectory::write_file(headless_dir + "/vendrall.cg2", ScratchDirectory::read_file(pictures_));
+        write_demo_course(headless_dir);
+        ProcessRequest headless;
+        headless.program = editor_;
+        headless.arguments = {"demo.dat"};
+        headless.working_directory = headless_dir;
+        headless.environment = {{"TARVELL_DISPLAY", "headless"}, {"TARVELL_KEYS", keys}, {"DISPLAY", ""}};
+        const ProcessResult headless_run = run_process(headless);
+        std::string error;
+        if (!read_screen_png((headless_dir + "/" + shot).c_str(), screen, error))
+            return ::testing::AssertionFailure() << error << headless_run.errors;
+        return ::testing::AssertionSuccess();
+    }
+
     // Waits up to 10 s for the window's title to be title; the title then.
     std::string wait_for_title(const std::string& title) const
     {
@@ -297,23 +319,9 @@ TEST_F(EditorWindow, TitleFollowsTheCourseFileAndTheHole)
 // the one the same keys and mouse give on the headless host.
 TEST_F(EditorWindow, MouseAndUndoWorkAndTheTitleMarksUnsavedChanges)
 {
-    const std::string headless_dir = scratch_.path() + "/headless";
-    ASSERT_EQ(::mkdir(headless_dir.c_str(), 0700), 0);
-    ScratchDirectory::write_file(headless_dir + "/vendrall.cg2", ScratchDirectory::read_file(pictures_));
-    write_demo_course(headless_dir);
-    ProcessRequest headless;
-    headless.program = editor_;
-    headless.arguments = {"demo.dat"};
-    headless.working_directory = headless_dir;
-    headless.environment = {
-        {"TARVELL_DISPLAY", "headless"},
-        {"TARVELL_KEYS", "b{Ctrl+z}{Ctrl+y}{drag:40,40,120,40,200,40}{click:328,120}{shot:mouse.png}{Esc}y"},
-        {"DISPLAY", ""}};
-    const ProcessResult headless_run = run_process(headless);
     FrameBuffer expected;
-    std::string error;
-    ASSERT_TRUE(read_screen_png((headless_dir + "/mouse.png").c_str(), expected, error))
-        << error << headless_run.errors;
+    ASSERT_TRUE(headless_screen("b{Ctrl+z}{Ctrl+y}{drag:40,40,120,40,200,40}{click:328,120}{shot:mouse.png}{Esc}y",
+                                "mouse.png", expected));
 
     start({"demo.dat"}, {{"TARVELL_ASPECT", "square"}, {"TARVELL_WINDOW_SCALE", "1"}});
     const std::string saved = "vendrall - demo.dat - hole 1/3";
@@ -338,21 +346,8 @@ TEST_F(EditorWindow, MouseAndUndoWorkAndTheTitleMarksUnsavedChanges)
 TEST_F(EditorWindow, PrintScreenAndCtrlF12WriteTheScreenAtTheWindowsShapeBesideTheCourse)
 {
     // The same start on the headless host: the screen to expect.
-    const std::string headless_dir = scratch_.path() + "/headless";
-    ASSERT_EQ(::mkdir(headless_dir.c_str(), 0700), 0);
-    ScratchDirectory::write_file(headless_dir + "/vendrall.cg2", ScratchDirectory::read_file(pictures_));
-    write_demo_course(headless_dir);
-    ProcessRequest headless;
-    headless.program = editor_;
-    headless.arguments = {"demo.dat"};
-    headless.working_directory = headless_dir;
-    headless.environment = {
-        {"TARVELL_DISPLAY", "headless"}, {"TARVELL_KEYS", "{shot:start.png}{Esc}y"}, {"DISPLAY", ""}};
-    const ProcessResult headless_run = run_process(headless);
     FrameBuffer expected;
-    std::string error;
-    ASSERT_TRUE(read_screen_png((headless_dir + "/start.png").c_str(), expected, error))
-        << error << headless_run.errors;
+    ASSERT_TRUE(headless_screen("{shot:start.png}{Esc}y", "start.png", expected));
 
     const std::vector<std::uint8_t> taken = {'k', 'e', 'e', 'p'};
     ScratchDirectory::write_file(scratch_.path() + "/demo-2.png", taken);
@@ -370,6 +365,7 @@ TEST_F(EditorWindow, PrintScreenAndCtrlF12WriteTheScreenAtTheWindowsShapeBesideT
     EXPECT_EQ(ScratchDirectory::read_file(scratch_.path() + "/demo-2.png"), taken);
     for (const char* name : {"demo-1.png", "demo-3.png"}) {
         FrameBuffer saved;
+        std::string error;
         ASSERT_TRUE(read_monitor_shaped_screen_png((scratch_.path() + "/" + name).c_str(), saved, error))
             << name << ": " << error;
         EXPECT_EQ(saved.bytes, expected.bytes) << name << " is not the headless screen";
