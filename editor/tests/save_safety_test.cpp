@@ -337,10 +337,9 @@ TEST_P(SaveKilled, LeavesTheOldFileOrTheWholeSavedOne)
             return save(files, c.course, c.n, c.keys).status;
         },
         [&](long k) {
-            if (c.in_place.empty() || !testing::torn_only_by_the_final_copy(c.in_place, known())) {
-                EXPECT_TRUE(testing::is_one_of(without(entries_under(".", known())), {c.before, c.after}))
-                    << "killed at call " << k;
-            }
+            EXPECT_TRUE(testing::is_one_of_or_torn_in_place(without(entries_under(".", known())), {c.before, c.after},
+                                                            c.in_place, known()))
+                << "killed at call " << k;
         });
     EXPECT_FALSE(sweep.end.killed);
     EXPECT_EQ(sweep.end.status, 0);

@@ -403,9 +403,8 @@ TEST_P(ConversionKilled, LeavesTheOldFileOrTheWholeConvertedOne)
                 EXPECT_TRUE(left.front().ends_with(" new")) << left.front() << ", killed at call " << k;
                 left.erase(left.begin());
             }
-            if (c.in_place.empty() || !testing::torn_only_by_the_final_copy(c.in_place, known(file))) {
-                EXPECT_TRUE(testing::is_one_of(left, {c.before, c.after})) << "killed at call " << k;
-            }
+            EXPECT_TRUE(testing::is_one_of_or_torn_in_place(left, {c.before, c.after}, c.in_place, known(file)))
+                << "killed at call " << k;
         });
     EXPECT_FALSE(sweep.end.killed);
     EXPECT_EQ(sweep.end.status, 0);

@@ -311,6 +311,19 @@ inline ::testing::AssertionResult is_one_of(const std::vector<std::string>& line
     return failure;
 }
 
+// Passes when what a killed run left (lines, as without() gives them) is
+// one of the states, or when the file written in place (in_place: every
+// name of it; empty for none) is torn only by its final copy.
+inline ::testing::AssertionResult is_one_of_or_torn_in_place(const std::vector<std::string>& lines,
+                                                             const std::vector<std::vector<std::string>>& states,
+                                                             const std::vector<std::string>& in_place,
+                                                             const KnownContents& known)
+{
+    if (!in_place.empty() && torn_only_by_the_final_copy(in_place, known))
+        return ::testing::AssertionSuccess();
+    return is_one_of(lines, states);
+}
+
 enum class RunAs { ME, NOBODY };
 
 inline bool become_nobody()
