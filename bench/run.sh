@@ -365,8 +365,9 @@ PYTHON
     peak_kb "coursegen, an 18-hole course" sh -c "printf '1gen.dat\n' | '$bin/coursegen'"
     peak_kb "perlomat, $records old records" "$bin/perlomat" old.dat
     # courseview draws a whole course into one picture, which it keeps under
-    # 256 MB and libpng under a million rows: 10,000 holes (2,000 with
-    # --quick) drawn whole, and the last hole of the full course alone.
+    # 256 MB of source lines (drawn a row of panels at a time): 10,000 holes
+    # (2,000 with --quick) drawn whole, and the last hole of the full course
+    # alone.
     drawn=$([ "$quick" = 1 ] && echo 2000 || echo 10000)
     head -c $((drawn * 602)) full.dat >drawn.dat
     pictures=$build_dir/share/tarvell/vendrall.cg2

@@ -28,7 +28,8 @@ inline constexpr int COURSEVIEW_NOT_WRITTEN = 1;
 inline constexpr int COURSEVIEW_BAD_INPUT = 2;
 
 // The largest picture courseview makes, in bytes of its source lines
-// times the scale (what it holds in memory besides the PNG encoder's own).
+// times the scale (what it once held in memory; it now holds one row of
+// panels at a time, but the limit keeps the written file within reason).
 inline constexpr std::int64_t MAX_PICTURE_BYTES = std::int64_t{256} * 1024 * 1024;
 
 // Where a run reads and writes besides its arguments.
