@@ -32,8 +32,11 @@ void close_descriptor(int& fd)
 
 bool copy_text(char* buffer, std::size_t size, const char* text)
 {
-    const int written = std::snprintf(buffer, size, "%s", text);
-    return written >= 0 && static_cast<std::size_t>(written) < size;
+    const std::size_t length = std::strlen(text);
+    if (length >= size)
+        return false;
+    std::memcpy(buffer, text, length + 1);
+    return true;
 }
 
 // Where writes to name must land: name itself, or the regular file a

@@ -214,13 +214,13 @@ int TextLayer::console_run_before(const FrameBuffer& video, int x_px, int y_px) 
 
 bool TextLayer::console_cells_free(int x_px, int y_px, int length) const
 {
-    TextRun cells;
-    cells.font = TextFont::CONSOLE;
-    cells.x_px = static_cast<std::int16_t>(x_px);
-    cells.y_px = static_cast<std::int16_t>(y_px);
-    cells.length = static_cast<std::int16_t>(length);
+    // The rows first: nearly every run lies on another one.
+    const int end_x_px = x_px + TEXT_CELL_WIDTH_PX * length;
+    const int end_y_px = y_px + CONSOLE_CELL_HEIGHT_PX;
     for (int i = 0; i < count_; ++i) {
-        if (boxes_overlap(runs_[static_cast<std::size_t>(i)], cells))
+        const TextRun& run = runs_[static_cast<std::size_t>(i)];
+        if (run.y_px < end_y_px && y_px < run.y_px + run.height_px() && run.x_px < end_x_px &&
+            x_px < run.x_px + run.width_px())
             return false;
     }
     return true;

@@ -78,10 +78,22 @@ void video_console_write_text(FrameBuffer& video, VideoConsoleCursor& cursor, co
             i += length;
             continue;
         }
+        // A cell is one byte of each of its 8 lines, and the next cell's
+        // bytes follow them. A row starts on an even line: its even lines
+        // lie one after the other in the first bank, its odd ones in the
+        // second.
+        std::uint8_t* even = &video.bytes[static_cast<std::size_t>(video_offset(x_px, y_px))];
+        std::uint8_t* odd = &video.bytes[static_cast<std::size_t>(video_offset(x_px, y_px + 1))];
         for (std::size_t k = 0; k < length; ++k) {
             const auto& glyph = CONSOLE_FONT[characters[i + k]];
-            for (int j = 0; j < CELL_LINES; ++j)
-                video.bytes[video_offset(x_px + 8 * static_cast<int>(k), y_px + j)] = glyph[j];
+            even[k] = glyph[0];
+            odd[k] = glyph[1];
+            even[k + VIDEO_LINE_BYTES] = glyph[2];
+            odd[k + VIDEO_LINE_BYTES] = glyph[3];
+            even[k + 2 * VIDEO_LINE_BYTES] = glyph[4];
+            odd[k + 2 * VIDEO_LINE_BYTES] = glyph[5];
+            even[k + 3 * VIDEO_LINE_BYTES] = glyph[6];
+            odd[k + 3 * VIDEO_LINE_BYTES] = glyph[7];
         }
         layer->note_console_drawn(video, x_px, y_px, characters + i, static_cast<int>(length));
         i += length;
