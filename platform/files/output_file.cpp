@@ -158,8 +158,14 @@ public:
     {
         std::unique_lock<std::mutex> lock(mutex_);
         made_.wait(lock, [this] { return !ready_.empty() || failed_; });
-        if (ready_.empty())
+        if (ready_.empty()) {
+            // The descriptors waiting to be closed go first, so that a
+            // limit of open files is not what fails the caller's own.
+            for (const int fd : to_close_)
+                ::close(fd);
+            to_close_.clear();
             return -1;
+        }
         const int fd = ready_.front();
         ready_.pop_front();
         // The helper is woken only when half of its files are taken.
@@ -195,8 +201,8 @@ private:
             if (stopping_)
                 return;
             if (!to_close_.empty()) {
-                std::vector<int> closing(to_close_.begin(), to_close_.end());
-                to_close_.clear();
+                std::vector<int> closing;
+                closing.swap(to_close_);
                 lock.unlock();
                 for (const int fd : closing)
                     ::close(fd);
