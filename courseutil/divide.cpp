@@ -4,7 +4,8 @@
 #include "screenlib/frame_buffer.hpp"
 #include "course/hole_record.hpp"
 
-#include <cstdio>
+#include <cstring>
+#include <string_view>
 
 namespace tarvell {
 
@@ -22,6 +23,27 @@ void tell_kept(Machine& machine, const char* name)
     else
         machine.print(LineEnd::CR_LF, OUTPUT_KEPT_TEXT, name, files.kept_new_content());
     machine.print(LineEnd::CR_LF, "\n");
+}
+
+// "COURSEn.DAT" for number n (1 or more) into name, written out by hand:
+// Divide names up to 32,767 pieces, and formatting each costs more than
+// the name.
+void piece_name(char* name, std::int16_t number)
+{
+    static constexpr char STEM[] = "COURSE";
+    static constexpr char EXTENSION[] = ".DAT";
+    char digits[8];
+    int count = 0;
+    for (int n = number; n > 0 && count < 8; n /= 10)
+        digits[count++] = static_cast<char>('0' + n % 10);
+    char* at = name;
+    for (const char c : std::string_view(STEM))
+        *at++ = c;
+    while (count > 0)
+        *at++ = digits[--count];
+    for (const char c : std::string_view(EXTENSION))
+        *at++ = c;
+    *at = '\0';
 }
 
 // Writes the next record of source as job.name. The piece is an output
@@ -82,10 +104,15 @@ void divide_course(Machine& machine, const CourseCatalogue& catalogue, DivideJob
             machine.print(LineEnd::CR_LF, "[Error] File creating\n");
             break;
         }
-        std::snprintf(job.name, sizeof job.name, "COURSE%d.DAT", job.number);
+        piece_name(job.name, job.number);
         if (write_piece(machine, job, source) == 0)
             break;
-        machine.print(LineEnd::CR_LF, "\n%s is created.", job.name);
+        // "\n%s is created." with its line end widened, put together
+        // without formatting and written at once.
+        char line[DIVIDE_NAME_BYTES + 16] = "\r\n";
+        std::strcat(line, job.name);
+        std::strcat(line, " is created.");
+        machine.write_output(line);
         job.number = job.number < INT16_MAX ? static_cast<std::int16_t>(job.number + 1) : std::int16_t{0};
     }
     if (files.end_batch() == 0)

@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <ostream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tarvell::courseutil_testing {
@@ -343,6 +345,54 @@ TEST(AddKilledInAWrite, IsCutBackToWholeRecordsByTheNextAdd)
             EXPECT_FALSE(is_hidden_temporary(name)) << "left after the next Add: " << name;
     }
     EXPECT_GT(torn, 0) << "no kill tore a record";
+}
+
+// Divide's new pieces are files without a name, made ahead by a helper
+// thread, each named once it is whole: a kill from outside at any moment
+// (before the first piece, among them, near the end) leaves each piece
+// whole or absent, and no other file.
+TEST(DivideKilledFromOutside, LeavesEachPieceWholeOrAbsent)
+{
+    NewFileMask mask;
+    constexpr int HOLES = 3000;
+    const Bytes course = course_bytes(HOLES, 5);
+    for (const int made_first : {0, 1, 40, 1500, 2900}) {
+        SCOPED_TRACE("killed once COURSE" + std::to_string(made_first) + ".DAT was there");
+        ScratchDirectory scratch;
+        ScratchDirectory::write_file("A.DAT", course);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(30);
+            ::_exit(run_utility("e").status);
+        }
+        // Waits for the piece, looking every 50 microseconds.
+        const std::string waited = "COURSE" + std::to_string(made_first) + ".DAT";
+        struct stat info {};
+        for (int look = 0; made_first > 0 && look < 400000 && ::stat(waited.c_str(), &info) != 0; ++look)
+            ::usleep(50);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        // The pieces are named in order: those there are the first ones.
+        int present = 0;
+        int last = 0;
+        for (const std::string& name : ScratchDirectory::list()) {
+            if (name == "A.DAT")
+                continue;
+            const int hole = name.starts_with("COURSE") ? std::atoi(name.c_str() + 6) : 0;
+            ASSERT_EQ(name, "COURSE" + std::to_string(hole) + ".DAT") << "left: " << name;
+            ASSERT_TRUE(hole >= 1 && hole <= HOLES) << name;
+            EXPECT_EQ(ScratchDirectory::read_file(name), record_bytes(hole, 5)) << name;
+            ++present;
+            last = std::max(last, hole);
+        }
+        EXPECT_EQ(last, present);
+        EXPECT_GE(present, made_first);
+        if (WIFSIGNALED(status)) {
+            EXPECT_LT(present, HOLES) << "the kill came after the end";
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

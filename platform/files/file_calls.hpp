@@ -40,6 +40,12 @@ public:
     // Puts everything written to the file system fd lies on onto its disk,
     // as `sync -f` does (syncfs).
     virtual int sync_file_system(int fd);
+
+    // Whether these calls may be made from a helper thread too, ahead of
+    // the program's own (new unnamed files made before they are wanted).
+    // Calls that a test counts, fails or ends the process at come in the
+    // order the program makes them only when they may not.
+    virtual bool may_work_ahead() const { return true; }
 };
 
 // The calls as the host makes them.

@@ -86,6 +86,12 @@ namespace tarvell {
 
 bool has_control_character(std::string_view disk_name)
 {
+    if (is_ascii(disk_name)) {
+        for (const char c : disk_name)
+            if (c < 0x20 || c == 0x7F)
+                return true;
+        return false;
+    }
     const bool utf8 = is_utf8(disk_name);
     std::string_view rest = disk_name;
     while (!rest.empty()) {

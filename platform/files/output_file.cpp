@@ -13,6 +13,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if !defined(__EMSCRIPTEN__)
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#endif
+
 namespace tarvell {
 
 namespace {
@@ -32,8 +40,11 @@ void close_descriptor(int& fd)
 
 bool copy_text(char* buffer, std::size_t size, const char* text)
 {
-    const int written = std::snprintf(buffer, size, "%s", text);
-    return written >= 0 && static_cast<std::size_t>(written) < size;
+    const std::size_t length = std::strlen(text);
+    if (length >= size)
+        return false;
+    std::memcpy(buffer, text, length + 1);
+    return true;
 }
 
 // Where writes to name must land: name itself, or the regular file a
@@ -109,6 +120,181 @@ const char* staging_directory()
 // file gets (the umask applies), which it keeps.
 constexpr mode_t PRIVATE_MODE = S_IRUSR | S_IWUSR;
 constexpr mode_t NEW_FILE_MODE = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+
+#if !defined(__EMSCRIPTEN__)
+
+} // namespace
+
+// A new unnamed file costs about as much as writing and naming it: a helper
+// thread makes them ahead, a few at a time, and closes those handed back
+// once named, while the program's thread writes and names the next.
+class UnnamedFilesAhead {
+public:
+    UnnamedFilesAhead(FileCalls& calls, const char* directory) : calls_(calls), directory_(directory)
+    {
+        helper_ = std::thread([this] { run(); });
+    }
+    ~UnnamedFilesAhead()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wanted_.notify_one();
+        helper_.join();
+        for (const int fd : ready_)
+            ::close(fd); // never named: nothing of it is left
+        for (const int fd : to_close_)
+            ::close(fd);
+    }
+    UnnamedFilesAhead(const UnnamedFilesAhead&) = delete;
+    UnnamedFilesAhead& operator=(const UnnamedFilesAhead&) = delete;
+
+    const std::string& directory() const { return directory_; }
+
+    // The next file made, once it is; -1 once the helper could make no more
+    // (the caller then makes its own, and sees why it cannot).
+    int take()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        made_.wait(lock, [this] { return !ready_.empty() || failed_; });
+        if (ready_.empty()) {
+            // The descriptors waiting to be closed go first, so that a
+            // limit of open files is not what fails the caller's own.
+            for (const int fd : to_close_)
+                ::close(fd);
+            to_close_.clear();
+            return -1;
+        }
+        const int fd = ready_.front();
+        ready_.pop_front();
+        // The helper is woken only when half of its files are taken.
+        if (resting_ && ready_.size() <= READY_FILES / 2)
+            wake(lock);
+        return fd;
+    }
+
+    // fd is named and written: the helper closes it.
+    void close_later(int fd)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        to_close_.push_back(fd);
+        if (resting_ && to_close_.size() >= CLOSE_BATCH)
+            wake(lock);
+    }
+
+private:
+    static constexpr std::size_t READY_FILES = 32;
+    static constexpr std::size_t CLOSE_BATCH = 16;
+
+    void wake(std::unique_lock<std::mutex>& lock)
+    {
+        resting_ = false;
+        lock.unlock();
+        wanted_.notify_one();
+    }
+
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            if (stopping_)
+                return;
+            if (!to_close_.empty()) {
+                std::vector<int> closing;
+                closing.swap(to_close_);
+                lock.unlock();
+                for (const int fd : closing)
+                    ::close(fd);
+                lock.lock();
+                continue;
+            }
+            if (failed_ || ready_.size() >= READY_FILES) {
+                resting_ = true;
+                wanted_.wait(lock, [this] { return stopping_ || !resting_; });
+                continue;
+            }
+            lock.unlock();
+            const int fd = calls_.create_unnamed(directory_.c_str(), NEW_FILE_MODE);
+            lock.lock();
+            if (fd < 0)
+                failed_ = true;
+            else
+                ready_.push_back(fd);
+            made_.notify_one();
+        }
+    }
+
+    FileCalls& calls_;
+    const std::string directory_;
+    std::mutex mutex_;
+    std::condition_variable made_;   // a file is ready, or none will be
+    std::condition_variable wanted_; // the helper has work again
+    std::deque<int> ready_;
+    std::vector<int> to_close_;
+    bool resting_ = false;
+    bool failed_ = false;
+    bool stopping_ = false;
+    std::thread helper_;
+};
+
+void UnnamedFilesAheadEnd::operator()(UnnamedFilesAhead* ahead) const
+{
+    delete ahead;
+}
+
+namespace {
+
+// A new unnamed file of directory for an output of batch: one made ahead
+// where the batch's helper works in that folder (started for the first
+// new file), otherwise one made now.
+int take_unnamed(FileCalls& calls, OutputBatch& batch, const char* directory)
+{
+    if (!batch.ahead_tried && calls.may_work_ahead()) {
+        batch.ahead_tried = true;
+        try {
+            batch.ahead.reset(new UnnamedFilesAhead(calls, directory));
+        } catch (const std::system_error&) {
+            // No thread to be had: every file is made when it is wanted.
+        }
+    }
+    if (batch.ahead && batch.ahead->directory() == directory) {
+        const int fd = batch.ahead->take();
+        if (fd >= 0)
+            return fd;
+    }
+    return calls.create_unnamed(directory, NEW_FILE_MODE);
+}
+
+void close_named(OutputBatch& batch, int& fd)
+{
+    if (batch.ahead)
+        batch.ahead->close_later(fd);
+    else
+        ::close(fd);
+    fd = -1;
+}
+
+#else
+
+} // namespace
+
+void UnnamedFilesAheadEnd::operator()(UnnamedFilesAhead*) const {}
+
+namespace {
+
+int take_unnamed(FileCalls& calls, OutputBatch&, const char* directory)
+{
+    return calls.create_unnamed(directory, NEW_FILE_MODE);
+}
+
+void close_named(OutputBatch&, int& fd)
+{
+    ::close(fd);
+    fd = -1;
+}
+
+#endif
 
 bool same_file(const struct stat& a, const struct stat& b)
 {
@@ -409,9 +595,11 @@ std::int16_t commit_in_batch(FileCalls& calls, OutputFile& output, OutputBatch& 
 {
     if (output.unnamed) {
         const bool linked = calls.link_unnamed(output.fd, output.target) == 0;
-        close_descriptor(output.fd);
-        if (!linked)
+        if (!linked) {
+            close_descriptor(output.fd);
             return 0;
+        }
+        close_named(batch, output.fd);
         // (The name is not added to the batch's known names: a second new
         // file of it in the batch would find it taken at its link, EEXIST.)
         add_folder(batch, output.target);
@@ -660,7 +848,7 @@ std::int16_t open_output(FileCalls& calls, const char* name, OutputKind kind, Ou
     split_path(output.target, directory, &base);
     output.route = OutputRoute::NEW;
     if (batch != nullptr && batch->active && kind != OutputKind::APPEND) {
-        output.fd = calls.create_unnamed(directory, NEW_FILE_MODE);
+        output.fd = take_unnamed(calls, *batch, directory);
         output.unnamed = output.fd >= 0;
         if (output.unnamed)
             return 1;
@@ -724,6 +912,7 @@ void discard_output(FileCalls& calls, OutputFile& output)
 std::int16_t finish_batch(FileCalls& calls, OutputBatch& batch)
 {
     batch.active = false;
+    batch.ahead.reset(); // its files not taken go; the named ones are closed
     bool done = true;
     // One flush of the whole file system for every piece written: the
     // data is on the disk before any replacing name points at it.

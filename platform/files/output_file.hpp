@@ -40,6 +40,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <sys/types.h>
@@ -85,6 +86,13 @@ struct OutputFile {
 // its 20 KB), so that opening many small outputs costs no more than it must.
 void reset_output(OutputFile& output);
 
+// New unnamed files made ahead in a folder by a helper thread, which also
+// closes the descriptors of those already named (output_file.cpp).
+class UnnamedFilesAhead;
+struct UnnamedFilesAheadEnd {
+    void operator()(UnnamedFilesAhead* ahead) const; // stops the helper, closes what it holds
+};
+
 // Outputs committed together (Divide's pieces): each new one takes its
 // name at its commit, each replacing one is renamed into place only at
 // finish_batch, after one flush of the whole file system; the folders are
@@ -106,6 +114,12 @@ struct OutputBatch {
     // its link then finds), and a new file of it needs no look-up.
     bool here_known = false;
     std::unordered_set<std::string> here;
+    // New files of the folder of the first new output, made ahead of the
+    // outputs that take them, so that the program's own thread only writes
+    // and names each; a file not taken has no name and goes with its
+    // descriptor, at the end of the batch or of the process.
+    std::unique_ptr<UnnamedFilesAhead, UnnamedFilesAheadEnd> ahead;
+    bool ahead_tried = false;
 };
 
 // A file by its identity on the disk.

@@ -99,8 +99,10 @@ void Machine::write_bytes(const char* bytes, std::size_t count)
         host_->write_output(bytes, count);
         return;
     }
-    for (std::size_t i = 0; i < count; ++i)
-        write_char(static_cast<std::uint8_t>(bytes[i]));
+    if (count == 0)
+        return;
+    note_text_written();
+    video_console_write_text(video_, cursor_, reinterpret_cast<const std::uint8_t*>(bytes), count);
 }
 
 void Machine::write_output(const char* text)

@@ -66,9 +66,29 @@ bool console_cell_holds(const FrameBuffer& video, const TextRun& run, int i)
     return true;
 }
 
+// Whether every cell of a console run shows its glyph: line by line, each
+// line of the run being one stretch of bytes (a cell is one byte wide).
+bool console_run_holds(const FrameBuffer& video, const TextRun& run)
+{
+    const std::size_t length = static_cast<std::size_t>(run.length);
+    for (int j = 0; j < CONSOLE_CELL_HEIGHT_PX; ++j) {
+        const std::uint8_t* line = &video.bytes[static_cast<std::size_t>(video_offset(run.x_px, run.y_px + j))];
+        for (std::size_t i = 0; i < length; ++i) {
+            if (line[i] != CONSOLE_FONT[run.characters[i]][static_cast<std::size_t>(j)])
+                return false;
+        }
+    }
+    return true;
+}
+
+bool is_blank(std::uint8_t c)
+{
+    return c == ' ' || c == 0;
+}
+
 bool only_blanks(const std::uint8_t* characters, int length)
 {
-    return std::all_of(characters, characters + length, [](std::uint8_t c) { return c == ' ' || c == 0; });
+    return std::all_of(characters, characters + length, is_blank);
 }
 
 } // namespace
@@ -77,13 +97,8 @@ bool only_blanks(const std::uint8_t* characters, int length)
 // machine's console draws with; the panel font's texts by their digest.
 bool TextLayer::holds(const FrameBuffer& video, const TextRun& run) const
 {
-    if (run.font == TextFont::CONSOLE) {
-        for (int i = 0; i < run.length; ++i) {
-            if (!console_cell_holds(video, run, i))
-                return false;
-        }
-        return true;
-    }
+    if (run.font == TextFont::CONSOLE)
+        return console_run_holds(video, run);
     return run_digest(video, run) == run.digest;
 }
 
@@ -173,30 +188,89 @@ void TextLayer::note_drawn(const FrameBuffer& video, TextFont font, int x_px, in
     }
 
     // A console character right after the console text on its row joins it.
-    if (font == TextFont::CONSOLE && length == 1 && count_ > 0) {
-        for (int i = count_ - 1; i >= 0; --i) {
-            TextRun& before = runs_[static_cast<std::size_t>(i)];
-            if (before.font != TextFont::CONSOLE || before.y_px != y_px || before.x_px + before.width_px() != x_px ||
-                before.length >= TEXT_RUN_MAX_CHARACTERS || !holds(video, before))
-                continue;
-            before.characters[static_cast<std::size_t>(before.length)] = characters[0];
-            ++before.length;
+    if (font == TextFont::CONSOLE && length == 1) {
+        const int before = console_run_before(video, x_px, y_px);
+        if (before >= 0) {
+            TextRun& joined = runs_[static_cast<std::size_t>(before)];
+            joined.characters[static_cast<std::size_t>(joined.length)] = characters[0];
+            ++joined.length;
             return;
         }
     }
     add(video, drawn);
 }
 
-void TextLayer::note_scrolled(int lines_px)
+int TextLayer::console_run_before(const FrameBuffer& video, int x_px, int y_px) const
 {
     for (int i = count_ - 1; i >= 0; --i) {
-        TextRun& run = runs_[static_cast<std::size_t>(i)];
-        if (run.y_px - lines_px < 0) {
-            remove(i);
+        const TextRun& before = runs_[static_cast<std::size_t>(i)];
+        if (before.font != TextFont::CONSOLE || before.y_px != y_px || before.x_px + before.width_px() != x_px ||
+            before.length >= TEXT_RUN_MAX_CHARACTERS || !holds(video, before))
             continue;
-        }
-        run.y_px = static_cast<std::int16_t>(run.y_px - lines_px);
+        return i;
     }
+    return -1;
+}
+
+bool TextLayer::console_cells_free(int x_px, int y_px, int length) const
+{
+    // The rows first: nearly every run lies on another one.
+    const int end_x_px = x_px + TEXT_CELL_WIDTH_PX * length;
+    const int end_y_px = y_px + CONSOLE_CELL_HEIGHT_PX;
+    for (int i = 0; i < count_; ++i) {
+        const TextRun& run = runs_[static_cast<std::size_t>(i)];
+        if (run.y_px < end_y_px && y_px < run.y_px + run.height_px() && run.x_px < end_x_px &&
+            x_px < run.x_px + run.width_px())
+            return false;
+    }
+    return true;
+}
+
+void TextLayer::note_console_drawn(const FrameBuffer& video, int x_px, int y_px, const std::uint8_t* characters,
+                                   int length)
+{
+    if (characters == nullptr || length <= 0 || x_px < 0 || y_px < 0 ||
+        x_px + TEXT_CELL_WIDTH_PX * length > SCREEN_WIDTH_PX || y_px + CONSOLE_CELL_HEIGHT_PX > SCREEN_HEIGHT_PX)
+        return;
+    // Drawn one by one, the first character would join the text before it
+    // and every next one the run it is in, which holds: nothing else drew
+    // in between. Without one to join, blanks make no run of their own, so
+    // the run starts at the first character that is not one.
+    const int before = console_run_before(video, x_px, y_px);
+    if (before >= 0) {
+        TextRun& joined = runs_[static_cast<std::size_t>(before)];
+        std::copy(characters, characters + length, joined.characters.begin() + joined.length);
+        joined.length = static_cast<std::int16_t>(joined.length + length);
+        return;
+    }
+    int first = 0;
+    while (first < length && is_blank(characters[first]))
+        ++first;
+    if (first == length)
+        return;
+    TextRun drawn;
+    drawn.font = TextFont::CONSOLE;
+    drawn.x_px = static_cast<std::int16_t>(x_px + TEXT_CELL_WIDTH_PX * first);
+    drawn.y_px = static_cast<std::int16_t>(y_px);
+    drawn.length = static_cast<std::int16_t>(length - first);
+    std::copy(characters + first, characters + length, drawn.characters.begin());
+    add(video, drawn);
+}
+
+void TextLayer::note_scrolled(int lines_px)
+{
+    // One pass: the runs that go off the top are left out, the others move.
+    int kept = 0;
+    for (int i = 0; i < count_; ++i) {
+        TextRun& run = runs_[static_cast<std::size_t>(i)];
+        if (run.y_px - lines_px < 0)
+            continue;
+        run.y_px = static_cast<std::int16_t>(run.y_px - lines_px);
+        if (kept != i)
+            runs_[static_cast<std::size_t>(kept)] = run;
+        ++kept;
+    }
+    count_ = kept;
 }
 
 } // namespace tarvell

@@ -56,6 +56,18 @@ public:
     // below were cleared (the console scrolled): the runs move with it.
     void note_scrolled(int lines_px);
 
+    // Whether no run's box overlaps the console cells of a row from
+    // (x_px, y_px), length of them: then the console may draw them all and
+    // tell of them at once with note_console_drawn.
+    bool console_cells_free(int x_px, int y_px, int length) const;
+    // The console has just drawn length characters along a row, the first
+    // cell's top left pixel at (x_px, y_px), on cells console_cells_free
+    // found free. The runs are then as note_drawn would leave them after
+    // each character one by one: the text joins the console text it
+    // follows on its row, or becomes a run of its own from its first
+    // character that is not a blank.
+    void note_console_drawn(const FrameBuffer& video, int x_px, int y_px, const std::uint8_t* characters, int length);
+
     // Whether the run's box still shows what drew it.
     bool holds(const FrameBuffer& video, const TextRun& run) const;
 
@@ -67,6 +79,9 @@ public:
 private:
     void add(const FrameBuffer& video, const TextRun& run);
     void remove(int index);
+    // The console run on row y_px that ends right before x_px and still
+    // holds, which console text drawn at x_px joins; -1 when there is none.
+    int console_run_before(const FrameBuffer& video, int x_px, int y_px) const;
     // Takes the cells from first to last (columns, inclusive) out of the
     // console run at index, keeping what stands on either side.
     void cut_console_cells(const FrameBuffer& video, int index, int first, int last);

@@ -6,6 +6,7 @@
 
 #include "platform/machine/video_memory.hpp"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tarvell {
@@ -21,6 +22,11 @@ struct VideoConsoleCursor {
 
 // Writes one character at the cursor and moves the cursor on.
 void video_console_write(FrameBuffer& video, VideoConsoleCursor& cursor, std::uint8_t character);
+
+// Writes count characters as video_console_write writes them one by one,
+// with the characters along a row drawn as one stretch.
+void video_console_write_text(FrameBuffer& video, VideoConsoleCursor& cursor, const std::uint8_t* characters,
+                              std::size_t count);
 
 // Draws one console cell at (column, row) without moving the cursor.
 void video_console_draw_cell(FrameBuffer& video, int column, int row, std::uint8_t character);

@@ -69,6 +69,9 @@ public:
     int create_unnamed(const char* directory, mode_t mode) override;
     int link_unnamed(int fd, const char* path) override;
     int sync_file_system(int fd) override;
+    // Every call in the program's own order, so that each is counted where
+    // the test expects it.
+    bool may_work_ahead() const override { return false; }
 
 private:
     // Counts the call and ends the process or fails it as told; true when

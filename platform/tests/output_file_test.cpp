@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
@@ -474,6 +475,66 @@ TEST_F(OutputFileTest, ABatchPutsEveryFileInPlaceAndLeavesNothingElse)
     EXPECT_EQ(files.end_batch(), 0);
     EXPECT_EQ(ScratchDirectory::read_file("b.dat"), OLD);
     EXPECT_EQ(listing(), (std::vector<std::string>{"a.dat", "b.dat"}));
+}
+
+// The real calls, made ahead by the batch's helper too, whose new unnamed
+// files run out after a number of them (EMFILE).
+class UnnamedFilesRunOut : public FileCalls {
+public:
+    explicit UnnamedFilesRunOut(int left) : left_(left) {}
+    int create_unnamed(const char* directory, mode_t mode) override
+    {
+        if (left_.fetch_sub(1) <= 0) {
+            errno = EMFILE;
+            return -1;
+        }
+        return FileCalls::create_unnamed(directory, mode);
+    }
+
+private:
+    std::atomic<int> left_;
+};
+
+int open_descriptors()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+// A batch's new files made ahead by a helper thread: every output takes
+// one in turn, and where the helper can make no more, the outputs go on
+// through hidden files of their own, renamed at the end. Each is whole
+// under its name then; no descriptor and no other file is left, nor one of
+// the files made ahead and not taken.
+TEST(OutputFileAhead, EveryNewFileOfABatchIsWholeAndNothingIsLeft)
+{
+    for (const int unnamed_files : {1000, 40, 0}) {
+        SCOPED_TRACE(std::to_string(unnamed_files) + " unnamed files to be had");
+        ScratchDirectory scratch;
+        const int descriptors_before = open_descriptors();
+        UnnamedFilesRunOut calls(unnamed_files);
+        {
+            HostFileSystem files{calls, 602};
+            files.begin_batch();
+            for (int i = 0; i < 100; ++i) {
+                const std::string name = "piece" + std::to_string(i) + ".dat";
+                const Bytes content(602, static_cast<std::uint8_t>(i));
+                const FileHandle file = files.open(name.c_str(), OpenMode::REPLACE);
+                ASSERT_NE(file, NO_FILE) << name;
+                ASSERT_EQ(files.write_block(file, content.data(), 602), 1);
+                ASSERT_EQ(files.close(file), 1) << name;
+            }
+            EXPECT_EQ(files.end_batch(), 1);
+            EXPECT_EQ(open_descriptors(), descriptors_before);
+        }
+        EXPECT_EQ(listing().size(), 100u);
+        for (int i = 0; i < 100; ++i)
+            EXPECT_EQ(ScratchDirectory::read_file("piece" + std::to_string(i) + ".dat"),
+                      Bytes(602, static_cast<std::uint8_t>(i)))
+                << i;
+    }
 }
 
 TEST(OutputFileDisk, RenameAcrossFileSystemsCopiesBesideTheOldFile)

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <string>
 
 namespace tarvell {
 namespace {
@@ -113,6 +115,76 @@ TEST_F(VideoConsoleTest, CarriageReturnBackspaceAndBellOnlyMoveTheCursor)
     machine.write_output("ab\bc");
     EXPECT_EQ(cell(0, 3), CONSOLE_FONT['a']);
     EXPECT_EQ(cell(1, 3), CONSOLE_FONT['c']);
+}
+
+// A text written at once leaves the screen and its words exactly as the
+// same characters written one by one: the console draws a row's stretch in
+// one go only where that cannot differ.
+TEST(VideoConsoleText, WrittenAtOnceIsWrittenOneByOne)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Machine&)> before; // what is on the screen first
+        int column;
+        int row;
+        std::string text;
+    };
+    const auto print = [](const char* text) { return [text](Machine& machine) { machine.write_output(text); }; };
+    const Case cases[] = {
+        {"a fresh row", [](Machine&) {}, 0, 4, "COURSE1.DAT is created."},
+        {"blanks first", [](Machine&) {}, 2, 4, "   a b  "},
+        {"only blanks", [](Machine&) {}, 0, 4, "    "},
+        {"after text on the row", print("ab"), 2, 0, "cd"},
+        {"after text whose pixels changed",
+         [](Machine& machine) {
+             machine.write_output("ab");
+             machine.video().bytes[static_cast<std::size_t>(video_offset(0, 3))] ^= 0xFF;
+         },
+         2, 0, "cd"},
+        {"over older text", print("ABCDEFGH"), 2, 0, "xy z"},
+        {"over older text, the same characters", print("ABCDEFGH"), 2, 0, "CD"},
+        {"under text on the row above and below", print("first\r\n\r\nthird"), 0, 1, "second"},
+        {"across the row's end", [](Machine&) {}, 76, 7, "wrapping text"},
+        {"lines that scroll",
+         [](Machine& machine) {
+             for (int i = 0; i < 30; ++i)
+                 machine.print(LineEnd::CR_LF, "\nline %d is here.", i);
+         },
+         -1, -1, "\r\nlast one\r\nand the end of the screen......................................................"},
+        {"controls among the text", [](Machine&) {}, 0, 24, "a\bb\x07c\r\n\nd\re"},
+    };
+    for (const Case& c : cases) {
+        TestHost host[2];
+        HostFileSystem files[2];
+        Machine at_once{host[0], files[0], ConsoleKind::GRAPHICS};
+        Machine one_by_one{host[1], files[1], ConsoleKind::GRAPHICS};
+        for (Machine* machine : {&at_once, &one_by_one}) {
+            c.before(*machine);
+            if (c.column >= 0)
+                machine->set_cursor(static_cast<std::int16_t>(c.column), static_cast<std::int16_t>(c.row));
+        }
+        at_once.write_output(c.text.c_str());
+        for (const char character : c.text)
+            one_by_one.write_char(static_cast<std::uint8_t>(character));
+
+        EXPECT_EQ(at_once.video().bytes, one_by_one.video().bytes) << c.name;
+        EXPECT_EQ(at_once.cursor_column(), one_by_one.cursor_column()) << c.name;
+        EXPECT_EQ(at_once.cursor_row(), one_by_one.cursor_row()) << c.name;
+        const TextLayer& layer = at_once.text_layer();
+        const TextLayer& expected = one_by_one.text_layer();
+        ASSERT_EQ(layer.run_count(), expected.run_count()) << c.name;
+        for (int i = 0; i < layer.run_count(); ++i) {
+            const TextRun& run = layer.run(i);
+            const TextRun& other = expected.run(i);
+            EXPECT_EQ(run.x_px, other.x_px) << c.name << ", run " << i;
+            EXPECT_EQ(run.y_px, other.y_px) << c.name << ", run " << i;
+            EXPECT_EQ(std::string(run.characters.begin(), run.characters.begin() + run.length),
+                      std::string(other.characters.begin(), other.characters.begin() + other.length))
+                << c.name << ", run " << i;
+            EXPECT_EQ(layer.holds(at_once.video(), run), expected.holds(one_by_one.video(), other))
+                << c.name << ", run " << i;
+        }
+    }
 }
 
 TEST(ConsoleFont, PrintableCharactersAreDrawnAndDistinct)
