@@ -67,9 +67,11 @@ FileHandle HostFileSystem::free_slot()
 {
     for (int i = 0; i < MAX_OPEN_FILES; ++i) {
         if (!slots_[i].in_use) {
+            // Left uninitialised, as make_unique_for_overwrite would (which
+            // the web build's library lacks): a zero-filled buffer costs its
+            // pages at once.
             if (!slots_[i].buffer)
-                slots_[i].buffer =
-                    std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(block_bytes_));
+                slots_[i].buffer.reset(new std::uint8_t[static_cast<std::size_t>(block_bytes_)]);
             return static_cast<FileHandle>(i);
         }
     }

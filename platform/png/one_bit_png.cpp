@@ -173,7 +173,7 @@ bool encode(const OneBitPicture& picture, const PngOutput& output, std::string& 
     std::vector<std::uint8_t> repeated_row; // FILTER_UP and zeros: a line that is the one above again
     std::vector<std::uint8_t> blank_line;   // what the first line is filtered against
     try {
-        idat.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(IDAT_BYTES);
+        idat.bytes.reset(new std::uint8_t[IDAT_BYTES]); // uninitialised: every byte is written before it is read
         row.resize(row_bytes);
         repeated_row.resize(row_bytes);
         blank_line.resize(line_bytes);
