@@ -33,6 +33,7 @@ targets=(
   courseutil:1024
   perlomat:2600
   coursegen:4096
+  course_reader:5000
   course_file:5000
   picture:6200
   key_script:4096
