@@ -47,13 +47,17 @@ int run_coursegen(Machine& machine, RandomSource& random, Coursegen& state)
 
     machine.write_output("\nFilename:");
     // A longer line is refused whole: cut, it would name another file.
-    if (!machine.read_line(state.file_name, COURSE_NAME_BYTES)) {
-        machine.print("\n%s can't be opened.", state.file_name);
+    const bool name_fits = machine.read_line(state.file_name, COURSE_NAME_BYTES) != 0;
+    // The name typed may hold bytes a terminal would obey: the messages show
+    // them escaped.
+    escape_text_into(state.file_name, state.shown_name, sizeof state.shown_name);
+    if (!name_fits) {
+        machine.print("\n%s can't be opened.", state.shown_name);
         return COURSEGEN_FAILED;
     }
 
     if (file_exists(machine.files(), state.file_name)) {
-        machine.print("\n%s already exists. Overwrite?(y/n)", state.file_name);
+        machine.print("\n%s already exists. Overwrite?(y/n)", state.shown_name);
         const std::uint8_t answer = wait_character_key(machine);
         if (answer != 'y' && answer != 'Y')
             return COURSEGEN_FAILED;
@@ -64,17 +68,19 @@ int run_coursegen(Machine& machine, RandomSource& random, Coursegen& state)
     // course is the old one or the complete new one, whatever happens.
     const FileHandle file = files.open(state.file_name, OpenMode::REPLACE);
     if (file == NO_FILE) {
-        machine.print("\n%s can't be opened.", state.file_name);
+        machine.print("\n%s can't be opened.", state.shown_name);
         return COURSEGEN_FAILED;
     }
     if (!files.finish(file, write_course(machine, file, state, random))) {
-        machine.print("\n%s can't be written.", state.file_name);
+        machine.print("\n%s can't be written.", state.shown_name);
         if (files.kept_new_content()[0] != '\0') {
             machine.write_output("\n");
+            escape_text_into(files.kept_old_content(), state.shown_old_copy, sizeof state.shown_old_copy);
+            escape_text_into(files.kept_new_content(), state.shown_new_copy, sizeof state.shown_new_copy);
             if (files.kept_old_content()[0] != '\0')
-                machine.print(OUTPUT_DAMAGED_TEXT, state.file_name, files.kept_old_content(), files.kept_new_content());
+                machine.print(OUTPUT_DAMAGED_TEXT, state.shown_name, state.shown_old_copy, state.shown_new_copy);
             else
-                machine.print(OUTPUT_KEPT_TEXT, state.file_name, files.kept_new_content());
+                machine.print(OUTPUT_KEPT_TEXT, state.shown_name, state.shown_new_copy);
         }
         return COURSEGEN_FAILED;
     }

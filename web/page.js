@@ -240,8 +240,13 @@
     page.overlay.hidden = !wanted;
   }
 
+  // The screen gets the keys and comes whole into view, in its frame,
+  // with the least scrolling (none when it is in view already): focus
+  // alone would scroll it to the middle of the window, the page's heading
+  // off the top.
   function giveScreenTheKeys() {
-    page.canvas.focus();
+    page.canvas.focus({ preventScroll: true });
+    page.frame.scrollIntoView({ block: "nearest", inline: "nearest" });
     showOverlay();
   }
 

@@ -160,6 +160,8 @@ const ArgumentCase ARGUMENT_CASES[] = {
      "coursecheck: unknown option '--bogus'; see 'coursecheck --help'\n"},
     {"ValueOnAFlag", {"--json=yes", "one.dat"}, 2, "",
      "coursecheck: option '--json' takes no value; see 'coursecheck --help'\n"},
+    {"OptionTwice", {"--json", "one.dat", "--json"}, 2, "",
+     "coursecheck: option '--json' given twice; see 'coursecheck --help'\n"},
     // What the user typed is escaped in the one-line error.
     {"UnknownOptionEscaped", {"--\x1b[2J", "one.dat"}, 2, "",
      "coursecheck: unknown option '--\\x1B[2J'; see 'coursecheck --help'\n"},

@@ -17,6 +17,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvell {
@@ -410,15 +411,17 @@ TEST(CourseInPlace, EveryFailedWriteLeavesTheOldOrTheNewCourseAndSaysWhere)
 
 // A name that would hold a control character (U+009B and U+0085, which the
 // bytes 9Bh and 85h of a typed name become) is refused as a name that
-// cannot be opened. (The console takes no C0 control into a typed line.)
+// cannot be opened, the byte shown escaped. (The console takes no C0
+// control into a typed line.)
 TEST(CourseName, WithAControlCharacterIsRefused)
 {
-    for (const std::string& name : {std::string("a\x9B.dat"), std::string("a\x85.dat")}) {
+    const std::pair<std::string, std::string> names[] = {{"a\x9B.dat", "a\\x9B.dat"}, {"a\x85.dat", "a\\x85.dat"}};
+    for (const auto& [name, shown] : names) {
         ScratchDirectory scratch;
         HostFileSystem files;
         std::string output;
         EXPECT_EQ(make_course(files, name, "", &output), COURSEGEN_FAILED);
-        EXPECT_TRUE(output.ends_with("\n" + name + " can't be opened.")) << output;
+        EXPECT_TRUE(output.ends_with("\n" + shown + " can't be opened.")) << output;
         EXPECT_EQ(ScratchDirectory::list(), std::vector<std::string>{});
     }
 }

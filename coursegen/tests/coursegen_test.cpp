@@ -175,6 +175,40 @@ TEST_F(CoursegenRun, DirectoryOfThatNameCannotBeOpened)
     EXPECT_EQ(host.output, BANNER + "1\nFilename:sub\r\n\nsub can't be opened.");
 }
 
+// A typed name reaches the terminal in the messages with the bytes a
+// terminal would obey escaped; printable ASCII and UTF-8 read as typed.
+TEST_F(CoursegenRun, MessagesShowTheTypedNameEscaped)
+{
+    struct Case {
+        std::string typed;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"demo.dat", "demo.dat"},
+        {"gr\xc3\xbcn.dat", "gr\xc3\xbcn.dat"},
+        {"a\x9b"
+         "2Jb",
+         "a\\x9B2Jb"},
+        {"a\xc2\x9b"
+         "2J",
+         "a\\xC2\\x9B2J"},
+        {"gr\xfcn", "gr\\xFCn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        host.output.clear();
+        faulty.fail_open_for_writing = true;
+        EXPECT_EQ(run("1" + c.typed + "\r"), COURSEGEN_FAILED);
+        EXPECT_EQ(host.output, BANNER + "1\nFilename:" + c.typed + "\r\n\n" + c.shown + " can't be opened.");
+        faulty.fail_open_for_writing = false;
+        testing::ScratchDirectory::write_file(c.typed, {7});
+        host.output.clear();
+        EXPECT_EQ(run("1" + c.typed + "\rn"), COURSEGEN_FAILED);
+        EXPECT_EQ(host.output,
+                  BANNER + "1\nFilename:" + c.typed + "\r\n\n" + c.shown + " already exists. Overwrite?(y/n)");
+    }
+}
+
 struct WriteFailureCase {
     const char* name;
     long writes_before_failure;

@@ -85,6 +85,13 @@ std::int16_t read_argument(CommandLineReader& reader, CommandArgument& argument,
         fault = "unknown option " + quoted_argument(argument.spelled);
         return -1;
     }
+    // Options past the 64th of a table are not checked for repeats.
+    const std::uint64_t bit = argument.option < 64 ? std::uint64_t{1} << argument.option : 0;
+    if ((reader.given & bit) != 0) {
+        fault = "option " + quoted_argument(argument.spelled) + " given twice";
+        return -1;
+    }
+    reader.given |= bit;
     const CommandOption& option = reader.options[static_cast<std::size_t>(argument.option)];
     if (option.value_name == nullptr) {
         if (inline_value != nullptr) {

@@ -2,7 +2,8 @@
 // The options of the programs that take some (courseview, coursecheck),
 // read one argument at a time from a fixed table: "--name", "--name VALUE",
 // "--name=VALUE", "-x", "-x VALUE", and "--" before operands that start
-// with "-". A fault is one line in the words every program uses:
+// with "-". Each option may be given once: a second time, in either
+// spelling, is a fault, as the value meant is unclear. A fault is one line in the words every program uses:
 // "courseview: unknown option '--bogus'; see 'courseview --help'", which
 // the program writes with exit status 2.
 
@@ -34,6 +35,7 @@ struct CommandLineReader {
     std::span<const CommandOption> options;
     int next = 1;               // the next argument to read
     bool operands_only = false; // after "--"
+    std::uint64_t given = 0;    // bit i: the table's option i was read
     std::string spelled_buffer; // "--name" of a "--name=VALUE"
 };
 

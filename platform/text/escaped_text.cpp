@@ -8,20 +8,12 @@ namespace tarvell {
 
 namespace {
 
-void append_escape(std::string& out, std::uint8_t byte)
+// Hands each piece of the escaped text to put, in order: kept bytes as they
+// are, escapes as their four characters.
+template <typename Put>
+void escape_pieces(std::string_view text, Put put)
 {
     constexpr char HEX[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += HEX[byte >> 4];
-    out += HEX[byte & 0x0F];
-}
-
-} // namespace
-
-std::string escaped_text(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
         const auto byte = static_cast<std::uint8_t>(text[at]);
         const std::size_t length = decode_utf8(text.substr(at)).length;
@@ -30,15 +22,44 @@ std::string escaped_text(std::string_view text)
         const bool control = byte < 0x20 || byte == 0x7F;
         if (length == 0 || control || c1_in_utf8) {
             const std::size_t escaped = c1_in_utf8 ? 2 : 1;
-            for (std::size_t i = 0; i < escaped; ++i)
-                append_escape(out, static_cast<std::uint8_t>(text[at + i]));
+            for (std::size_t i = 0; i < escaped; ++i) {
+                const auto escaped_byte = static_cast<std::uint8_t>(text[at + i]);
+                const char escape[4] = {'\\', 'x', HEX[escaped_byte >> 4], HEX[escaped_byte & 0x0F]};
+                put(std::string_view(escape, sizeof escape));
+            }
             at += escaped;
             continue;
         }
-        out.append(text.substr(at, length));
+        put(text.substr(at, length));
         at += length;
     }
+}
+
+} // namespace
+
+std::string escaped_text(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    escape_pieces(text, [&](std::string_view piece) { out.append(piece); });
     return out;
+}
+
+const char* escape_text_into(std::string_view text, char* buffer, std::size_t size)
+{
+    if (buffer == nullptr || size == 0)
+        return "";
+    std::size_t used = 0;
+    bool full = false;
+    escape_pieces(text, [&](std::string_view piece) {
+        full = full || piece.size() > size - 1 - used;
+        if (full)
+            return;
+        piece.copy(buffer + used, piece.size());
+        used += piece.size();
+    });
+    buffer[used] = '\0';
+    return buffer;
 }
 
 std::string quoted_text(std::string_view text, std::size_t max_bytes)

@@ -30,6 +30,15 @@ namespace tarvell {
 // text with its control characters and ill-formed bytes escaped as above.
 std::string escaped_text(std::string_view text);
 
+// Each byte of text becomes at most this many bytes of escaped text.
+inline constexpr std::size_t ESCAPED_BYTE_MAX_BYTES = 4;
+
+// escaped_text written into buffer, size bytes with the closing NUL, for
+// program logic that keeps its text in fixed tables; text that does not fit
+// whole stops before the first piece (a character or an escape) that does
+// not. Returns buffer ("" when there is no room at all).
+const char* escape_text_into(std::string_view text, char* buffer, std::size_t size);
+
 // escaped_text in double quotes, for a name inside a message; text longer
 // than max_bytes (by default none) is cut there, marked with "..." inside
 // the quotes.

@@ -14,6 +14,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <dlfcn.h>
 #include <filesystem>
 #include <unistd.h>
@@ -65,8 +66,14 @@ std::unique_ptr<Host> open_through(void* module, const std::string& path, const 
 
 } // namespace
 
-std::unique_ptr<Host> load_window_host(const HostRequest& request, std::string& error)
+namespace {
+
+// Finds the module, loads it and opens the host; missing is set when the
+// module is in neither folder, and where holds those folders then.
+std::unique_ptr<Host> load_found_module(const HostRequest& request, std::string& error, bool& missing,
+                                        std::string& where)
 {
+    missing = false;
     const std::string folder = running_program_folder();
     if (folder.empty()) {
         error = "cannot load the window host: the program's folder is unknown (/proc/self/exe cannot be read)";
@@ -94,6 +101,8 @@ std::unique_ptr<Host> load_window_host(const HostRequest& request, std::string& 
         if (first_missing.empty())
             first_missing = why;
     }
+    missing = true;
+    where = escaped_text(folders[0].string()) + " nor " + escaped_text(folders[1].string());
     error = "cannot load the window host: " + first_missing + " (nor is it in " + escaped_text(folders[1].string()) +
             "); the package " + WINDOW_PACKAGE + " brings it";
     // Started from the menu, with no terminal to run in and none to show
@@ -107,13 +116,38 @@ std::unique_ptr<Host> load_window_host(const HostRequest& request, std::string& 
     return nullptr;
 }
 
+} // namespace
+
+std::unique_ptr<Host> load_window_host(const HostRequest& request, std::string& error)
+{
+    bool missing = false;
+    std::string where;
+    return load_found_module(request, error, missing, where);
+}
+
 std::unique_ptr<Host> load_window_host_for_display(const HostRequest& request, std::string& error)
 {
     if (environment("DISPLAY").empty() && environment("WAYLAND_DISPLAY").empty()) {
         error = "DISPLAY is not set";
         return nullptr;
     }
-    return load_window_host(request, error);
+    bool missing = false;
+    std::string where;
+    auto host = load_found_module(request, error, missing, where);
+    // A display is there and the program runs in a terminal, where it goes
+    // on: one line says what would bring the window, before the terminal
+    // takes the screen. (Elsewhere the reason is in the message that no
+    // host opened, and the desktop is told.)
+    if (host == nullptr && missing && ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1) {
+        const std::string line =
+            escaped_text(std::string(request.program_name != nullptr ? request.program_name : "") +
+                         ": no window: " + TARVELL_WINDOW_MODULE_FILE + " not found in " + where + "; the package " +
+                         WINDOW_PACKAGE + " brings it; showing the screen in the terminal") +
+            "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+    }
+    return host;
 }
 
 } // namespace tarvell

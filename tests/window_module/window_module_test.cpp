@@ -114,20 +114,49 @@ TEST_P(LoneProgram, RunsOnTheHeadlessHost)
 }
 
 // A display is named, so the window host is tried first; it cannot be
-// loaded, and the program goes on to the terminal.
+// loaded, and the program goes on to the terminal, saying in one line
+// which package brings the window. Without a display it says nothing.
 TEST_P(LoneProgram, RunsInTheTerminalWhenTheWindowCannotBeLoaded)
 {
-    ProcessRequest request =
-        run_of(program_, {{"DISPLAY", ":64999"}, {"TERM", "xterm-256color"}, {"TARVELL_TERMINAL_GRAPHICS", "braille"}});
-    request.use_terminal = true;
-    request.input = GetParam().typed;
-    // Past the time after which a lone Esc is taken as the Esc key.
-    request.key_interval_ms = 150;
-    request.timeout_ms = 10000;
-    const ProcessResult result = testing::run_process(request);
-    ASSERT_FALSE(result.timed_out) << result.output;
-    EXPECT_EQ(result.exit_status, 0) << result.output;
-    EXPECT_NE(result.output.find("\xe2\xa0"), std::string::npos) << "no braille on the terminal: " << result.output;
+    const std::string folder = program_.substr(0, program_.rfind('/'));
+    const std::string notice_start =
+        std::string(GetParam().name) + ": no window: tarvell-window.so not found in " + escaped_text(folder) + " nor ";
+    const std::string notice_end = "; the package tarvell-window brings it; showing the screen in the terminal\r\n";
+    struct Case {
+        const char* display;
+        const char* wayland_display;
+        bool told;
+    };
+    const Case cases[] = {{":64999", "", TARVELL_WINDOW_HOST_BUILT != 0},
+                          {"", "wayland-64999", TARVELL_WINDOW_HOST_BUILT != 0},
+                          {"", "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("DISPLAY=") + c.display + " WAYLAND_DISPLAY=" + c.wayland_display);
+        ProcessRequest request = run_of(program_, {{"DISPLAY", c.display},
+                                                   {"WAYLAND_DISPLAY", c.wayland_display},
+                                                   {"TERM", "xterm-256color"},
+                                                   {"TARVELL_TERMINAL_GRAPHICS", "braille"}});
+        request.use_terminal = true;
+        request.input = GetParam().typed;
+        // Past the time after which a lone Esc is taken as the Esc key.
+        request.key_interval_ms = 150;
+        request.timeout_ms = 10000;
+        const ProcessResult result = testing::run_process(request);
+        ASSERT_FALSE(result.timed_out) << result.output;
+        EXPECT_EQ(result.exit_status, 0) << result.output;
+        EXPECT_NE(result.output.find("\xe2\xa0"), std::string::npos) << "no braille on the terminal: " << result.output;
+        // Before the terminal's screen is entered, so that it stays in view.
+        const std::size_t at = result.output.find("no window:");
+        if (!c.told) {
+            EXPECT_EQ(at, std::string::npos) << result.output;
+            continue;
+        }
+        ASSERT_EQ(result.output.rfind(notice_start, 0), 0u) << result.output;
+        const std::size_t line_end = result.output.find('\n');
+        ASSERT_NE(line_end, std::string::npos);
+        EXPECT_EQ(result.output.substr(0, line_end + 1).ends_with(notice_end), true) << result.output;
+        EXPECT_EQ(result.output.find("no window:", at + 1), std::string::npos) << "said once";
+    }
 }
 
 // As started from the desktop's menu: a display, no terminal. The desktop

@@ -284,6 +284,17 @@ const SIZES = [
   { name: "a window narrower than the screen", viewport: { width: 390, height: 844 }, beside: false, scrolls: true },
 ];
 
+test("the key table's key names are as large as the text around them", async () => {
+  const { page, context } = await openPage();
+  const sizes = await page.evaluate(() => {
+    const key = document.querySelector("table kbd");
+    const size = (element) => parseFloat(getComputedStyle(element).fontSize);
+    return { key: size(key), text: size(key.parentElement) };
+  });
+  assert.ok(sizes.key >= sizes.text, `key names of ${sizes.key}px in text of ${sizes.text}px`);
+  await context.close();
+});
+
 test("at every size each of the screen's pixels is shown, and the list goes under a narrow screen", async () => {
   const folder = await scratchFolder("sizes");
   const hole = holeKeys();
@@ -291,6 +302,17 @@ test("at every size each of the screen's pixels is shown, and the list goes unde
   for (const size of SIZES) {
     const { page, context } = await openPage({ viewport: size.viewport, touch: size.touch });
     await startProgram(page, "#run-editor");
+    // The screen, in its frame, comes whole into view with the least
+    // scrolling: none, or just enough to bring its bottom to the fold.
+    const view = await page.evaluate(() => {
+      const frame = document.getElementById("screen-frame").getBoundingClientRect();
+      return { top: frame.top, bottom: frame.bottom, height: innerHeight, scrolled: scrollY };
+    });
+    if (view.bottom - view.top <= view.height) {
+      const shown = `${size.name}: ${JSON.stringify(view)}`;
+      assert.ok(view.top >= 0 && view.bottom <= view.height + 1, `the screen out of view at ${shown}`);
+      assert.ok(view.scrolled === 0 || Math.abs(view.bottom - view.height) <= 1, `scrolled too far at ${shown}`);
+    }
     await pressKeys(page, hole.page);
     await assertShownAs(page, path.join(folder, "hole.png"), size.name);
     // At a prompt the page's cursor block inverts the pixels of its cell

@@ -28,6 +28,11 @@ TEST_P(EscapedText, ShowsControlsAndBrokenBytesAsEscapes)
     // What is shown is shown again as it is: a message may be escaped where
     // it is made and where it is written.
     EXPECT_EQ(escaped_text(c.shown), c.shown);
+    // The fixed-buffer form writes the same when the room is the largest
+    // growth.
+    char buffer[64 * ESCAPED_BYTE_MAX_BYTES + 1];
+    ASSERT_LE(c.text.size(), 64u);
+    EXPECT_EQ(escape_text_into(c.text, buffer, c.text.size() * ESCAPED_BYTE_MAX_BYTES + 1), c.shown);
 }
 
 // clang-format off
@@ -51,6 +56,17 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"backslash_kept", "a\\x1Bb", "a\\x1Bb"}),
     // clang-format on
     [](const ::testing::TestParamInfo<EscapeCase>& test) { return std::string(test.param.name); });
+
+TEST(EscapeTextInto, StopsBeforeAPieceThatDoesNotFit)
+{
+    char buffer[8];
+    EXPECT_STREQ(escape_text_into("abcdefghij", buffer, sizeof buffer), "abcdefg");
+    // An escape or a character is written whole or not at all.
+    EXPECT_STREQ(escape_text_into("abcde\x1b", buffer, sizeof buffer), "abcde");
+    EXPECT_STREQ(escape_text_into("abcdef\xc3\xbc", buffer, sizeof buffer), "abcdef");
+    EXPECT_STREQ(escape_text_into("a\x1b", buffer, 1), "");
+    EXPECT_STREQ(escape_text_into("a", nullptr, 0), "");
+}
 
 TEST(QuotedText, QuotesAndCutsAfterTheEscapes)
 {
