@@ -356,6 +356,7 @@ TEST(DivideKilledFromOutside, LeavesEachPieceWholeOrAbsent)
     NewFileMask mask;
     constexpr int HOLES = 3000;
     const Bytes course = course_bytes(HOLES, 5);
+    int cut_short = 0; // runs the kill ended before their last piece
     for (const int made_first : {0, 1, 40, 1500, 2900}) {
         SCOPED_TRACE("killed once COURSE" + std::to_string(made_first) + ".DAT was there");
         ScratchDirectory scratch;
@@ -389,10 +390,13 @@ TEST(DivideKilledFromOutside, LeavesEachPieceWholeOrAbsent)
         }
         EXPECT_EQ(last, present);
         EXPECT_GE(present, made_first);
-        if (WIFSIGNALED(status)) {
-            EXPECT_LT(present, HOLES) << "the kill came after the end";
-        }
+        // On a busy machine the kill of a late case may land only after the
+        // last piece, while the program ends: that run proves nothing, but
+        // is no fault either.
+        if (WIFSIGNALED(status) && present < HOLES)
+            ++cut_short;
     }
+    EXPECT_GT(cut_short, 0) << "no kill came before the last piece";
 }
 
 // ---------------------------------------------------------------------------
