@@ -2,7 +2,7 @@
 
 #include "courseview/courseview_help.hpp"
 #include "platform/startup/command_line_options.hpp"
-#include "platform/machine/pixel_aspect.hpp"
+#include "platform/machine/pixel_shape.hpp"
 
 #include <cstring>
 #include <string>

@@ -4,7 +4,7 @@
 // screen line is written as it lies. One encoder, which writes either into
 // memory or to an open file.
 
-#include "platform/machine/pixel_aspect.hpp"
+#include "platform/machine/pixel_shape.hpp"
 #include "platform/machine/video_memory.hpp"
 
 #include <cstdint>

@@ -16,7 +16,7 @@
 // TARVELL_SCREEN_TEXT.
 // An empty value counts as unset.
 
-#include "platform/machine/pixel_aspect.hpp"
+#include "platform/machine/pixel_shape.hpp"
 
 #include <cstdint>
 #include <span>

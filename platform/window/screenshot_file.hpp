@@ -11,7 +11,7 @@
 // under that name only once it is whole, by a rename that never replaces.
 
 #include "platform/files/file_calls.hpp"
-#include "platform/machine/pixel_aspect.hpp"
+#include "platform/machine/pixel_shape.hpp"
 #include "platform/machine/video_memory.hpp"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/machine/pixel_aspect.hpp"
+#include "platform/machine/pixel_shape.hpp"
 
 namespace tarvell {
 
